@@ -1,0 +1,10 @@
+// The host call trace: every platform operation appends one short record
+// ("OperationName arg arg ..."), so tests can check the order of host calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+void HostTrace(const std::string& record);
+const std::vector<std::string>& HostTraceRecords();
+void HostTraceClear();

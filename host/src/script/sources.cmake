@@ -1,0 +1,3 @@
+list(APPEND MW_HOST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/value.cpp
+)

@@ -1,0 +1,6 @@
+set(MW_SHELL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/exports.cpp
+)
+set(MW_REGISTRY_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/registry.cpp
+)
