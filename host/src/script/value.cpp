@@ -333,6 +333,13 @@ void GlobalSetDynamic(const std::string& name, std::function<Value*()> getter) {
 
 void GlobalRemove(const std::string& name) { Globals().erase(Lower(name)); }
 
+std::vector<std::string> GlobalNames() {
+    std::vector<std::string> r;
+    r.reserve(Globals().size());
+    for (const auto& e : Globals()) r.push_back(e.first);
+    return r;
+}
+
 std::vector<std::string> PrimitiveNamesInOrder() {
     std::vector<std::string> r;
     for (Primitive* p : PrimitiveOrder()) r.emplace_back(p->name());

@@ -266,6 +266,7 @@ public:
     Value* apply(Value** args, int count, const KeywordArgs& kw) override;
     const char* name() const { return name_; }
     int flags() const { return flags_; }
+    PrimitiveFn function() const { return fn_; }
     // Heap placement is not used for Primitives: they are static objects.
     static void* operator new(std::size_t) = delete;
 private:
@@ -292,6 +293,8 @@ Value* GlobalLookup(const std::string& name);  // null when unknown
 void GlobalSet(const std::string& name, Value* value);
 void GlobalSetDynamic(const std::string& name, std::function<Value*()> getter);
 void GlobalRemove(const std::string& name);
+// Every name in the global table (lower case, unordered).
+std::vector<std::string> GlobalNames();
 // Names registered by Primitive constructors, in construction order (live ones only).
 std::vector<std::string> PrimitiveNamesInOrder();
 // Calls a global function by name; raises ScriptError when it is unknown or not a function.
