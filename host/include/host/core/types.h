@@ -10,3 +10,9 @@ typedef int BOOL;
 typedef unsigned long DWORD_PTR;
 typedef void* HINSTANCE;
 typedef void* HWND;
+
+// A point in screen or client pixels (Win32 layout: x to the right, y downwards).
+struct POINT {
+    int x;
+    int y;
+};
