@@ -1,0 +1,178 @@
+// The poly toolkit: selection algebra and level conversions, shared selection operations, shared
+// topology operations and the viewport, ray and sorting utilities that every tool builds on.
+//
+// Conventions
+// - Levels: 1 vertex, 2 edge, 3 face (the mesh's selection level numbers).
+// - Element indices are 0-based.
+// - Sets are `BitArray`s, bit i for element i. Operands are taken by const reference and never
+//   changed (a caller may pass temporaries and chain results); results are new sets.
+// - A set operand longer than its level's element count is read only up to that count; a shorter
+//   one counts as clear beyond its end. A one-element conversion of an index outside the mesh
+//   gives an all-clear set of the target count.
+// - Nothing here tests the dead or hidden flags unless its comment says so.
+#pragma once
+
+#include <vector>
+
+#include "host/core/bitarray.h"
+#include "host/core/geom.h"
+#include "host/core/tab.h"
+#include "host/mesh/mnmesh.h"
+
+class SceneNode;
+class PolyObjectInterface;
+class PolyModifierInterface;
+
+// ---- set algebra ------------------------------------------------------------------------------
+// The result has the longer operand's length; an index beyond the shorter operand's end counts as
+// not set in it.
+
+// Union: bit i set when set in `a` or in `b`.
+BitArray CombineSelections(const BitArray& a, const BitArray& b);
+// Difference: bit i set when set in `a` and not in `b`.
+BitArray SubtractSelection(const BitArray& a, const BitArray& b);
+// Intersection: bit i set when set in both.
+BitArray IntersectSelections(const BitArray& a, const BitArray& b);
+
+// ---- touching level conversions ---------------------------------------------------------------
+// Result length: the target level's count. Every set input element contributes its stored
+// neighbours, dead elements included.
+
+// End vertices of the set edges (vertex count).
+BitArray EdgesToVerts(const MNMesh& mesh, const BitArray& edges);
+// Corner vertices of the set faces (vertex count).
+BitArray FacesToVerts(const MNMesh& mesh, const BitArray& faces);
+// Every edge in the incident-edge list of a set vertex (edge count).
+BitArray VertsToEdges(const MNMesh& mesh, const BitArray& verts);
+// Sides of the set faces (edge count).
+BitArray FacesToEdges(const MNMesh& mesh, const BitArray& faces);
+// First face of every set edge, and its second face when it has one (face count).
+BitArray EdgesToFaces(const MNMesh& mesh, const BitArray& edges);
+// Every face in the incident-face list of a set vertex (face count).
+BitArray VertsToFaces(const MNMesh& mesh, const BitArray& verts);
+
+// One element given by its 0-based index; an index outside the mesh gives an all-clear set.
+BitArray GetFaceVerts(const MNMesh& mesh, int face);  // the face's corners (vertex count)
+BitArray GetFaceEdges(const MNMesh& mesh, int face);  // the face's sides (edge count)
+BitArray GetVertEdges(const MNMesh& mesh, int vert);  // the vertex's edge list (edge count)
+BitArray GetVertFaces(const MNMesh& mesh, int vert);  // the vertex's face list (face count)
+BitArray GetEdgeVerts(const MNMesh& mesh, int edge);  // the edge's two ends (vertex count)
+BitArray GetEdgeFaces(const MNMesh& mesh, int edge);  // its one or two faces (face count)
+
+// ---- shared selection operations --------------------------------------------------------------
+
+// Every edge that is not dead and has no second face (edge count).
+BitArray GetOpenEdges(const MNMesh& mesh);
+
+// The selection plus one step of neighbours, read from `sel` only (no cascade), same length as
+// `sel`. Level 1: the other end of every edge with exactly one set end; level 2: every edge with
+// an end among the ends of the set edges; level 3: every face with a corner among the corners of
+// the set faces; any other level: an unchanged copy. Bits that would fall beyond `sel`'s length
+// are not set.
+BitArray GrowSelection(int level, const MNMesh& mesh, const BitArray& sel);
+
+// The selection minus its rim, same length as `sel`. Level 1: both ends cleared of every edge
+// with exactly one set end; level 2: every edge cleared that has an end vertex of an unset edge;
+// level 3: every face cleared that has a corner of an unset face; other levels: unchanged copy.
+BitArray ShrinkSelection(int level, const MNMesh& mesh, const BitArray& sel);
+
+// The all-parts-set conversion: element i of level `to` is set when all of its parts of level
+// `from` are set (1->2 both ends, 1->3 all corners, 2->1 all edges of the vertex, 2->3 all sides,
+// 3->1 all faces of the vertex, 3->2 both faces, so never an open edge). An empty part list counts
+// as all set. Result: the target level's count; for from == to or any other pair, an empty set of
+// length 0.
+BitArray ConvertSelectionStrict(int from, int to, const MNMesh& mesh, const BitArray& sel);
+
+// Replaces `edges` in place by its loops (the host's MNMesh::SelectEdgeLoop) united with the
+// closure of the originally set edges that lie between two faces of which one has more than four
+// sides, grown through shared vertices over such edges. The result has the longer of `edges`'
+// length and the edge count.
+void SelectLoopAcrossNgons(const MNMesh& mesh, BitArray& edges);
+
+// The Editable Poly half of the selection write-back: while the undo hold is holding, puts a
+// MeshWSelectRestore of the level's current selection; then sets or clears the selected flag of
+// every element of the level from `sel` (clear beyond its end; levels other than 1-3 write
+// nothing); then NotifyPolyChanged(16). No refresh.
+void ApplySelection(SceneNode* node, PolyObjectInterface* poly, MNMesh& mesh, int level,
+                    const BitArray& sel);
+
+// Splits the set edges into runs, each a maximal connected chain of set edges along one loop (the
+// loop by SelectLoopAcrossNgons when `acrossNgons` is nonzero, else MNMesh::SelectEdgeLoop). Each
+// run is an edge set of the edge count; runs come in the order of their lowest starting edge.
+// No set edges give an empty list.
+std::vector<BitArray> SplitEdgesIntoLoopRuns(const MNMesh& mesh, const BitArray& edges,
+                                             int acrossNgons);
+
+// ---- shared topology operations ---------------------------------------------------------------
+// Each works on the kind of edited object that `isModifier` names (nonzero: Edit Poly modifier
+// through `mod`; zero: Editable Poly through `poly`); only the matching interface is used. None
+// puts a plug-in undo record; script texts run with errors suppressed.
+
+// Divides `edge` at `fraction` from its first vertex. Modifier: SetModifierSelectionLevel(2),
+// DivideModifierEdge, CommitPolyModifier(0); Editable Poly: DividePolyEdge(select = true), no
+// refresh. Returns the mesh's vertex count minus 1 after the operation (the new vertex).
+int DivideEdgeAt(int edge, float fraction, PolyObjectInterface* poly, PolyModifierInterface* mod,
+                 MNMesh& mesh, int isModifier);
+
+// Creates an isolated vertex at world point `p`. Modifier: CreateModifierVertex(p * worldToObject)
+// and CommitPolyModifier(0); Editable Poly: CreatePolyVertex(p, local = false, select = true) and
+// RefreshPolyObject. Returns the host's new vertex index (-1 on failure).
+int CreateVertexAt(const Point3& p, PolyObjectInterface* poly, PolyModifierInterface* mod,
+                   const Matrix3& worldToObject, int isModifier);
+
+// Makes `verts` the vertex selection and connects the selected vertices (Editable Poly:
+// "$.EditablePoly.ConnectVertices ()"; modifier: button 44). Returns an edge set of the new edge
+// count with the appended edges set (all clear when none was added).
+BitArray ConnectVertsOp(const BitArray& verts, PolyObjectInterface* poly,
+                        PolyModifierInterface* mod, MNMesh& mesh, int isModifier);
+
+// Makes `edges` the edge selection and connects it with one segment, pinch 0 and slide 0
+// (Editable Poly: three texts on `$`; modifier: two texts on the Modify panel object, button 43).
+// Returns a vertex set of the new vertex count with the appended vertices set.
+BitArray ConnectEdgesOp(const BitArray& edges, PolyObjectInterface* poly,
+                        PolyModifierInterface* mod, MNMesh& mesh, int isModifier);
+
+// Makes `edges` the edge selection and removes it (Editable Poly: "$.remove selLevel:#Edge";
+// modifier: button 50). An empty set still runs the removal.
+void RemoveEdgesOp(const BitArray& edges, PolyObjectInterface* poly, PolyModifierInterface* mod,
+                   MNMesh& mesh, int isModifier);
+
+// Makes `verts` the vertex selection and removes it (Editable Poly: "$.remove selLevel:#Vertex";
+// modifier: button 49).
+void RemoveVertsOp(const BitArray& verts, PolyObjectInterface* poly, PolyModifierInterface* mod,
+                   MNMesh& mesh, int isModifier);
+
+// Orders the set vertices (below the vertex count) into a face that faces the active viewport's
+// viewer, creates it inside its own undo transaction and keeps it (Accept "Create Face") only when
+// its world normal does not face away; otherwise deletes it again and cancels. Returns the new
+// face's index, or -1 when no face stays. Fewer than three vertices: -1 without a transaction.
+int CreateFaceFromVerts(const BitArray& verts, MNMesh& mesh, PolyObjectInterface* poly,
+                        PolyModifierInterface* mod, SceneNode* node, int isModifier);
+
+// ---- viewport, ray and sorting utilities ------------------------------------------------------
+
+// The cursor position in client pixels of the active viewport's window, as floats (not clipped:
+// a cursor left of the window gives a negative x).
+Point2 GetViewportMousePos();
+
+// qsort comparators on records whose first member is a float key. Descending: 1 when a < b,
+// -1 when a > b, 0 when equal. Ascending: 1 when a > b, -1 when a < b, 0 when equal. A key that
+// is not a number sorts after every number in both, so the order stays consistent.
+int CompareFloatsDescending(const void* a, const void* b);
+int CompareFloatsAscending(const void* a, const void* b);
+
+// The nearest one-sided hit of `ray` (world space) on the node's evaluated triangle mesh at the
+// script's current time: triangles hit from their front side only (winding V0, V1, V2), nearest
+// ray parameter below 1e6 in object-space direction units, no lower bound (a hit behind the
+// origin wins), ties keep the first triangle. Returns 1 on a hit with `out` the world hit point,
+// or with `wantNormal` the world unit normal of the hit triangle; 0 on none (out unchanged, also
+// when the node has no triangle mesh).
+int IntersectRayWithNode(SceneNode* node, const WorldRay& ray, int wantNormal, Point3& out);
+
+// Index of the first largest value; the running maximum starts at -100000 and is replaced only by
+// a strictly larger value, so an empty table or one with no value above -100000 gives 0.
+int FindMaxIndex(const Tab<float>& values);
+
+// Faces (face count) whose unit normal has a strictly negative dot product with the active
+// viewport's view axis taken into the node's object space. No flag test.
+BitArray GetBackFacingFaces(const MNMesh& mesh, SceneNode* node);
