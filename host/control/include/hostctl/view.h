@@ -92,9 +92,11 @@ struct HostCtlShownBitmap {
 };
 // The frame-buffer windows in the order they were opened.
 std::vector<HostCtlShownBitmap> HostCtlShownBitmaps();
-// Writes the bitmap of window `index` as a PNG; false for an unknown index or a failed write.
+// Writes the bitmap of window `index` like HostCtlSaveBitmapPng; false for an unknown index or a
+// failed write.
 bool HostCtlSaveShownBitmap(int index, const std::string& path);
-// Writes any bitmap as a PNG (8 bits per channel; alpha when the bitmap carries it).
+// Writes any bitmap as an 8-bit image file (alpha when the bitmap carries it), in the format of
+// the path's extension; a path without an extension gets ".png". False on a failed write.
 bool HostCtlSaveBitmapPng(Bitmap* bitmap, const std::string& path);
 // Bitmaps created or loaded and not yet deleted.
 int HostCtlLiveBitmapCount();
