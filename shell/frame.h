@@ -21,11 +21,10 @@
 #include "host/core/tab.h"
 #include "host/core/types.h"
 #include "host/mesh/mnmesh.h"
+#include "host/scene/object.h"
 
 class Value;
 class SceneNode;
-class EditedObject;
-class Modifier;
 class PolyObjectInterface;
 class PolyModifierInterface;
 
