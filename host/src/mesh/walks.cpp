@@ -1,0 +1,149 @@
+// MNMesh walks over the topology: edge loops, edge rings, elements and borders. Each walk is
+// local: it follows the per-vertex lists and touches only the elements on its way.
+#include <vector>
+
+#include "host/mesh/mnmesh.h"
+
+namespace {
+
+bool IsQuad(const MNMesh& m, int face) { return face >= 0 && m.f[static_cast<size_t>(face)].deg == 4; }
+
+// The edge that continues the loop of edge `edge` through its end `vert`, or -1.
+int LoopNext(const MNMesh& m, int edge, int vert) {
+    const MNEdge& ed = m.e[static_cast<size_t>(edge)];
+    const Tab<int>& edges = m.vedg[static_cast<size_t>(vert)];
+    const Tab<int>& faces = m.vfac[static_cast<size_t>(vert)];
+    for (int k = 0; k < faces.Count(); ++k)
+        if (!IsQuad(m, faces[k])) return -1;
+    int found = -1;
+    if (ed.f2 >= 0) {
+        if (edges.Count() != 4 || faces.Count() != 4) return -1;
+        for (int k = 0; k < 4; ++k) {
+            const MNEdge& c = m.e[static_cast<size_t>(edges[k])];
+            if (c.f2 < 0) return -1;
+            if (edges[k] == edge) continue;
+            const bool shares = c.f1 == ed.f1 || c.f1 == ed.f2 || c.f2 == ed.f1 || c.f2 == ed.f2;
+            if (shares) continue;
+            if (found >= 0) return -1;
+            found = edges[k];
+        }
+        return found;
+    }
+    if (edges.Count() != 3 || faces.Count() != 2) return -1;
+    for (int k = 0; k < 3; ++k) {
+        if (edges[k] == edge) continue;
+        if (m.e[static_cast<size_t>(edges[k])].f2 >= 0) continue;
+        if (found >= 0) return -1;
+        found = edges[k];
+    }
+    return found;
+}
+
+}  // namespace
+
+void MNMesh::SelectEdgeLoop(BitArray& edges) const {
+    edges.SetSize(nume, 1);
+    std::vector<int> seeds;
+    for (int i = edges.NextSet(0); i >= 0; i = edges.NextSet(i + 1)) seeds.push_back(i);
+    std::vector<char> covered(static_cast<size_t>(nume), 0);
+    for (int s : seeds) {
+        if (covered[static_cast<size_t>(s)] || e[static_cast<size_t>(s)].GetFlag(MN_DEAD)) continue;
+        covered[static_cast<size_t>(s)] = 1;
+        const int ends[2] = {e[static_cast<size_t>(s)].v1, e[static_cast<size_t>(s)].v2};
+        for (int end : ends) {
+            int cur = s, vert = end;
+            for (;;) {
+                const int next = LoopNext(*this, cur, vert);
+                if (next < 0 || covered[static_cast<size_t>(next)]) break;
+                covered[static_cast<size_t>(next)] = 1;
+                edges.Set(next);
+                vert = e[static_cast<size_t>(next)].OtherVert(vert);
+                cur = next;
+            }
+        }
+    }
+}
+
+void MNMesh::SelectEdgeRing(BitArray& edges) const {
+    edges.SetSize(nume, 1);
+    std::vector<int> seeds;
+    for (int i = edges.NextSet(0); i >= 0; i = edges.NextSet(i + 1)) seeds.push_back(i);
+    std::vector<char> covered(static_cast<size_t>(nume), 0);
+    for (int s : seeds) {
+        if (covered[static_cast<size_t>(s)] || e[static_cast<size_t>(s)].GetFlag(MN_DEAD)) continue;
+        covered[static_cast<size_t>(s)] = 1;
+        const int sides[2] = {e[static_cast<size_t>(s)].f1, e[static_cast<size_t>(s)].f2};
+        for (int start : sides) {
+            int cur = s, face = start;
+            while (face >= 0 && IsQuad(*this, face)) {
+                const MNFace& fc = f[static_cast<size_t>(face)];
+                const int k = fc.EdgeIndex(cur);
+                if (k < 0) break;
+                const int opp = fc.edg[(k + 2) % 4];
+                if (covered[static_cast<size_t>(opp)]) break;
+                covered[static_cast<size_t>(opp)] = 1;
+                edges.Set(opp);
+                face = e[static_cast<size_t>(opp)].OtherFace(face);
+                cur = opp;
+            }
+        }
+    }
+}
+
+void MNMesh::ElementFromFace(int face, BitArray& faces) const {
+    faces.SetSize(numf, 1);
+    if (face < 0 || face >= numf || f[static_cast<size_t>(face)].GetFlag(MN_DEAD)) return;
+    std::vector<char> seen(static_cast<size_t>(numf), 0);
+    std::vector<int> stack{face};
+    seen[static_cast<size_t>(face)] = 1;
+    while (!stack.empty()) {
+        const int cur = stack.back();
+        stack.pop_back();
+        faces.Set(cur);
+        const MNFace& fc = f[static_cast<size_t>(cur)];
+        for (int k = 0; k < fc.deg; ++k) {
+            const Tab<int>& around = vfac[static_cast<size_t>(fc.vtx[k])];
+            for (int j = 0; j < around.Count(); ++j) {
+                const int g = around[j];
+                if (seen[static_cast<size_t>(g)]) continue;
+                seen[static_cast<size_t>(g)] = 1;
+                stack.push_back(g);
+            }
+        }
+    }
+}
+
+void MNMesh::BorderFromEdge(int edge, BitArray& edges) const {
+    edges.SetSize(nume, 1);
+    if (edge < 0 || edge >= nume) return;
+    const MNEdge& start = e[static_cast<size_t>(edge)];
+    if (start.GetFlag(MN_DEAD) || start.f2 >= 0) return;
+    edges.Set(edge);
+    int cur = edge;
+    // An open edge's face runs from v1 to v2, so the border continues at v2 with the open edge
+    // that starts there.
+    for (;;) {
+        const int vert = e[static_cast<size_t>(cur)].v2;
+        const Tab<int>& list = vedg[static_cast<size_t>(vert)];
+        int next = -1;
+        for (int k = 0; k < list.Count(); ++k) {
+            const MNEdge& c = e[static_cast<size_t>(list[k])];
+            if (c.f2 < 0 && c.v1 == vert && list[k] != cur && !edges[list[k]]) {
+                next = list[k];
+                break;
+            }
+        }
+        if (next < 0) break;
+        edges.Set(next);
+        cur = next;
+    }
+}
+
+void MNMesh::GetBorderEdges(BitArray& edges) const {
+    edges.SetSize(nume);
+    edges.ClearAll();
+    for (int i = 0; i < nume; ++i) {
+        const MNEdge& ed = e[static_cast<size_t>(i)];
+        if (!ed.GetFlag(MN_DEAD) && ed.f2 < 0) edges.Set(i);
+    }
+}
