@@ -1,0 +1,4 @@
+// The core interface under its short name; see interface.h.
+#pragma once
+
+#include "host/scene/interface.h"
