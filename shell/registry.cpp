@@ -1,3 +1,78 @@
 // The one registration table: every script function of the library, in registration order.
-// Static initialisation constructs the Primitives in the order written here.
+// Static initialisation constructs the Primitives in the order written here, and unloading
+// destroys them in reverse. Each group lists the names it holds, in order: put a function's row
+// in its place in its group, and add a row only for a function that is built.
 #include "host/script/value.h"
+
+#include "drawing/drawing.h"
+#include "loops/loops.h"
+#include "module.h"
+#include "selection/selection.h"
+#include "texture/texture.h"
+#include "topology/topology.h"
+
+// One row: the script name, the C++ function of the same name, flags 0.
+#define MW_PRIMITIVE(fn) Primitive fn##_primitive(#fn, fn, 0)
+
+namespace {
+// ---- Map bakers (texture) ----
+//   MeshWCavityMap, MeshWDensityMap, MeshWDustMap, MeshWSubSurfaceMap, MeshWTextureWrap
+
+// ---- Loop construction, loop shaping and symmetry (loops) ----
+//   MeshWBuildEnd, MeshWBuildCorner, MeshWBuildCornerLoop, MeshWBuildEndLoops, MeshWDistanceConnect,
+//   MeshWRandomConnect, MeshWInsertVert, MeshWSpinEdge, MeshWRemoveLoop, MeshWSpaceLoop,
+//   MeshWCurveLoop, MeshWStraightLoop, MeshWCircleLoop, MeshWRelaxLoop, MeshWSmoothLoop,
+//   MeshWSymmetryGather, MeshWSymmetryMake, MeshWSymmetryCopy, MeshWSymmetryPaste
+
+// ---- Mouse tracking (shell) ----
+//   MWStartTrack, MWEndTrack
+// The tracking command-mode object belongs here, between MWEndTrack and the patterns.
+
+// ---- Selection patterns (selection) ----
+//   MeshWPattern1, MeshWPattern2, MeshWPattern3, MeshWPattern4, MeshWPattern5, MeshWPattern6,
+//   MeshWPattern7, MeshWPattern8, MeshWPatternDots, MeshWPatternChecker, MeshWPatternGrowline,
+//   MeshWPatternOnering
+
+// ---- Ray and line intersection queries (drawing) ----
+//   MeshWIntersect, MeshWIntersectNormal, MeshWIntersectVC, MeshWPIntersect, MeshWIntersectLines
+
+// ---- Selection and flow tools, interleaved (selection and loops; MeshWSelToBitmap: texture) ----
+//   MeshWSymmetrySelect, MeshWSimilarSelect, MeshWUpdateUV, MeshWQuadrify, MeshWGeoPoly,
+//   MeshWGetHardEdges, MeshWNumericFaces, MeshWNumericVerts, MeshWNumericEdges, MeshWSelectHalf,
+//   MeshWNormalSelect, MeshWPerspectiveSelect, MeshWDistanceSelect, MeshWPerspectiveGrow,
+//   MeshWAdjustUndo, MeshWSetFlow, MeshWSetFlowVertex, MeshWSetFlowSpinner, MeshWAdjustSpinner1,
+//   MeshWAdjustSpinner2, MeshWCenterLoop, MeshWDotLoop, MeshWGrowLoop, MeshWShrinkLoop,
+//   MeshWGrowShrinkRing, MeshWStepLoop, MeshWSelectTops, MeshWOutline, MeshWLoop, MeshWRing,
+//   MeshWSelectFill, MeshWSelectFillHole, MeshWRandomGrowShrink, MeshWModeLoopRing,
+//   MeshWRandomSelect, MeshWEvenOdd, MeshWNthselect, MeshWPaintConnect, MeshWConvexConcave,
+//   MeshWSelToBitmap, MeshWBitmapToSel, MeshWSetSize, MeshWRotateSel, MeshWMultiHide
+
+// ---- Interactive drawing tools (drawing) ----
+//   MeshWGetMouseVert, MeshWGetConnectVert, MeshWGetMouseEdge, MeshWGetBorderEdge,
+//   MeshWGetMouseFace, MeshWGetDrawVerts, MeshWAddMod, MeshWPlaceLoop, MeshWSlideReset,
+//   MeshWGetSlideVert, MeshWSlideLoopCollect, MeshWSlideLoop, MeshWSlideApply, MeshWSetPaintFlow,
+//   MeshWRemTris, MeshWHelpBuild, MeshWHelpConnect, MeshWHelpSwiftLoop, MeshWHelpBorder,
+//   MeshWHelpMove, MeshWHelpOptimizer, MeshWHelpPolyTopo, MeshWHelpPolySurf, MeshWHelpPolyShapes,
+//   MeshWHelpPolyStrips, MeshWHelpPolyBranch, MeshWHelpSplines, MeshWGetSel, MeshWSetSel,
+//   MeshWConnectVerts, MeshWConnectEdges, MeshWRemoveVerts, MeshWRemoveEdges, MeshWRemoveLoopEdges,
+//   MeshWDivideEdge, MeshWDeleteFace, MeshWCreateFace, MeshWCreateVert, MeshWMoveSetup,
+//   MeshWMoveApply, MeshWGetSingleVert, MeshWSetSingleVert, MeshWGetMWo_selectedges,
+//   MeshWConnectDouble, MeshWBorderDragVert, MeshWGetEdgeVerts, MeshWGetVE, MeshWGetVF,
+//   MeshWGetElement, MeshWCollapseEdges, MeshWPolySurf
+
+// ---- Shift brush (drawing) ----
+//   MeshWGetPSMouseVert, MeshWShiftGetVerts, MeshWShiftCollect, MeshWShiftMove, MeshWShiftApply,
+//   MeshWShiftReset
+
+// ---- Topology generators (topology) ----
+//   MeshWTopoBrick, MeshWTopoBrick2, MeshWTopoRemVerts, MeshWTopoBrickTile, MeshWTopoHive,
+//   MeshWTopoSimplify, MeshWTopoRelax, MeshWTopoHoles, MeshWTopoTwos, MeshWTopoSkin,
+//   MeshWTopoEdgeDir, MeshWTopoBrick3, MeshWTopoStar, MeshWTopoPlanks1, MeshWTopoPlanks2,
+//   MeshWTopoPlanks3, MeshWTopoPlanks4, MeshWTopoCross, MeshWTopoChaos, MeshWTopoTatter
+
+// ---- UV transfer and viewport canvas (texture) ----
+//   MeshWPolyToUV, MeshWUVToPoly, MeshWVCSetup, MeshWVCGetMap, MeshWVCEnd, MeshWVCDrawGizmo,
+//   MeshWVCHitMesh, MeshWVCSetBrush, MeshWVCSetMap, MeshWVCDraw, MeshWVCClone, MeshWVCErase,
+//   MeshWVCGetPixelCol
+
+}  // namespace

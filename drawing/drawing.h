@@ -1,0 +1,2 @@
+// Interactive drawing tools: the script functions of this subsystem, by family file.
+#pragma once

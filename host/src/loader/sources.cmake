@@ -1,0 +1,4 @@
+list(APPEND MW_HOST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cursor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/loader.cpp
+)

@@ -1,0 +1,3 @@
+list(APPEND MW_HOST_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cursor_test.cpp
+)

@@ -1,0 +1,2 @@
+// Texture and viewport-canvas tools: the script functions of this subsystem, by family file.
+#pragma once

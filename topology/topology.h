@@ -1,0 +1,2 @@
+// Topology generators: the script functions of this subsystem, by family file.
+#pragma once
