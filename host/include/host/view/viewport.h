@@ -129,7 +129,9 @@ private:
 
 // Acquisition, forwarded by the core interface (HostActiveViewport, HostViewportOfWindow,
 // HostReleaseViewport). Viewports belong to the host; acquiring counts a use and releasing ends
-// it (hostctl reads the balance). The active viewport always exists.
+// it (hostctl reads the balance). The active viewport always exists. These three append their
+// own trace records ("HostActiveViewport", "HostViewportOfWindow", "HostReleaseViewport"), so a
+// forwarding caller needs none.
 HostViewport* ViewActiveViewport();
 // The viewport whose window is `window`, or null when no viewport has that window.
 HostViewport* ViewViewportOfWindow(HWND window);
