@@ -1,9 +1,11 @@
 // Loads the built plug-in (and small fixture libraries) through the host's loader.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -223,7 +225,8 @@ TEST_F(LoaderTest, CursorLookupsEndWithTheModuleButHandlesStayValid) {
 // ---- failures -------------------------------------------------------------------------------
 
 std::string WriteTextFile() {
-    const std::string path = ::testing::TempDir() + "mw_loader_not_a_library.dlx";
+    const std::string path =
+        ::testing::TempDir() + "mw_loader_not_a_library_" + std::to_string(getpid()) + ".dlx";
     std::ofstream(path) << "not a library\n";
     return path;
 }
@@ -234,10 +237,11 @@ TEST_F(LoaderTest, LoadFailuresAreClearAndLeaveNothingBehind) {
         std::string message;                     // part of the error text
         std::vector<std::string> entry_calls;  // the fixture's entry-point trace
     };
+    const std::string text_file = WriteTextFile();
     const std::vector<Case> cases = {
         {"/nonexistent/MWMeshwright64.dlx", "not found", {}},
         {::testing::TempDir(), "not a file", {}},
-        {WriteTextFile(), "cannot load plug-in", {}},
+        {text_file, "cannot load plug-in", {}},
         {MW_HOST_LIBRARY, "lacks the export DllMain", {}},
         {MW_FIXTURE_NO_LIBINIT_PATH, "lacks the export LibInit", {}},
         {MW_FIXTURE_REFUSES_PATH, "refused to attach", {"fixture refuses DllMain 1", "fixture refuses DllMain 0"}},
@@ -264,6 +268,7 @@ TEST_F(LoaderTest, LoadFailuresAreClearAndLeaveNothingBehind) {
     }
     // The host library refused as a plug-in stays loaded: it is the running host.
     EXPECT_TRUE(StillMapped(MW_HOST_LIBRARY));
+    std::remove(text_file.c_str());
 }
 
 TEST_F(LoaderTest, RegistrationsOfALibraryComeAndGoWithIt) {
