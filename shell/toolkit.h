@@ -110,7 +110,8 @@ std::vector<BitArray> SplitEdgesIntoLoopRuns(const MNMesh& mesh, const BitArray&
 
 // Divides `edge` at `fraction` from its first vertex. Modifier: SetModifierSelectionLevel(2),
 // DivideModifierEdge, CommitPolyModifier(0); Editable Poly: DividePolyEdge(select = true), no
-// refresh. Returns the mesh's vertex count minus 1 after the operation (the new vertex).
+// refresh. Returns the mesh's vertex count minus 1 after the operation (the new vertex), or -1
+// when the host made no vertex (a bad or dead edge).
 int DivideEdgeAt(int edge, float fraction, PolyObjectInterface* poly, PolyModifierInterface* mod,
                  MNMesh& mesh, int isModifier);
 

@@ -1,0 +1,239 @@
+// The edited-object frame and the selection, vertex and preview write-backs.
+#include "frame.h"
+
+#include <cmath>
+
+#include "restore.h"
+#include "toolkit.h"
+
+#include "host/scene/core.h"
+#include "host/scene/node.h"
+#include "host/scene/poly.h"
+#include "host/undo/hold.h"
+
+// ---- frame --------------------------------------------------------------------------------------
+
+namespace {
+
+// Fills the interface and mesh of `t` from its object and kind; false when either is missing.
+bool ResolveInterface(PolyEditTarget& t) {
+    if (t.isModifier) {
+        t.epolyMod = dynamic_cast<PolyModifierInterface*>(t.object->FindInterface(kPolyModifierInterfaceId));
+        t.mesh = t.epolyMod ? t.epolyMod->PolyModifierMesh(nullptr) : nullptr;
+    } else {
+        t.epoly = dynamic_cast<PolyObjectInterface*>(t.object->FindInterface(kPolyObjectInterfaceId));
+        t.mesh = t.epoly ? t.epoly->PolyObjectMesh() : nullptr;
+    }
+    return t.mesh != nullptr;
+}
+
+// The class test: Editable Poly (isModifier false) or Edit Poly modifier (true).
+bool ClassTest(EditedObject* obj, bool& isModifier) {
+    if (obj->ObjectClassId() == kEditablePolyClassId) {
+        isModifier = false;
+        return true;
+    }
+    if (obj->ObjectClassId() == kEditPolyModifierClassId) {
+        isModifier = true;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool FindEditTarget(PolyEditTarget& target, FrameVariant variant) {
+    Interface* ip = GetCOREInterface();
+    PolyEditTarget t;
+    if (variant == FrameVariant::C) {
+        t.node = ip->HostSelectedNode(0);
+        Object* base = t.node ? Get_Object_Or_XRef_BaseObject(t.node->NodeObjectRef()) : nullptr;
+        if (!base || !ClassTest(base, t.isModifier)) {
+            ip->HostReleaseInterface();
+            return false;
+        }
+        t.object = base;
+    } else {
+        t.object = ip->HostCurrentEditObject();
+        if (!t.object || ip->HostSelectedNodeCount() != 1) {
+            ip->HostReleaseInterface();
+            return false;
+        }
+        if (variant == FrameVariant::A && !ClassTest(t.object, t.isModifier)) {
+            ip->HostReleaseInterface();
+            return false;
+        }
+        t.node = ip->HostSelectedNode(0);
+    }
+    const bool resolved = ResolveInterface(t);
+    ip->HostReleaseInterface();
+    if (!resolved) return false;
+    target = t;
+    return true;
+}
+
+bool FindEditTargetOfNode(SceneNode* node, PolyEditTarget& target) {
+    if (!node) return false;
+    PolyEditTarget t;
+    t.node = node;
+    t.object = Get_Object_Or_XRef_BaseObject(node->NodeObjectRef());
+    if (!t.object) return false;
+    t.isModifier = false;
+    if (!ResolveInterface(t)) return false;
+    target = t;
+    return true;
+}
+
+Matrix3 NodeTransformNow(SceneNode* node) {
+    return node ? node->NodeObjectTransform(ScriptCurrentTime()) : Matrix3();
+}
+
+// ---- selection write-back -----------------------------------------------------------------------
+
+void SelectionWriteBack(const PolyEditTarget& target, int level, const BitArray& sel) {
+    if (target.isModifier) {
+        if (target.epolyMod) target.epolyMod->SetModifierSelection(level, sel, nullptr);
+    } else if (target.mesh) {
+        ApplySelection(target.node, target.epoly, *target.mesh, level, sel);
+    }
+}
+
+void RefreshEditTarget(const PolyEditTarget& target) {
+    if (target.isModifier) {
+        if (target.epolyMod) target.epolyMod->RefreshPolyModifier();
+    } else if (target.epoly) {
+        target.epoly->RefreshPolyObject();
+    }
+}
+
+// ---- vertex write-back --------------------------------------------------------------------------
+
+namespace {
+
+bool Writable(const MNMesh& mesh, const VertexMove& m) {
+    return m.vert >= 0 && m.vert < mesh.numv && m.vert < static_cast<int>(mesh.v.size()) &&
+           std::isfinite(m.pos.x) && std::isfinite(m.pos.y) && std::isfinite(m.pos.z);
+}
+
+// Writes the positions straight into the mesh; returns the number written.
+int WriteIntoMesh(MNMesh& mesh, const std::vector<VertexMove>& moves) {
+    int n = 0;
+    for (const VertexMove& m : moves) {
+        if (!Writable(mesh, m)) continue;
+        mesh.v[static_cast<size_t>(m.vert)].p = m.pos;
+        ++n;
+    }
+    return n;
+}
+
+// Restores the vertex-write setting and resumes a hold that the write loop suspended, whichever
+// way the loop is left.
+class ModifierWriteBracket {
+public:
+    explicit ModifierWriteBracket(Interface* ip) : ip_(ip), saved_(ip->VertexWriteModeSetting()) {
+        ip_->SetVertexWriteModeSetting(4);
+    }
+    ~ModifierWriteBracket() {
+        try {
+            if (suspended_) theHold.Resume();
+            ip_->SetVertexWriteModeSetting(saved_);
+        } catch (...) {
+        }
+    }
+    void Suspend() {
+        theHold.Suspend();
+        suspended_ = true;
+    }
+    void Resume() {
+        suspended_ = false;
+        theHold.Resume();
+    }
+    ModifierWriteBracket(const ModifierWriteBracket&) = delete;
+    ModifierWriteBracket& operator=(const ModifierWriteBracket&) = delete;
+
+private:
+    Interface* ip_;
+    int saved_;
+    bool suspended_ = false;
+};
+
+void ModifierVertexWrite(const PolyEditTarget& t, const std::vector<VertexMove>& moves,
+                         bool prepareCommit) {
+    PolyModifierInterface* mod = t.epolyMod;
+    MNMesh& mesh = *t.mesh;
+    std::vector<const VertexMove*> writes;
+    writes.reserve(moves.size());
+    for (const VertexMove& m : moves)
+        if (Writable(mesh, m)) writes.push_back(&m);
+    const int n = static_cast<int>(writes.size());
+
+    Interface* ip = GetCOREInterface();
+    ModifierWriteBracket bracket(ip);
+    if (prepareCommit) mod->PrepareModifierVertexCommit(0);
+    BitArray one(mesh.numv);
+    try {
+        for (int k = 1; k <= n; ++k) {
+            if (n >= 3 && k == 2) bracket.Suspend();
+            if (n >= 3 && k == n) bracket.Resume();
+            const VertexMove& m = *writes[static_cast<size_t>(k - 1)];
+            one.Set(m.vert);
+            mod->SetModifierVertexPosition(one, m.pos, nullptr);
+            one.Clear(m.vert);
+        }
+    } catch (...) {
+        // The writes made so far are committed, so nothing stays queued in the modifier.
+        try {
+            mod->CommitPolyModifier(0);
+        } catch (...) {
+        }
+        throw;
+    }
+    mod->CommitPolyModifier(0);
+}
+
+void VertexWrite(const PolyEditTarget& t, const std::vector<VertexMove>& moves, bool prepareCommit) {
+    if (!t.mesh) return;
+    if (t.isModifier) {
+        if (t.epolyMod) ModifierVertexWrite(t, moves, prepareCommit);
+        return;
+    }
+    if (theHold.Holding() && t.object) theHold.Put(new MeshWVertRestore(t.object));
+    WriteIntoMesh(*t.mesh, moves);
+    if (t.epoly) {
+        t.epoly->NotifyPolyChanged(2);
+        t.epoly->RefreshPolyObject();
+    }
+}
+
+}  // namespace
+
+void VertexWriteBack(const PolyEditTarget& target, const std::vector<VertexMove>& moves) {
+    VertexWrite(target, moves, false);
+}
+
+void CommitPreview(const PolyEditTarget& target, const std::vector<VertexMove>& start,
+                   const std::vector<VertexMove>& final) {
+    if (!target.mesh) return;
+    WriteIntoMesh(*target.mesh, start);
+    VertexWrite(target, final, true);
+}
+
+// ---- preview ------------------------------------------------------------------------------------
+
+void PreviewWrite(const PolyEditTarget& target, const std::vector<VertexMove>& moves) {
+    if (!target.mesh) return;
+    WriteIntoMesh(*target.mesh, moves);
+    PreviewNotify(target);
+}
+
+void PreviewNotify(const PolyEditTarget& target) {
+    if (target.isModifier) {
+        if (target.epolyMod) {
+            target.epolyMod->NotifyModifierGeometryChanged(2);
+            target.epolyMod->RefreshPolyModifier();
+        }
+    } else if (target.epoly) {
+        target.epoly->NotifyPolyChanged(2);
+        target.epoly->RefreshPolyObject();
+    }
+}

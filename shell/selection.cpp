@@ -1,0 +1,306 @@
+// Shared selection operations: open edges, one-step growth and shrink, the strict level
+// conversion, loops across n-gons, loop runs, and the Editable Poly selection write.
+#include <algorithm>
+#include <vector>
+
+#include "restore.h"
+#include "toolkit.h"
+#include "toolkit_internal.h"
+
+#include "host/scene/poly.h"
+#include "host/undo/hold.h"
+
+using namespace toolkit_detail;
+
+BitArray GetOpenEdges(const MNMesh& mesh) {
+    const int ne = EdgeCount(mesh);
+    BitArray out(ne);
+    for (int i = 0; i < ne && i < static_cast<int>(mesh.e.size()); ++i) {
+        const MNEdge& e = mesh.e[static_cast<size_t>(i)];
+        if (!e.GetFlag(MN_DEAD) && e.f2 == -1) out.Set(i);
+    }
+    return out;
+}
+
+// ---- growth and shrink --------------------------------------------------------------------------
+
+BitArray GrowSelection(int level, const MNMesh& mesh, const BitArray& sel) {
+    BitArray out(sel);
+    switch (level) {
+        case 1:
+            for (int i = 0; i < EdgeCount(mesh); ++i) {
+                const MNEdge& e = mesh.e[static_cast<size_t>(i)];
+                const bool a = Bit(sel, e.v1), b = Bit(sel, e.v2);
+                if (a && !b) SetIn(out, e.v2);
+                if (b && !a) SetIn(out, e.v1);
+            }
+            break;
+        case 2: {
+            const BitArray ends = EdgesToVerts(mesh, sel);
+            for (int i = 0; i < EdgeCount(mesh); ++i) {
+                if (Bit(sel, i)) continue;
+                const MNEdge& e = mesh.e[static_cast<size_t>(i)];
+                if (Bit(ends, e.v1) || Bit(ends, e.v2)) SetIn(out, i);
+            }
+            break;
+        }
+        case 3: {
+            const BitArray corners = FacesToVerts(mesh, sel);
+            for (int i = 0; i < FaceCount(mesh); ++i) {
+                if (Bit(sel, i)) continue;
+                const MNFace& f = mesh.f[static_cast<size_t>(i)];
+                for (int k = 0, n = CornerCount(f); k < n; ++k) {
+                    if (Bit(corners, f.vtx[k])) {
+                        SetIn(out, i);
+                        break;
+                    }
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return out;
+}
+
+BitArray ShrinkSelection(int level, const MNMesh& mesh, const BitArray& sel) {
+    BitArray out(sel);
+    switch (level) {
+        case 1:
+            for (int i = 0; i < EdgeCount(mesh); ++i) {
+                const MNEdge& e = mesh.e[static_cast<size_t>(i)];
+                if (Bit(sel, e.v1) != Bit(sel, e.v2)) {
+                    ClearIn(out, e.v1);
+                    ClearIn(out, e.v2);
+                }
+            }
+            break;
+        case 2: {
+            // Ends of the unset edges.
+            BitArray rim(VertCount(mesh));
+            for (int i = 0; i < EdgeCount(mesh); ++i) {
+                if (Bit(sel, i)) continue;
+                const MNEdge& e = mesh.e[static_cast<size_t>(i)];
+                SetIn(rim, e.v1);
+                SetIn(rim, e.v2);
+            }
+            for (int i = 0; i < EdgeCount(mesh); ++i) {
+                const MNEdge& e = mesh.e[static_cast<size_t>(i)];
+                if (Bit(rim, e.v1) || Bit(rim, e.v2)) ClearIn(out, i);
+            }
+            break;
+        }
+        case 3: {
+            // Corners of the unset faces.
+            BitArray rim(VertCount(mesh));
+            for (int i = 0; i < FaceCount(mesh); ++i) {
+                if (Bit(sel, i)) continue;
+                const MNFace& f = mesh.f[static_cast<size_t>(i)];
+                for (int k = 0, n = CornerCount(f); k < n; ++k) SetIn(rim, f.vtx[k]);
+            }
+            for (int i = 0; i < FaceCount(mesh); ++i) {
+                const MNFace& f = mesh.f[static_cast<size_t>(i)];
+                for (int k = 0, n = CornerCount(f); k < n; ++k) {
+                    if (Bit(rim, f.vtx[k])) {
+                        ClearIn(out, i);
+                        break;
+                    }
+                }
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return out;
+}
+
+// ---- strict conversion --------------------------------------------------------------------------
+
+BitArray ConvertSelectionStrict(int from, int to, const MNMesh& mesh, const BitArray& sel) {
+    if (from == to) return BitArray(0);
+    auto allSet = [&](const Tab<int>* list) {
+        if (!list) return true;
+        for (int k = 0; k < list->Count(); ++k)
+            if (!Bit(sel, (*list)[k])) return false;
+        return true;
+    };
+    if (from == 1 && to == 2) {
+        BitArray out(EdgeCount(mesh));
+        for (int i = 0; i < EdgeCount(mesh); ++i) {
+            const MNEdge& e = mesh.e[static_cast<size_t>(i)];
+            if (Bit(sel, e.v1) && Bit(sel, e.v2)) out.Set(i);
+        }
+        return out;
+    }
+    if ((from == 1 || from == 2) && to == 3) {
+        BitArray out(FaceCount(mesh));
+        for (int i = 0; i < FaceCount(mesh); ++i) {
+            const MNFace& f = mesh.f[static_cast<size_t>(i)];
+            const Tab<int>& parts = from == 1 ? f.vtx : f.edg;
+            const int n = from == 1 ? CornerCount(f) : SideCount(f);
+            bool all = true;
+            for (int k = 0; k < n && all; ++k) all = Bit(sel, parts[k]);
+            if (all) out.Set(i);
+        }
+        return out;
+    }
+    if ((from == 2 || from == 3) && to == 1) {
+        BitArray out(VertCount(mesh));
+        for (int i = 0; i < VertCount(mesh); ++i)
+            if (allSet(from == 2 ? VertEdgeList(mesh, i) : VertFaceList(mesh, i))) out.Set(i);
+        return out;
+    }
+    if (from == 3 && to == 2) {
+        BitArray out(EdgeCount(mesh));
+        for (int i = 0; i < EdgeCount(mesh); ++i) {
+            const MNEdge& e = mesh.e[static_cast<size_t>(i)];
+            if (Bit(sel, e.f1) && e.f2 != -1 && Bit(sel, e.f2)) out.Set(i);
+        }
+        return out;
+    }
+    return BitArray(0);
+}
+
+// ---- loops across n-gons ------------------------------------------------------------------------
+
+namespace {
+
+// An edge between two faces of which at least one has more than four sides.
+bool NgonInnerEdge(const MNMesh& mesh, int edge) {
+    if (!ValidEdge(mesh, edge)) return false;
+    const MNEdge& e = mesh.e[static_cast<size_t>(edge)];
+    return e.f2 != -1 && (FaceDegree(mesh, e.f1) > 4 || FaceDegree(mesh, e.f2) > 4);
+}
+
+// Grows `grown` (edge count, holding the seeds listed in `frontier`) breadth first through shared
+// end vertices over n-gon inner edges until nothing new is reached. Each step looks only at the
+// edges around the previous step's new edges.
+void GrowAcrossNgons(const MNMesh& mesh, BitArray& grown, std::vector<int> frontier) {
+    std::vector<int> next;
+    while (!frontier.empty()) {
+        next.clear();
+        for (int edge : frontier) {
+            const MNEdge& e = mesh.e[static_cast<size_t>(edge)];
+            const int ends[2] = {e.v1, e.v2};
+            for (int v : ends) {
+                const Tab<int>* list = VertEdgeList(mesh, v);
+                if (!list) continue;
+                for (int k = 0; k < list->Count(); ++k) {
+                    const int c = (*list)[k];
+                    if (!ValidEdge(mesh, c) || grown[c] || !NgonInnerEdge(mesh, c)) continue;
+                    grown.Set(c);
+                    next.push_back(c);
+                }
+            }
+        }
+        frontier.swap(next);
+    }
+}
+
+}  // namespace
+
+void SelectLoopAcrossNgons(const MNMesh& mesh, BitArray& edges) {
+    BitArray loops(edges);
+    mesh.SelectEdgeLoop(loops);
+
+    BitArray grown(EdgeCount(mesh));
+    std::vector<int> seeds;
+    ForEachSet(edges, EdgeCount(mesh), [&](int i) {
+        if (NgonInnerEdge(mesh, i)) {
+            grown.Set(i);
+            seeds.push_back(i);
+        }
+    });
+    if (!seeds.empty()) GrowAcrossNgons(mesh, grown, std::move(seeds));
+    edges = CombineSelections(loops, grown);
+}
+
+// ---- loop runs ----------------------------------------------------------------------------------
+
+std::vector<BitArray> SplitEdgesIntoLoopRuns(const MNMesh& mesh, const BitArray& edges,
+                                             int acrossNgons) {
+    const int ne = EdgeCount(mesh);
+    std::vector<BitArray> runs;
+    BitArray covered(ne);
+    // Scratch marks of one walk, cleared edge by edge after it.
+    std::vector<char> visited(static_cast<size_t>(ne), 0);
+    std::vector<int> walked;
+    std::vector<int> runEdges;
+
+    ForEachSet(edges, ne, [&](int j) {
+        if (covered[j]) return;
+        BitArray loop(ne);
+        loop.Set(j);
+        if (acrossNgons)
+            SelectLoopAcrossNgons(mesh, loop);
+        else
+            mesh.SelectEdgeLoop(loop);
+        // The selected edges of j's loop.
+        auto inLoop = [&](int e) { return Bit(edges, e) && Bit(loop, e); };
+
+        BitArray run(ne);
+        run.Set(j);
+        runEdges.assign(1, j);
+        const MNEdge& start = mesh.e[static_cast<size_t>(j)];
+        const int ends[2] = {start.v1, start.v2};
+        for (int end : ends) {
+            walked.assign(1, j);
+            visited[static_cast<size_t>(j)] = 1;
+            int previous = j, vert = end;
+            for (;;) {
+                const Tab<int>* list = VertEdgeList(mesh, vert);
+                int found = -1;
+                if (list) {
+                    for (int k = 0; k < list->Count(); ++k) {
+                        const int e = (*list)[k];
+                        if (e == previous || !ValidEdge(mesh, e) || visited[static_cast<size_t>(e)])
+                            continue;
+                        if (inLoop(e)) {
+                            found = e;
+                            break;
+                        }
+                    }
+                }
+                if (found < 0) break;
+                visited[static_cast<size_t>(found)] = 1;
+                walked.push_back(found);
+                if (!run[found]) {
+                    run.Set(found);
+                    runEdges.push_back(found);
+                }
+                previous = found;
+                vert = mesh.e[static_cast<size_t>(found)].OtherVert(vert);
+            }
+            for (int e : walked) visited[static_cast<size_t>(e)] = 0;
+        }
+        for (int e : runEdges) covered.Set(e);
+        runs.push_back(std::move(run));
+    });
+    return runs;
+}
+
+// ---- Editable Poly selection write --------------------------------------------------------------
+
+void ApplySelection(SceneNode* node, PolyObjectInterface* poly, MNMesh& mesh, int level,
+                    const BitArray& sel) {
+    if (theHold.Holding()) theHold.Put(new MeshWSelectRestore(node, poly, &mesh, level));
+    switch (level) {
+        case 1:
+            for (int i = 0; i < VertCount(mesh); ++i)
+                mesh.v[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(sel, i));
+            break;
+        case 2:
+            for (int i = 0; i < EdgeCount(mesh); ++i)
+                mesh.e[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(sel, i));
+            break;
+        case 3:
+            for (int i = 0; i < FaceCount(mesh); ++i)
+                mesh.f[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(sel, i));
+            break;
+        default:
+            break;
+    }
+    if (poly) poly->NotifyPolyChanged(16);
+}

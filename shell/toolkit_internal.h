@@ -1,0 +1,52 @@
+// Small helpers shared by the toolkit's own source files.
+#pragma once
+
+#include <algorithm>
+
+#include "host/core/bitarray.h"
+#include "host/mesh/mnmesh.h"
+
+namespace toolkit_detail {
+
+// Bit i of `s`, clear beyond its end.
+inline bool Bit(const BitArray& s, int i) { return i >= 0 && i < s.GetSize() && s[i]; }
+
+// Sets bit i when it lies inside `s`.
+inline void SetIn(BitArray& s, int i) {
+    if (i >= 0 && i < s.GetSize()) s.Set(i);
+}
+inline void ClearIn(BitArray& s, int i) {
+    if (i >= 0 && i < s.GetSize()) s.Clear(i);
+}
+
+// Calls f(i) for every set bit i of `s` below `limit`, in increasing order.
+template <typename F>
+void ForEachSet(const BitArray& s, int limit, F&& f) {
+    const int n = std::min(s.GetSize(), limit);
+    for (int i = s.NextSet(0); i >= 0 && i < n; i = s.NextSet(i + 1)) f(i);
+}
+
+inline int VertCount(const MNMesh& m) { return std::max(0, m.numv); }
+inline int EdgeCount(const MNMesh& m) { return std::max(0, m.nume); }
+inline int FaceCount(const MNMesh& m) { return std::max(0, m.numf); }
+
+inline bool ValidVert(const MNMesh& m, int i) { return i >= 0 && i < m.numv && i < static_cast<int>(m.v.size()); }
+inline bool ValidEdge(const MNMesh& m, int i) { return i >= 0 && i < m.nume && i < static_cast<int>(m.e.size()); }
+inline bool ValidFace(const MNMesh& m, int i) { return i >= 0 && i < m.numf && i < static_cast<int>(m.f.size()); }
+
+// The vertex's incident edge and face lists; empty when the lists are not built.
+inline const Tab<int>* VertEdgeList(const MNMesh& m, int v) {
+    return (ValidVert(m, v) && v < static_cast<int>(m.vedg.size())) ? &m.vedg[static_cast<size_t>(v)] : nullptr;
+}
+inline const Tab<int>* VertFaceList(const MNMesh& m, int v) {
+    return (ValidVert(m, v) && v < static_cast<int>(m.vfac.size())) ? &m.vfac[static_cast<size_t>(v)] : nullptr;
+}
+
+// Degree of a face, 0 for an index outside the mesh.
+inline int FaceDegree(const MNMesh& m, int f) { return ValidFace(m, f) ? m.f[static_cast<size_t>(f)].deg : 0; }
+
+// Corners and sides of a face, bounded by both the degree and the stored lists.
+inline int CornerCount(const MNFace& f) { return std::max(0, std::min(f.deg, f.vtx.Count())); }
+inline int SideCount(const MNFace& f) { return std::max(0, std::min(f.deg, f.edg.Count())); }
+
+}  // namespace toolkit_detail

@@ -1,0 +1,298 @@
+// Shared topology operations on either kind of edited object: divide an edge, create a vertex,
+// connect vertices or edges, remove edges or vertices, and create a face facing the viewer.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "frame.h"
+#include "toolkit.h"
+#include "toolkit_internal.h"
+
+#include "host/scene/core.h"
+#include "host/scene/node.h"
+#include "host/scene/poly.h"
+#include "host/undo/hold.h"
+#include "host/view/viewport.h"
+
+using namespace toolkit_detail;
+
+int DivideEdgeAt(int edge, float fraction, PolyObjectInterface* poly, PolyModifierInterface* mod,
+                 MNMesh& mesh, int isModifier) {
+    const int before = mesh.numv;
+    if (isModifier) {
+        if (!mod) return -1;
+        mod->SetModifierSelectionLevel(2);
+        mod->DivideModifierEdge(edge, fraction, nullptr);
+        mod->CommitPolyModifier(0);
+    } else {
+        if (!poly) return -1;
+        poly->DividePolyEdge(edge, fraction, true);
+    }
+    // The new vertex is the last one; a division the host refused made none.
+    return mesh.numv > before ? mesh.numv - 1 : -1;
+}
+
+int CreateVertexAt(const Point3& p, PolyObjectInterface* poly, PolyModifierInterface* mod,
+                   const Matrix3& worldToObject, int isModifier) {
+    int r = -1;
+    if (isModifier) {
+        if (!mod) return -1;
+        r = mod->CreateModifierVertex(p * worldToObject, nullptr);
+        mod->CommitPolyModifier(0);
+    } else {
+        if (!poly) return -1;
+        r = poly->CreatePolyVertex(p, false, true);
+        poly->RefreshPolyObject();
+    }
+    return r;
+}
+
+namespace {
+
+// Makes `set` the selection of `level`: the Editable Poly's flags directly (no record) with the
+// selection notice, or the modifier's selection.
+void SelectForOperation(int level, const BitArray& set, PolyObjectInterface* poly,
+                        PolyModifierInterface* mod, MNMesh& mesh, int isModifier) {
+    if (isModifier) {
+        if (mod) mod->SetModifierSelection(level, set, nullptr);
+        return;
+    }
+    switch (level) {
+        case 1:
+            for (int i = 0; i < VertCount(mesh); ++i)
+                mesh.v[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(set, i));
+            break;
+        case 2:
+            for (int i = 0; i < EdgeCount(mesh); ++i)
+                mesh.e[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(set, i));
+            break;
+        case 3:
+            for (int i = 0; i < FaceCount(mesh); ++i)
+                mesh.f[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(set, i));
+            break;
+        default:
+            break;
+    }
+    if (poly) poly->NotifyPolyChanged(16);
+}
+
+// A set of length `after` with the bits from `before` on set: the elements the host appended.
+BitArray AppendedRange(int before, int after) {
+    BitArray out(std::max(0, after));
+    for (int i = std::max(0, before); i < after; ++i) out.Set(i);
+    return out;
+}
+
+}  // namespace
+
+BitArray ConnectVertsOp(const BitArray& verts, PolyObjectInterface* poly, PolyModifierInterface* mod,
+                        MNMesh& mesh, int isModifier) {
+    const int e0 = mesh.nume;
+    SelectForOperation(1, verts, poly, mod, mesh, isModifier);
+    if (isModifier) {
+        if (mod) mod->ModifierButtonOp(44);
+    } else {
+        RunScriptText("$.EditablePoly.ConnectVertices ()");
+    }
+    return AppendedRange(e0, mesh.nume);
+}
+
+BitArray ConnectEdgesOp(const BitArray& edges, PolyObjectInterface* poly, PolyModifierInterface* mod,
+                        MNMesh& mesh, int isModifier) {
+    const int v0 = mesh.numv;
+    SelectForOperation(2, edges, poly, mod, mesh, isModifier);
+    if (isModifier) {
+        RunScriptText("(modpanel.getcurrentobject()).connectEdgeSegments = 1");
+        RunScriptText(
+            "try((modpanel.getcurrentobject()).connectEdgePinch = 0 ; "
+            "(modpanel.getcurrentobject()).connectEdgeSlide = 0)catch()");
+        if (mod) mod->ModifierButtonOp(43);
+    } else {
+        RunScriptText("$.connectEdgeSegments = 1");
+        RunScriptText("try($.connectEdgePinch = 0 ; $.connectEdgeSlide = 0)catch()");
+        RunScriptText("$.EditablePoly.ConnectEdges ()");
+    }
+    return AppendedRange(v0, mesh.numv);
+}
+
+void RemoveEdgesOp(const BitArray& edges, PolyObjectInterface* poly, PolyModifierInterface* mod,
+                   MNMesh& mesh, int isModifier) {
+    SelectForOperation(2, edges, poly, mod, mesh, isModifier);
+    if (isModifier) {
+        if (mod) mod->ModifierButtonOp(50);
+    } else {
+        RunScriptText("$.remove selLevel:#Edge");
+    }
+}
+
+void RemoveVertsOp(const BitArray& verts, PolyObjectInterface* poly, PolyModifierInterface* mod,
+                   MNMesh& mesh, int isModifier) {
+    SelectForOperation(1, verts, poly, mod, mesh, isModifier);
+    if (isModifier) {
+        if (mod) mod->ModifierButtonOp(49);
+    } else {
+        RunScriptText("$.remove selLevel:#Vertex");
+    }
+}
+
+// ---- face creation ------------------------------------------------------------------------------
+
+namespace {
+
+// Sort record of the n-gon ordering: the angular key first, as the comparator reads it.
+struct AngleRecord {
+    float key;
+    int vert;
+};
+
+float Perimeter(const MNMesh& mesh, const int* order, int n) {
+    float sum = 0.0f;
+    for (int k = 0; k < n; ++k) sum += (mesh.P(order[k]) - mesh.P(order[(k + 1) % n])).Length();
+    return sum;
+}
+
+// The angle between two unit directions in degrees; the dot product is clamped so rounding never
+// gives a NaN.
+float AngleDegrees(const Point3& a, const Point3& b) {
+    const float dot = std::max(-1.0f, std::min(1.0f, a % b));
+    return std::acos(dot) * 57.29578f;
+}
+
+// True when the face over world points p0, p1 and test point q winds towards the viewer along V.
+bool KeepsOrder(const Point3& q, const Point3& p0, const Point3& p1, const Point3& viewer) {
+    const float s = (q - p0) % (viewer ^ (p1 - p0));
+    return static_cast<double>(s) >= 0.0001;
+}
+
+// Orders the vertices L (ascending) into a face facing the viewer direction V.
+std::vector<int> OrderFaceVertices(const MNMesh& mesh, const std::vector<int>& L, const Point3& c,
+                                   const Point3& cw, const Point3& V, const Matrix3& T) {
+    const int n = static_cast<int>(L.size());
+    std::vector<int> O;
+    if (n == 3 || n == 4) {
+        if (n == 3) {
+            O = L;
+        } else {
+            const int orders[3][4] = {{L[0], L[1], L[2], L[3]},
+                                      {L[0], L[1], L[3], L[2]},
+                                      {L[0], L[2], L[1], L[3]}};
+            int best = 0;
+            float bestPerimeter = Perimeter(mesh, orders[0], 4);
+            for (int i = 1; i < 3; ++i) {
+                const float p = Perimeter(mesh, orders[i], 4);
+                if (p < bestPerimeter) {
+                    bestPerimeter = p;
+                    best = i;
+                }
+            }
+            O.assign(orders[best], orders[best] + 4);
+        }
+        const Point3 p0 = mesh.P(O[0]) * T, p1 = mesh.P(O[1]) * T, p2 = mesh.P(O[2]) * T;
+        if (!KeepsOrder(p2, p0, p1, V)) std::reverse(O.begin(), O.end());
+        return O;
+    }
+    // More than four: around the centre, starting at L0 and going first towards its nearest
+    // vertex.
+    std::vector<Point3> d(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) d[static_cast<size_t>(k)] = (mesh.P(L[static_cast<size_t>(k)]) - c).Normalize();
+    int m = 1;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (int k = 1; k < n; ++k) {
+        const float dist = (mesh.P(L[static_cast<size_t>(k)]) - mesh.P(L[0])).Length();
+        if (dist < bestDistance) {
+            bestDistance = dist;
+            m = k;
+        }
+    }
+    Tab<AngleRecord> records;
+    for (int k = 1; k < n; ++k) {
+        if (k == m) continue;
+        const float alpha = AngleDegrees(d[0], d[static_cast<size_t>(k)]);
+        const float beta = AngleDegrees(d[static_cast<size_t>(m)], d[static_cast<size_t>(k)]);
+        AngleRecord r;
+        r.key = beta > alpha ? 360.0f - alpha : alpha;
+        r.vert = L[static_cast<size_t>(k)];
+        records.Append(r);
+    }
+    records.Sort(CompareFloatsAscending);
+    O.push_back(L[0]);
+    O.push_back(L[static_cast<size_t>(m)]);
+    for (int i = 0; i < records.Count(); ++i) O.push_back(records[i].vert);
+    const Point3 p0 = mesh.P(O[0]) * T, p1 = mesh.P(O[1]) * T;
+    if (!KeepsOrder(cw, p0, p1, V)) std::reverse(O.begin(), O.end());
+    return O;
+}
+
+}  // namespace
+
+int CreateFaceFromVerts(const BitArray& verts, MNMesh& mesh, PolyObjectInterface* poly,
+                        PolyModifierInterface* mod, SceneNode* node, int isModifier) {
+    std::vector<int> L;
+    ForEachSet(verts, std::min(VertCount(mesh), static_cast<int>(mesh.v.size())),
+               [&](int i) { L.push_back(i); });
+    const int n = static_cast<int>(L.size());
+    if (n < 3 || (isModifier ? !mod : !poly)) return -1;
+
+    const Matrix3 T = NodeTransformNow(node);
+    Interface* ip = GetCOREInterface();
+    HostViewport* vp = ip->HostActiveViewport();
+    if (!vp) {
+        ip->HostReleaseInterface();
+        return -1;
+    }
+    ViewportGraphics* gw = vp->ViewportGraphicsOf();
+    gw->SetDrawTransform(Matrix3());
+
+    Point3 c(0.0f, 0.0f, 0.0f);
+    for (int v : L) c += mesh.P(v);
+    c = c / static_cast<float>(n);
+    const Point3 cw = c * T;
+    const IPoint3 screen = gw->WorldToScreen(cw);
+    const WorldRay ray = vp->ViewportRayAt(static_cast<float>(screen.x), static_cast<float>(screen.y));
+    const Point3 V = -ray.dir;
+    ip->HostReleaseViewport(vp);
+    ip->HostReleaseInterface();
+
+    const std::vector<int> O = OrderFaceVertices(mesh, L, c, cw, V, T);
+
+    theHold.Begin();
+    int r = -1;
+    if (isModifier) {
+        Tab<int> corners;
+        for (int v : O) corners.Append(v);
+        const int f0 = mod->ModifierFaceCount(nullptr);
+        r = mod->CreateModifierFace(corners, nullptr);
+        mod->CommitPolyModifier(0);
+        if (mod->ModifierFaceCount(nullptr) == f0) r = -1;
+    } else {
+        r = poly->CreatePolyFace(O.data(), n, true);
+        poly->RefreshPolyObject();
+    }
+    if (r < 0 || r >= mesh.numf) {
+        theHold.Cancel();
+        return -1;
+    }
+
+    const Point3 normal = T.VectorTransform(mesh.GetFaceNormal(r, true));
+    if (normal % V >= 0.0f) {
+        theHold.Accept("Create Face");
+        return r;
+    }
+
+    // Turned away from the viewer: delete it again.
+    BitArray only(mesh.numf);
+    only.Set(r);
+    if (isModifier) {
+        mod->SetModifierSelection(3, only, nullptr);
+        RunScriptText("(modpanel.getcurrentobject()).deleteIsolatedverts = off");
+        mod->ModifierButtonOp(11);
+    } else {
+        for (int i = 0; i < FaceCount(mesh); ++i)
+            mesh.f[static_cast<size_t>(i)].SetFlag(MN_SEL, only[i]);
+        poly->NotifyPolyChanged(16);
+        poly->DeletePolyFaces(3, MN_SEL, false);
+    }
+    theHold.Cancel();
+    return -1;
+}
