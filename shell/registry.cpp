@@ -10,6 +10,7 @@
 #include "selection/selection.h"
 #include "texture/texture.h"
 #include "topology/topology.h"
+#include "tracking.h"
 
 // One row: the script name, the C++ function of the same name, flags 0.
 #define MW_PRIMITIVE(fn) Primitive fn##_primitive(#fn, fn, 0)
@@ -26,7 +27,12 @@ namespace {
 
 // ---- Mouse tracking (shell) ----
 //   MWStartTrack, MWEndTrack
-// The tracking command-mode object belongs here, between MWEndTrack and the patterns.
+MW_PRIMITIVE(MWStartTrack);
+MW_PRIMITIVE(MWEndTrack);
+}  // namespace
+// The one tracking command mode, constructed between MWEndTrack and the patterns.
+TrackMouseCommandMode trackMouseCommandMode;
+namespace {
 
 // ---- Selection patterns (selection) ----
 //   MeshWPattern1, MeshWPattern2, MeshWPattern3, MeshWPattern4, MeshWPattern5, MeshWPattern6,

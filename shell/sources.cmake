@@ -15,3 +15,5 @@ list(APPEND MW_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/topology.cpp
   ${CMAKE_CURRENT_LIST_DIR}/viewport.cpp
 )
+# Mouse tracking command mode.
+list(APPEND MW_SHELL_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tracking.cpp)
