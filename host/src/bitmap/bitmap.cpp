@@ -49,8 +49,13 @@ std::uint8_t Sixteen28(std::uint16_t v) {
     return static_cast<std::uint8_t>((static_cast<unsigned>(v) * 255u + 32767u) / 65535u);
 }
 
+int refusedRows = 0;
+
 bool RowInside(const BitmapPixelStore& s, int x, int y, int count, const void* row) {
-    return row && count >= 1 && x >= 0 && y >= 0 && y < s.Height() && x <= s.Width() - count;
+    const bool inside =
+        row && count >= 1 && x >= 0 && y >= 0 && y < s.Height() && x <= s.Width() - count;
+    if (!inside) ++refusedRows;
+    return inside;
 }
 
 void RemoveWindowsAndOutputs(const Bitmap* b) {
@@ -71,6 +76,7 @@ void ResetBitmaps() {
     for (const ShownWindow& w : windows) w.bitmap->DeleteThis();
     State().windows.clear();
     State().outputs.clear();
+    refusedRows = 0;
 }
 
 HostResetRegistrar bitmapReset([] { ResetBitmaps(); });
@@ -169,7 +175,8 @@ int BitmapPixelStore::WritePixelRow(int x, int y, int count, const BMM_Color_64*
 }
 
 int BitmapPixelStore::ResizeCopyImage(Bitmap* from, int operation, const BMM_Color_64& fill) {
-    HostTrace("ResizeCopyImage " + std::to_string(operation));
+    if (HostTraceEnabled())
+        HostTrace("ResizeCopyImage " + std::to_string(operation));
     if (!from || !from->Storage()) return 0;
     if (operation != kCopyCrop && operation != kCopyResizeLow && operation != kCopyResizeHigh)
         return 0;
@@ -272,7 +279,8 @@ int Bitmap::FromDib(const void* dib, std::size_t size) {
 }
 
 int Bitmap::OpenOutput(BitmapInfo& info) {
-    HostTrace(std::string("OpenOutput ") + info.Name());
+    if (HostTraceEnabled())
+        HostTrace(std::string("OpenOutput ") + info.Name());
     if (!store_) return kBitmapStatusNoStorage;
     if (info.Name()[0] == '\0') return kBitmapStatusWriteFailed;
     BitmapState& st = State();
@@ -283,7 +291,8 @@ int Bitmap::OpenOutput(BitmapInfo& info) {
 }
 
 int Bitmap::Write(BitmapInfo& info, int frame) {
-    HostTrace(std::string("Write ") + info.Name() + " " + std::to_string(frame));
+    if (HostTraceEnabled())
+        HostTrace(std::string("Write ") + info.Name() + " " + std::to_string(frame));
     if (!store_) return kBitmapStatusNoStorage;
     const BitmapState& st = State();
     const bool open = std::any_of(st.outputs.begin(), st.outputs.end(),
@@ -295,7 +304,8 @@ int Bitmap::Write(BitmapInfo& info, int frame) {
 }
 
 int Bitmap::Close(BitmapInfo& info) {
-    HostTrace(std::string("Close ") + info.Name());
+    if (HostTraceEnabled())
+        HostTrace(std::string("Close ") + info.Name());
     BitmapState& st = State();
     st.outputs.erase(std::remove_if(st.outputs.begin(), st.outputs.end(),
                                     [&](const std::pair<const Bitmap*, std::string>& o) {
@@ -309,7 +319,8 @@ int Bitmap::Display(const char* title, int position, bool autonomous, bool saveB
                     void* cropCallback, Bitmap* cloneSource) {
     (void)position; (void)autonomous; (void)saveButton; (void)cropCallback; (void)cloneSource;
     const std::string name = title ? title : "";
-    HostTrace("Display " + name);
+    if (HostTraceEnabled())
+        HostTrace("Display " + name);
     for (ShownWindow& w : State().windows) {
         if (w.bitmap == this) {
             w.title = name;
@@ -331,13 +342,15 @@ void Bitmap::DeleteThis() {
 // ---- manager --------------------------------------------------------------------------------
 
 Bitmap* BitmapManager::CreateHostBitmap(BitmapInfo& info) {
-    HostTrace("CreateHostBitmap " + std::to_string(info.Width()) + " " +
-              std::to_string(info.Height()) + " " + std::to_string(info.Type()));
+    if (HostTraceEnabled())
+        HostTrace("CreateHostBitmap " + std::to_string(info.Width()) + " " +
+                  std::to_string(info.Height()) + " " + std::to_string(info.Type()));
     return BitmapAccess::Make(info.Width(), info.Height(), info.Type(), info.Flags());
 }
 
 Bitmap* BitmapManager::LoadBitmapFile(BitmapInfo& info, int* status) {
-    HostTrace(std::string("LoadBitmapFile ") + info.Name());
+    if (HostTraceEnabled())
+        HostTrace(std::string("LoadBitmapFile ") + info.Name());
     DecodedImage img;
     const int st = ReadImageFile(info.Name(), img);
     if (status) *status = st;
@@ -370,6 +383,8 @@ Bitmap* BitmapManager::LoadBitmapFile(BitmapInfo& info, int* status) {
 // ---- internal -------------------------------------------------------------------------------
 
 int BitmapLiveCount() { return static_cast<int>(State().live.size()); }
+
+int BitmapRefusedRowCount() { return refusedRows; }
 
 const std::vector<ShownWindow>& BitmapShownWindows() { return State().windows; }
 

@@ -39,6 +39,8 @@ struct ShownWindow {
 };
 
 int BitmapLiveCount();
+// Row reads and writes refused for lying outside the image, since the last reset.
+int BitmapRefusedRowCount();
 const std::vector<ShownWindow>& BitmapShownWindows();
 // Writes a bitmap as an 8-bit file by the extension of `path` (alpha when the bitmap carries
 // it); a status.

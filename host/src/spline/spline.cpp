@@ -111,7 +111,8 @@ Spline3D::Spline3D(int initKnotType, int defKnotType, int paramType) {
 }
 
 int Spline3D::AddKnot(const SplineKnot& knot, int where) {
-    HostTrace("AddKnot " + std::to_string(knot.Ktype()) + " " + std::to_string(knot.Ltype()));
+    if (HostTraceEnabled())
+        HostTrace("AddKnot " + std::to_string(knot.Ktype()) + " " + std::to_string(knot.Ltype()));
     if (where < 0 || where >= KnotCount()) {
         knots_.push_back(knot);
         return KnotCount() - 1;
@@ -238,8 +239,9 @@ void SplineShape::DeleteThis() {
 
 Point3 SplineShape::InterpolateShapeCurve(TimeValue t, int curve, float param, int ptype) {
     (void)t;
-    HostTrace("InterpolateShapeCurve " + std::to_string(curve) + " " + Num(param) + " " +
-              std::to_string(ptype));
+    if (HostTraceEnabled())
+        HostTrace("InterpolateShapeCurve " + std::to_string(curve) + " " + Num(param) + " " +
+                  std::to_string(ptype));
     SplineFailures& f = Failures();
     if (f.okSamples == 0) throw SplineError("Spline sampling failed");
     if (f.okSamples > 0) --f.okSamples;
@@ -297,7 +299,8 @@ Point3 SplineShape::InterpolateShapeCurve(TimeValue t, int curve, float param, i
 // ---- descriptor -----------------------------------------------------------------------------
 
 SplineShape* SplineShapeDescriptor::CreateShapeInstance(int loading) {
-    HostTrace("CreateShapeInstance " + std::to_string(loading));
+    if (HostTraceEnabled())
+        HostTrace("CreateShapeInstance " + std::to_string(loading));
     if (Failures().failCreation) throw SplineError("Spline shape creation failed");
     return new SplineShape;
 }

@@ -68,13 +68,17 @@ std::uint8_t ToByte(float c) {
     return static_cast<std::uint8_t>(c * 255.0f + 0.5f);
 }
 
-// Bounds a continuous pixel coordinate and takes its floor; NaN counts as 0.
+// Positions this close below a pixel boundary count as on it, so that a point on the ray through
+// an integer position projects back to the pixel whose corner that position is, despite rounding.
+constexpr double kPixelSnap = 1.0e-3;
+
+// Bounds a continuous pixel coordinate and takes the pixel that holds it; NaN counts as 0.
 int FloorBounded(double c) {
     if (std::isnan(c)) return 0;
     const double bound = 1.0e9;
     if (c < -bound) c = -bound;
     if (c > bound) c = bound;
-    return static_cast<int>(std::floor(c));
+    return static_cast<int>(std::floor(c + kPixelSnap));
 }
 
 ViewCamera DefaultCamera() {
@@ -297,7 +301,8 @@ ViewportGraphics* HostViewport::ViewportGraphicsOf() {
 }
 
 WorldRay HostViewport::ViewportRayAt(float x, float y) const {
-    HostTrace("ViewportRayAt " + Num(x) + " " + Num(y));
+    if (HostTraceEnabled())
+        HostTrace("ViewportRayAt " + Num(x) + " " + Num(y));
     const Impl& vp = *impl_;
     const double dx = x - vp.width * 0.5, dy = y - vp.height * 0.5;
     const Matrix3& cam = vp.camera.cameraTM;
@@ -317,14 +322,16 @@ int ViewportGraphics::ClientWidth() const { return impl_->owner->width; }
 int ViewportGraphics::ClientHeight() const { return impl_->owner->height; }
 
 void ViewportGraphics::SetDrawTransform(const Matrix3& tm) {
-    HostTrace(tm.IsIdentity() ? "SetDrawTransform identity" : "SetDrawTransform");
+    if (HostTraceEnabled())
+        HostTrace(tm.IsIdentity() ? "SetDrawTransform identity" : "SetDrawTransform");
     impl_->drawTM = tm;
 }
 
 Matrix3 ViewportGraphics::DrawTransform() const { return impl_->drawTM; }
 
 IPoint3 ViewportGraphics::WorldToScreen(const Point3& p) const {
-    HostTrace("WorldToScreen " + Pt(p));
+    if (HostTraceEnabled())
+        HostTrace("WorldToScreen " + Pt(p));
     double cx = 0.0, cy = 0.0;
     Project(*impl_->owner, p * impl_->drawTM, cx, cy);
     return IPoint3(FloorBounded(cx), FloorBounded(cy), 0);
@@ -332,14 +339,16 @@ IPoint3 ViewportGraphics::WorldToScreen(const Point3& p) const {
 
 void ViewportGraphics::SetGraphicsColor(GraphicsColorKind kind, float r, float g, float b) {
     const bool clear = kind == kGraphicsClearColor;
-    HostTrace(std::string("SetGraphicsColor ") + (clear ? "clear " : "line ") + Num(r) + " " +
-              Num(g) + " " + Num(b));
+    if (HostTraceEnabled())
+        HostTrace(std::string("SetGraphicsColor ") + (clear ? "clear " : "line ") + Num(r) + " " +
+                  Num(g) + " " + Num(b));
     (clear ? impl_->clearColor : impl_->lineColor) = Point3(r, g, b);
 }
 
 void ViewportGraphics::ClearGraphicsRect(const GraphicsRect& rect) {
-    HostTrace("ClearGraphicsRect " + std::to_string(rect.left) + " " + std::to_string(rect.top) +
-              " " + std::to_string(rect.right) + " " + std::to_string(rect.bottom));
+    if (HostTraceEnabled())
+        HostTrace("ClearGraphicsRect " + std::to_string(rect.left) + " " + std::to_string(rect.top) +
+                  " " + std::to_string(rect.right) + " " + std::to_string(rect.bottom));
     const int w = impl_->owner->width, h = impl_->owner->height;
     const int l = std::max(rect.left, 0), t = std::max(rect.top, 0);
     const int r = std::min(rect.right, w), b = std::min(rect.bottom, h);
@@ -352,7 +361,8 @@ void ViewportGraphics::ClearGraphicsRect(const GraphicsRect& rect) {
 void ViewportGraphics::DrawGraphicsPolyline(int count, const Point3* points, const Point3* colors,
                                             bool closed) {
     (void)colors;
-    HostTrace("DrawGraphicsPolyline " + std::to_string(count) + (closed ? " closed" : " open"));
+    if (HostTraceEnabled())
+        HostTrace("DrawGraphicsPolyline " + std::to_string(count) + (closed ? " closed" : " open"));
     if (count < 1 || !points) return;
     const HostViewport::Impl& vp = *impl_->owner;
     std::vector<double> xs(static_cast<std::size_t>(count)), ys(static_cast<std::size_t>(count));
@@ -375,10 +385,11 @@ void ViewportGraphics::DrawGraphicsPolyline(int count, const Point3* points, con
 }
 
 void ViewportGraphics::EnlargeUpdateRect(const GraphicsRect* rect) {
-    HostTrace(rect ? "EnlargeUpdateRect " + std::to_string(rect->left) + " " +
-                         std::to_string(rect->top) + " " + std::to_string(rect->right) + " " +
-                         std::to_string(rect->bottom)
-                   : std::string("EnlargeUpdateRect all"));
+    if (HostTraceEnabled())
+        HostTrace(rect ? "EnlargeUpdateRect " + std::to_string(rect->left) + " " +
+                             std::to_string(rect->top) + " " + std::to_string(rect->right) + " " +
+                             std::to_string(rect->bottom)
+                       : std::string("EnlargeUpdateRect all"));
     const int w = impl_->owner->width, h = impl_->owner->height;
     GraphicsRect r = rect ? *rect : GraphicsRect(0, 0, w, h);
     r.left = std::max(r.left, 0);
@@ -404,7 +415,8 @@ void ViewportGraphics::UpdateGraphicsScreen() {
 }
 
 std::size_t ViewportGraphics::CopyWindowImage(void* buffer, std::size_t capacity) const {
-    HostTrace(buffer ? "CopyWindowImage copy" : "CopyWindowImage size");
+    if (HostTraceEnabled())
+        HostTrace(buffer ? "CopyWindowImage copy" : "CopyWindowImage size");
     const int w = impl_->owner->width, h = impl_->owner->height;
     const std::size_t pixelBytes = static_cast<std::size_t>(w) * h * 4;
     const std::size_t total = sizeof(BITMAPINFOHEADER) + pixelBytes;

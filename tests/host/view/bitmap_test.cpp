@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,7 @@ TEST_F(BitmapTest, RowsOutsideTheImageFailWithoutTouchingMemory) {
     struct Case { int x, y, count; };
     const Case cases[] = {{0, -1, 1}, {0, 3, 1}, {-1, 0, 2}, {3, 0, 2}, {0, 0, 5},
                           {4, 0, 1}, {0, 0, 0}, {2, 1, -3}, {1, 1, 2147483647}};
+    const int refusedBefore = HostCtlRefusedPixelRowCount();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + "," + std::to_string(c.count));
         BMM_Color_fl fl[2] = {{9, 9, 9, 9}, {9, 9, 9, 9}};
@@ -173,6 +175,7 @@ TEST_F(BitmapTest, RowsOutsideTheImageFailWithoutTouchingMemory) {
         ASSERT_EQ(b->GetPixels(0, y, 4, row), 1);
         for (const BMM_Color_64& c : row) EXPECT_EQ(c.r + c.g + c.b + c.a, 0);
     }
+    EXPECT_EQ(HostCtlRefusedPixelRowCount(), refusedBefore + 4 * static_cast<int>(std::size(cases)));
     EXPECT_EQ(b->GetPixels(0, 0, 1, static_cast<BMM_Color_fl*>(nullptr)), 0);
     b->DeleteThis();
 }

@@ -52,15 +52,21 @@ TEST_F(ViewportTest, RayThroughPixelCentreProjectsBackToThatPixel) {
         gw->SetDrawTransform(Matrix3());
         for (const auto& px : pixels) {
             if (px[0] >= c.width || px[1] >= c.height) continue;
-            const WorldRay ray = vp->ViewportRayAt(px[0] + 0.5f, px[1] + 0.5f);
-            EXPECT_NEAR(ray.dir.Length(), 1.0f, 1e-5f);
-            for (float t : {1.0f, 7.5f, 40.0f}) {
-                const IPoint3 s = gw->WorldToScreen(ray.p + ray.dir * t);
-                EXPECT_EQ(s.x, px[0]) << "t " << t;
-                EXPECT_EQ(s.y, px[1]) << "t " << t;
-                EXPECT_EQ(s.z, 0);
+            // Through the pixel's centre and through its top-left corner.
+            for (float offset : {0.5f, 0.0f}) {
+                const WorldRay ray = vp->ViewportRayAt(px[0] + offset, px[1] + offset);
+                EXPECT_NEAR(ray.dir.Length(), 1.0f, 1e-5f);
+                for (float t : {1.0f, 7.5f, 40.0f}) {
+                    const IPoint3 s = gw->WorldToScreen(ray.p + ray.dir * t);
+                    EXPECT_EQ(s.x, px[0]) << "t " << t << " offset " << offset;
+                    EXPECT_EQ(s.y, px[1]) << "t " << t << " offset " << offset;
+                    EXPECT_EQ(s.z, 0);
+                }
             }
         }
+        // Just left of a pixel's corner is the pixel before it.
+        const WorldRay left = vp->ViewportRayAt(9.9f, 20.5f);
+        EXPECT_EQ(gw->WorldToScreen(left.p + left.dir * 5.0f).x, 9);
     }
 }
 

@@ -100,6 +100,9 @@ bool HostCtlSaveShownBitmap(int index, const std::string& path);
 bool HostCtlSaveBitmapPng(Bitmap* bitmap, const std::string& path);
 // Bitmaps created or loaded and not yet deleted.
 int HostCtlLiveBitmapCount();
+// Pixel row reads and writes refused since the last reset because they did not lie wholly inside
+// their image (or had no buffer): lets a test check that a tool bounds its own reads.
+int HostCtlRefusedPixelRowCount();
 
 // ---- splines --------------------------------------------------------------------------------
 

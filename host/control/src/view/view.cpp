@@ -194,6 +194,7 @@ bool HostCtlSaveBitmapPng(Bitmap* bitmap, const std::string& path) {
 }
 
 int HostCtlLiveBitmapCount() { return BitmapLiveCount(); }
+int HostCtlRefusedPixelRowCount() { return BitmapRefusedRowCount(); }
 
 void HostCtlFailSplineSamples(int okSamples) { SplineSetFailSamples(okSamples); }
 void HostCtlFailSplineCreation(bool on) { SplineSetFailCreation(on); }

@@ -8,3 +8,8 @@
 void HostTrace(const std::string& record);
 const std::vector<std::string>& HostTraceRecords();
 void HostTraceClear();
+
+// Recording can be switched off (benchmarks on large meshes): HostTrace then keeps nothing, and
+// callers that format arguments may test HostTraceEnabled first to skip the formatting.
+void HostTraceSetEnabled(bool on);
+bool HostTraceEnabled();

@@ -86,8 +86,10 @@ public:
     Matrix3 DrawTransform() const;
 
     // Projects a point (through the drawing transform and the camera) to integer client pixels:
-    // x and y are the floor of the continuous client position, so a point on ViewportRayAt(x, y)
-    // gives back the pixel that contains (x, y). No depth is reported (z is always 0). Positions
+    // x and y are the pixel that holds the continuous client position, so a point on
+    // ViewportRayAt(x, y) gives back the pixel that contains (x, y); a position less than 1/1000
+    // pixel below a pixel boundary counts as on it, so rays through integer positions (pixel
+    // corners) project back despite rounding. No depth is reported (z is always 0). Positions
     // are not clipped to the window; they are bounded to +-1e9 (points behind a perspective
     // camera project through a minimal depth instead of dividing by zero).
     IPoint3 WorldToScreen(const Point3& p) const;
