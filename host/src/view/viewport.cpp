@@ -279,7 +279,7 @@ void ViewReleaseViewport(HostViewport* viewport) {
 }
 
 void ViewRedrawViewports() {
-    HostTrace("RedrawViewports");
+    // No record of its own: the core interface's redraw records the call.
     for (int i = 0; i < ViewCount(); ++i) ViewRepaint(ViewAt(i));
 }
 
