@@ -155,6 +155,8 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double loX, dou
 void DrawLine(ViewportGraphics::Impl& gw, double x0, double y0, double x1, double y1,
               const std::uint8_t rgb[3]) {
     const int w = gw.owner->width, h = gw.owner->height;
+    // A point that projects nowhere (NaN or infinite coordinates) draws no segment.
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
     if (!ClipSegment(x0, y0, x1, y1, -1.0, -1.0, w + 1.0, h + 1.0)) return;
     int ax = FloorBounded(x0), ay = FloorBounded(y0);
     const int bx = FloorBounded(x1), by = FloorBounded(y1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -266,6 +267,11 @@ TEST_F(ViewportTest, PolylinesDrawOpenOrClosedIntoTheFramebuffer) {
     gw->DrawGraphicsPolyline(2, far, nullptr, false);
     EXPECT_TRUE(green(0, 53));
     EXPECT_TRUE(green(99, 53));
+    // A point without a position draws neither of its segments; the others still appear.
+    const Point3 broken[3] = {{-20.5f, -20.5f, 0.0f}, {NAN, 0.0f, 0.0f}, {-20.5f, 30.0f, 0.0f}};
+    gw->DrawGraphicsPolyline(3, broken, nullptr, true);
+    EXPECT_TRUE(green(29, 60));   // the closing segment, along x = 29.5
+    EXPECT_FALSE(green(0, 50));  // where a NaN taken as 0 would have ended its segments
 }
 
 TEST_F(ViewportTest, CopyWindowImageGivesTheFramebufferAsDib) {
