@@ -68,6 +68,8 @@ public:
     int TessellateByFace() const { return tessellateByFace_; }
     bool SetTessellateByFace(int n);  // 0 by edge, 1 by face
 
+    // The mesh without a trace record (host and hostctl use).
+    MNMesh* MeshQuiet();
     // Replaces the mesh (hostctl); drops the queue; no record.
     void ReplaceMesh(const MNMesh& mesh);
 
@@ -75,7 +77,6 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
-    int level_ = 0;
     int operation_ = kOpNone;
     int connectEdgeSegments_ = 1;
     int connectEdgePinch_ = 0;

@@ -80,11 +80,12 @@ public:
     bool DeleteIsolatedVerts() const { return deleteIsolatedVerts_; }
     void SetDeleteIsolatedVerts(bool on);
 
+    // The mesh without a trace record (host and hostctl use).
+    MNMesh* PolyObjectMeshQuiet() { return mesh_.get(); }
     // Replaces the mesh (hostctl); no record.
     void ReplaceMesh(const MNMesh& mesh);
 
 private:
-    struct Impl;
     std::unique_ptr<MNMesh> mesh_;
     int connectEdgeSegments_ = 1;
     int connectEdgePinch_ = 0;

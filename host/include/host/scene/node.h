@@ -44,6 +44,8 @@ public:
     void SetTransformKey(TimeValue t, const Matrix3& tm);
     void ClearTransformKeys();
     Object* ObjectRefQuiet() const { return obj_; }
+    void SetNodeObjectRefQuiet(Object* obj);
+    Matrix3 ObjectTransformQuiet(TimeValue t) const;
     // Drops the cached evaluated state.
     void InvalidateWorldState();
 

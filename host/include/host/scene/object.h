@@ -191,6 +191,8 @@ public:
     // of `mc` (a null context gets an identity one). A null modifier is refused (false).
     // Traced as "DerivedAddModifier <before>".
     bool DerivedAddModifier(Modifier* mod, ModContext* mc, int before = 0);
+    // The same without a trace record (hostctl).
+    bool AddModifierQuiet(Modifier* mod, ModContext* mc, int before = 0);
 
 private:
     struct Entry {

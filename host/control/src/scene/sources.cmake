@@ -1,0 +1,3 @@
+list(APPEND MW_HOST_CONTROL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/scene_control.cpp
+)

@@ -1,0 +1,348 @@
+// Exact, local undo of mesh operations.
+#include "scene/mesh_change.h"
+
+#include <algorithm>
+
+#include "host/core/trace.h"
+
+namespace scene_internal {
+
+namespace {
+
+void SortUnique(std::vector<int>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
+size_t Idx(int i) { return static_cast<size_t>(i); }
+
+void CaptureBits(const MNMesh& m, int level, unsigned flag, BitArray& out) {
+    const int n = level == 1 ? m.numv : (level == 2 ? m.nume : m.numf);
+    out.SetSize(n);
+    for (int i = 0; i < n; ++i) {
+        const unsigned fl = level == 1 ? m.v[Idx(i)].flags : (level == 2 ? m.e[Idx(i)].flags : m.f[Idx(i)].flags);
+        if (fl & flag) out.Set(i);
+    }
+}
+
+template <class Elem>
+void WriteBits(std::vector<Elem>& elems, int count, unsigned flag, const BitArray& bits) {
+    const int n = std::min(count, bits.GetSize());
+    for (int i = 0; i < n; ++i) elems[Idx(i)].SetFlag(flag, bits[i]);
+}
+
+// new index -> old index, given the old count and the sorted removed slots.
+std::vector<int> NewToOld(int oldCount, const std::vector<int>& dead) {
+    std::vector<int> map;
+    map.reserve(Idx(oldCount) - dead.size());
+    size_t d = 0;
+    for (int i = 0; i < oldCount; ++i) {
+        if (d < dead.size() && dead[d] == i) {
+            ++d;
+            continue;
+        }
+        map.push_back(i);
+    }
+    return map;
+}
+
+int Remap(const std::vector<int>& map, int x) {
+    return x >= 0 && x < static_cast<int>(map.size()) ? map[Idx(x)] : -1;
+}
+
+void RemapList(Tab<int>& list, const std::vector<int>& map) {
+    for (int k = 0; k < list.Count(); ++k) list[k] = Remap(map, list[k]);
+}
+
+}  // namespace
+
+std::vector<int> SeedsOfVerts(const MNMesh& m, const BitArray& verts) {
+    std::vector<int> s;
+    const int n = std::min(verts.GetSize(), m.numv);
+    for (int i = verts.NextSet(0); i >= 0 && i < n; i = i + 1 < n ? verts.NextSet(i + 1) : -1) s.push_back(i);
+    return s;
+}
+
+std::vector<int> SeedsOfEdges(const MNMesh& m, const BitArray& edges) {
+    std::vector<int> s;
+    const int n = std::min(edges.GetSize(), m.nume);
+    for (int i = edges.NextSet(0); i >= 0 && i < n; i = i + 1 < n ? edges.NextSet(i + 1) : -1) {
+        const MNEdge& e = m.e[Idx(i)];
+        if (e.v1 >= 0) s.push_back(e.v1);
+        if (e.v2 >= 0) s.push_back(e.v2);
+    }
+    SortUnique(s);
+    return s;
+}
+
+std::vector<int> SeedsOfFaces(const MNMesh& m, const BitArray& faces) {
+    std::vector<int> s;
+    const int n = std::min(faces.GetSize(), m.numf);
+    for (int i = faces.NextSet(0); i >= 0 && i < n; i = i + 1 < n ? faces.NextSet(i + 1) : -1) {
+        const MNFace& f = m.f[Idx(i)];
+        for (int k = 0; k < f.deg && k < f.vtx.Count(); ++k) s.push_back(f.vtx[k]);
+    }
+    SortUnique(s);
+    return s;
+}
+
+void MeshChange::Begin(const MNMesh& m, const std::vector<int>& seeds, unsigned scope, bool compacts) {
+    scope_ = scope;
+    compacts_ = compacts;
+    vi_.clear();
+    ei_.clear();
+    fi_.clear();
+    auto validV = [&](int v) { return v >= 0 && v < m.numv; };
+    auto validE = [&](int e) { return e >= 0 && e < m.nume; };
+    auto validF = [&](int f) { return f >= 0 && f < m.numf; };
+    for (int s : seeds) {
+        if (!validV(s)) continue;
+        vi_.push_back(s);
+        const Tab<int>& ve = m.vedg[Idx(s)];
+        for (int k = 0; k < ve.Count(); ++k) {
+            const int e = ve[k];
+            if (!validE(e)) continue;
+            ei_.push_back(e);
+            const MNEdge& ed = m.e[Idx(e)];
+            if (validV(ed.v1)) vi_.push_back(ed.v1);
+            if (validV(ed.v2)) vi_.push_back(ed.v2);
+        }
+        const Tab<int>& vf = m.vfac[Idx(s)];
+        for (int k = 0; k < vf.Count(); ++k)
+            if (validF(vf[k])) fi_.push_back(vf[k]);
+    }
+    SortUnique(fi_);
+    for (int f : fi_) {
+        const MNFace& fc = m.f[Idx(f)];
+        for (int k = 0; k < fc.vtx.Count(); ++k)
+            if (validV(fc.vtx[k])) vi_.push_back(fc.vtx[k]);
+        for (int k = 0; k < fc.edg.Count(); ++k)
+            if (validE(fc.edg[k])) ei_.push_back(fc.edg[k]);
+    }
+    if (compacts) {
+        // The collapse after the operation removes dead elements that were already there too.
+        for (int i = 0; i < m.numv; ++i)
+            if (m.v[Idx(i)].GetFlag(MN_DEAD)) vi_.push_back(i);
+        for (int i = 0; i < m.nume; ++i)
+            if (m.e[Idx(i)].GetFlag(MN_DEAD)) ei_.push_back(i);
+        for (int i = 0; i < m.numf; ++i)
+            if (m.f[Idx(i)].GetFlag(MN_DEAD)) fi_.push_back(i);
+        SortUnique(fi_);
+    }
+    SortUnique(vi_);
+    SortUnique(ei_);
+    Capture(m, before_, vi_, ei_, fi_, scope_, nullptr);
+}
+
+void MeshChange::End(MNMesh& m) {
+    std::vector<int> vi = vi_, ei = ei_, fi = fi_;
+    for (int i = before_.numv; i < m.numv; ++i) vi.push_back(i);
+    for (int i = before_.nume; i < m.nume; ++i) ei.push_back(i);
+    for (int i = before_.numf; i < m.numf; ++i) fi.push_back(i);
+    Capture(m, after_, vi, ei, fi, scope_, &before_.mapNumv);
+    comp_ = Compaction();
+    if (!compacts_) return;
+    for (int i = 0; i < m.numv; ++i)
+        if (m.v[Idx(i)].GetFlag(MN_DEAD)) comp_.deadV.push_back(i);
+    for (int i = 0; i < m.nume; ++i)
+        if (m.e[Idx(i)].GetFlag(MN_DEAD)) comp_.deadE.push_back(i);
+    for (int i = 0; i < m.numf; ++i)
+        if (m.f[Idx(i)].GetFlag(MN_DEAD)) comp_.deadF.push_back(i);
+    if (comp_.deadV.empty() && comp_.deadE.empty() && comp_.deadF.empty()) return;
+    comp_.done = true;
+    comp_.numv = m.numv;
+    comp_.nume = m.nume;
+    comp_.numf = m.numf;
+    comp_.mapCollapsed.assign(Idx(m.MNum()), 0);
+    for (int ch = 0; ch < m.MNum(); ++ch) {
+        const MNMap* map = m.M(ch);
+        comp_.mapCollapsed[Idx(ch)] = map && !map->GetFlag(MN_DEAD) && map->numf == m.numf;
+    }
+    m.CollapseDeadStructs();
+}
+
+void MeshChange::Undo(MNMesh& m) const {
+    if (comp_.done) Uncompact(m, comp_);
+    Apply(m, before_);
+}
+
+void MeshChange::Redo(MNMesh& m) const {
+    Apply(m, after_);
+    if (comp_.done) m.CollapseDeadStructs();
+}
+
+size_t MeshChange::Bytes() const {
+    auto regionBytes = [](const Region& r) {
+        size_t b = r.vs.size() * (sizeof(MNVert) + 32) + r.es.size() * sizeof(MNEdge) + r.fs.size() * 96;
+        for (const auto& t : r.mapTail) b += t.size() * sizeof(Point3);
+        b += static_cast<size_t>(r.vsel.GetSize() + r.esel.GetSize() + r.fsel.GetSize() + r.vhid.GetSize() +
+                                 r.fhid.GetSize()) / 8;
+        return b;
+    };
+    return regionBytes(before_) + regionBytes(after_) +
+           (comp_.deadV.size() + comp_.deadE.size() + comp_.deadF.size()) * sizeof(int);
+}
+
+void MeshChange::Capture(const MNMesh& m, Region& r, const std::vector<int>& vi, const std::vector<int>& ei,
+                         const std::vector<int>& fi, unsigned scope, const std::vector<int>* tailStart) {
+    r = Region();
+    r.numv = m.numv;
+    r.nume = m.nume;
+    r.numf = m.numf;
+    r.selLevel = m.selLevel;
+    r.vi = vi;
+    r.ei = ei;
+    r.fi = fi;
+    for (int v : vi) {
+        r.vs.push_back(m.v[Idx(v)]);
+        r.ve.push_back(m.vedg[Idx(v)]);
+        r.vf.push_back(m.vfac[Idx(v)]);
+    }
+    for (int e : ei) r.es.push_back(m.e[Idx(e)]);
+    const int nmaps = m.MNum();
+    r.mapNumv.assign(Idx(nmaps), 0);
+    r.mapNumf.assign(Idx(nmaps), 0);
+    r.mapTailStart.assign(Idx(nmaps), 0);
+    r.mapTail.assign(Idx(nmaps), {});
+    for (int ch = 0; ch < nmaps; ++ch) {
+        const MNMap* map = m.M(ch);
+        if (!map) continue;
+        r.mapNumv[Idx(ch)] = map->numv;
+        r.mapNumf[Idx(ch)] = map->numf;
+        if (tailStart && Idx(ch) < tailStart->size()) {
+            const int start = std::max(0, (*tailStart)[Idx(ch)]);
+            r.mapTailStart[Idx(ch)] = start;
+            for (int i = start; i < map->numv; ++i) r.mapTail[Idx(ch)].push_back(map->v[Idx(i)]);
+        } else {
+            r.mapTailStart[Idx(ch)] = map->numv;
+        }
+    }
+    for (int f : fi) {
+        r.fs.push_back(m.f[Idx(f)]);
+        std::vector<MNMapFace> maps(Idx(nmaps));
+        for (int ch = 0; ch < nmaps; ++ch) {
+            const MNMap* map = m.M(ch);
+            if (map && f < map->numf && Idx(f) < map->f.size()) maps[Idx(ch)] = map->f[Idx(f)];
+        }
+        r.fmaps.push_back(std::move(maps));
+    }
+    r.scope = scope;
+    if (scope & kScopeVertSel) CaptureBits(m, 1, MN_SEL, r.vsel);
+    if (scope & kScopeEdgeSel) CaptureBits(m, 2, MN_SEL, r.esel);
+    if (scope & kScopeFaceSel) CaptureBits(m, 3, MN_SEL, r.fsel);
+    if (scope & kScopeVertHidden) CaptureBits(m, 1, MN_HIDDEN, r.vhid);
+    if (scope & kScopeFaceHidden) CaptureBits(m, 3, MN_HIDDEN, r.fhid);
+}
+
+void MeshChange::Apply(MNMesh& m, const Region& r) {
+    m.v.resize(Idx(r.numv));
+    m.vedg.resize(Idx(r.numv));
+    m.vfac.resize(Idx(r.numv));
+    m.e.resize(Idx(r.nume));
+    m.f.resize(Idx(r.numf));
+    m.numv = r.numv;
+    m.nume = r.nume;
+    m.numf = r.numf;
+    m.selLevel = r.selLevel;
+    for (size_t k = 0; k < r.vi.size(); ++k) {
+        const size_t v = Idx(r.vi[k]);
+        m.v[v] = r.vs[k];
+        m.vedg[v] = r.ve[k];
+        m.vfac[v] = r.vf[k];
+    }
+    for (size_t k = 0; k < r.ei.size(); ++k) m.e[Idx(r.ei[k])] = r.es[k];
+    for (size_t k = 0; k < r.fi.size(); ++k) m.f[Idx(r.fi[k])] = r.fs[k];
+    const int nmaps = std::min(m.MNum(), static_cast<int>(r.mapNumv.size()));
+    for (int ch = 0; ch < nmaps; ++ch) {
+        MNMap* map = m.M(ch);
+        if (!map) continue;
+        map->v.resize(Idx(r.mapNumv[Idx(ch)]));
+        const std::vector<Point3>& tail = r.mapTail[Idx(ch)];
+        for (size_t k = 0; k < tail.size(); ++k) {
+            const size_t at = Idx(r.mapTailStart[Idx(ch)]) + k;
+            if (at < map->v.size()) map->v[at] = tail[k];
+        }
+        map->numv = r.mapNumv[Idx(ch)];
+        map->f.resize(Idx(r.mapNumf[Idx(ch)]));
+        map->numf = r.mapNumf[Idx(ch)];
+        for (size_t k = 0; k < r.fi.size(); ++k) {
+            const size_t f = Idx(r.fi[k]);
+            if (f < map->f.size() && Idx(ch) < r.fmaps[k].size()) map->f[f] = r.fmaps[k][Idx(ch)];
+        }
+    }
+    if (r.scope & kScopeVertSel) WriteBits(m.v, m.numv, MN_SEL, r.vsel);
+    if (r.scope & kScopeEdgeSel) WriteBits(m.e, m.nume, MN_SEL, r.esel);
+    if (r.scope & kScopeFaceSel) WriteBits(m.f, m.numf, MN_SEL, r.fsel);
+    if (r.scope & kScopeVertHidden) WriteBits(m.v, m.numv, MN_HIDDEN, r.vhid);
+    if (r.scope & kScopeFaceHidden) WriteBits(m.f, m.numf, MN_HIDDEN, r.fhid);
+}
+
+void MeshChange::Uncompact(MNMesh& m, const Compaction& c) {
+    const std::vector<int> mv = NewToOld(c.numv, c.deadV);
+    const std::vector<int> me = NewToOld(c.nume, c.deadE);
+    const std::vector<int> mf = NewToOld(c.numf, c.deadF);
+
+    std::vector<MNVert> nv(Idx(c.numv));
+    std::vector<Tab<int>> nve(Idx(c.numv)), nvf(Idx(c.numv));
+    for (int d : c.deadV) nv[Idx(d)].SetFlag(MN_DEAD);
+    for (int k = 0; k < m.numv && Idx(k) < mv.size(); ++k) {
+        const size_t to = Idx(mv[Idx(k)]);
+        nv[to] = m.v[Idx(k)];
+        nve[to] = std::move(m.vedg[Idx(k)]);
+        nvf[to] = std::move(m.vfac[Idx(k)]);
+        RemapList(nve[to], me);
+        RemapList(nvf[to], mf);
+    }
+    std::vector<MNEdge> ne(Idx(c.nume));
+    for (int d : c.deadE) ne[Idx(d)].SetFlag(MN_DEAD);
+    for (int k = 0; k < m.nume && Idx(k) < me.size(); ++k) {
+        MNEdge ed = m.e[Idx(k)];
+        ed.v1 = Remap(mv, ed.v1);
+        ed.v2 = Remap(mv, ed.v2);
+        ed.f1 = Remap(mf, ed.f1);
+        ed.f2 = Remap(mf, ed.f2);
+        ne[Idx(me[Idx(k)])] = ed;
+    }
+    std::vector<MNFace> nf(Idx(c.numf));
+    for (int d : c.deadF) nf[Idx(d)].SetFlag(MN_DEAD);
+    for (int k = 0; k < m.numf && Idx(k) < mf.size(); ++k) {
+        MNFace& fc = m.f[Idx(k)];
+        for (int j = 0; j < fc.vtx.Count(); ++j) fc.vtx[j] = Remap(mv, fc.vtx[j]);
+        for (int j = 0; j < fc.edg.Count(); ++j) fc.edg[j] = Remap(me, fc.edg[j]);
+        nf[Idx(mf[Idx(k)])] = std::move(fc);
+    }
+    for (int ch = 0; ch < m.MNum() && Idx(ch) < c.mapCollapsed.size(); ++ch) {
+        MNMap* map = m.M(ch);
+        if (!map || !c.mapCollapsed[Idx(ch)]) continue;
+        std::vector<MNMapFace> nmf(Idx(c.numf));
+        for (int k = 0; k < map->numf && Idx(k) < mf.size() && Idx(k) < map->f.size(); ++k)
+            nmf[Idx(mf[Idx(k)])] = std::move(map->f[Idx(k)]);
+        map->f = std::move(nmf);
+        map->numf = c.numf;
+    }
+    m.v = std::move(nv);
+    m.vedg = std::move(nve);
+    m.vfac = std::move(nvf);
+    m.e = std::move(ne);
+    m.f = std::move(nf);
+    m.numv = c.numv;
+    m.nume = c.nume;
+    m.numf = c.numf;
+}
+
+MeshChangeRestore::MeshChangeRestore(BaseObject* owner, MNMesh* mesh, MeshChange change, std::string what)
+    : owner_(owner), mesh_(mesh), change_(std::move(change)), what_(std::move(what)) {}
+
+void MeshChangeRestore::Restore(int /*isUndo*/) {
+    change_.Undo(*mesh_);
+    owner_->ObjectChanged();
+}
+
+void MeshChangeRestore::Redo() {
+    change_.Redo(*mesh_);
+    owner_->ObjectChanged();
+}
+
+void MeshChangeRestore::EndHold() { owner_->ClearAFlag(A_HELD); }
+
+}  // namespace scene_internal

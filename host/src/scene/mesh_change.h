@@ -1,0 +1,131 @@
+// Exact undo of one mesh operation without copying the whole mesh: the state around the
+// operation's seed vertices is captured before and after it, together with the flag bits the
+// operation may change anywhere, and the element collapse that follows removals is recorded as
+// the list of removed slots so that it can be reversed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/core/bitarray.h"
+#include "host/mesh/mnmesh.h"
+#include "host/undo/hold.h"
+
+namespace scene_internal {
+
+// Flag bits that an operation may change on any element of a level.
+enum MeshChangeScope : unsigned {
+    kScopeVertSel = 1u << 0,
+    kScopeEdgeSel = 1u << 1,
+    kScopeFaceSel = 1u << 2,
+    kScopeVertHidden = 1u << 3,
+    kScopeFaceHidden = 1u << 4,
+};
+
+class MeshChange {
+public:
+    // Before the operation. The region captured: every face at a seed vertex with its corners
+    // and sides, the seeds' edges and their far ends (elements, flags, incidence lists and map
+    // faces); the counts; the flag bits named by `scope`. With `compacts`, also every dead
+    // element, because End collapses the mesh.
+    void Begin(const MNMesh& m, const std::vector<int>& seeds, unsigned scope, bool compacts);
+    // After the operation: captures the region and everything appended, then, with `compacts`,
+    // collapses dead elements.
+    void End(MNMesh& m);
+
+    void Undo(MNMesh& m) const;
+    void Redo(MNMesh& m) const;
+
+    // Whether End collapsed dead elements.
+    bool Compacted() const { return comp_.done; }
+    // Approximate memory held.
+    size_t Bytes() const;
+
+private:
+    struct Region {
+        int numv = 0, nume = 0, numf = 0, selLevel = 0;
+        std::vector<int> mapNumv, mapNumf;
+        std::vector<int> vi, ei, fi;
+        std::vector<MNVert> vs;
+        std::vector<Tab<int>> ve, vf;
+        std::vector<MNEdge> es;
+        std::vector<MNFace> fs;
+        std::vector<std::vector<MNMapFace>> fmaps;     // per captured face, per channel
+        std::vector<int> mapTailStart;                 // per channel
+        std::vector<std::vector<Point3>> mapTail;      // map vertices from mapTailStart on
+        unsigned scope = 0;
+        BitArray vsel, esel, fsel, vhid, fhid;
+    };
+    struct Compaction {
+        bool done = false;
+        int numv = 0, nume = 0, numf = 0;
+        std::vector<int> deadV, deadE, deadF;
+        std::vector<char> mapCollapsed;
+    };
+
+    static void Capture(const MNMesh& m, Region& r, const std::vector<int>& vi,
+                        const std::vector<int>& ei, const std::vector<int>& fi, unsigned scope,
+                        const std::vector<int>* tailStart);
+    static void Apply(MNMesh& m, const Region& r);
+    static void Uncompact(MNMesh& m, const Compaction& c);
+
+    std::vector<int> vi_, ei_, fi_;
+    unsigned scope_ = 0;
+    bool compacts_ = false;
+    Region before_, after_;
+    Compaction comp_;
+};
+
+// Undo record of one operation on an object's mesh. On restore and redo the owner is told its
+// geometry changed; the end of the hold clears the owner's held flag.
+class MeshChangeRestore : public RestoreObj {
+public:
+    MeshChangeRestore(BaseObject* owner, MNMesh* mesh, MeshChange change, std::string what);
+    void Restore(int isUndo) override;
+    void Redo() override;
+    void EndHold() override;
+    std::string Description() override { return what_; }
+    int Size() override { return static_cast<int>(change_.Bytes()); }
+
+private:
+    BaseObject* owner_;
+    MNMesh* mesh_;
+    MeshChange change_;
+    std::string what_;
+};
+
+// Seed helpers: the vertices whose surroundings an operation on these elements may change.
+std::vector<int> SeedsOfEdges(const MNMesh& m, const BitArray& edges);
+std::vector<int> SeedsOfFaces(const MNMesh& m, const BitArray& faces);
+std::vector<int> SeedsOfVerts(const MNMesh& m, const BitArray& verts);
+
+// Runs `op` on the mesh. While theHold is holding, the change is captured and put as one record
+// (description `what`) unless `keep(result)` says the operation changed nothing. With
+// `compacts`, dead elements are collapsed afterwards in either case.
+template <class Op, class Keep>
+auto RecordedMeshOp(BaseObject* owner, MNMesh& m, const std::vector<int>& seeds, unsigned scope,
+                    bool compacts, const char* what, Op op, Keep keep) -> decltype(op()) {
+    if (!theHold.Holding()) {
+        auto result = op();
+        if (compacts) m.CollapseDeadStructs();
+        return result;
+    }
+    MeshChange change;
+    change.Begin(m, seeds, scope, compacts);
+    auto result = op();
+    change.End(m);
+    if (keep(result) || change.Compacted()) {
+        owner->SetAFlag(A_HELD);
+        theHold.Put(new MeshChangeRestore(owner, &m, std::move(change), what));
+    }
+    return result;
+}
+
+template <class Op>
+auto RecordedMeshOp(BaseObject* owner, MNMesh& m, const std::vector<int>& seeds, unsigned scope,
+                    bool compacts, const char* what, Op op) -> decltype(op()) {
+    return RecordedMeshOp(owner, m, seeds, scope, compacts, what, op,
+                          [](const decltype(op())&) { return true; });
+}
+
+}  // namespace scene_internal
