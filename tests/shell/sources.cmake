@@ -1,3 +1,7 @@
 list(APPEND MW_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/registry_test.cpp
 )
+list(APPEND MW_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/algebra_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/selection_test.cpp
+)
