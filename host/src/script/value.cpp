@@ -143,6 +143,11 @@ Name* Name::intern(const std::string& text) {
     return table.Get(text);
 }
 
+bool Boolean::eq(Value* o) {
+    auto* b = dynamic_cast<Boolean*>(o);
+    return b && b->value == value;
+}
+
 std::string String::print() const {
     std::string r = "\"";
     for (char c : value) {

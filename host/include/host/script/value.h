@@ -3,6 +3,9 @@
 // Values made with `new` belong to the runtime's collector (an arena released by
 // ScriptCollectAll, called when a host is reset and at exit); plug-in code never deletes them.
 // Static values (the Primitives, ok/undefined/true/false) live for the program.
+//
+// Related: host/script/execute.h (running script text), host/script/listener.h (listener
+// output), host/script/thread.h (time context, redraw request, error state, interrupt).
 #pragma once
 
 #include <cstddef>
@@ -17,6 +20,7 @@
 
 class SceneNode;
 class Modifier;
+class BaseObject;
 class Value;
 class Name;
 
@@ -118,6 +122,7 @@ public:
     const char* type_name() const override { return "BooleanClass"; }
     std::string print() const override { return value ? "true" : "false"; }
     bool to_bool() override { return value; }
+    bool eq(Value* o) override;
     bool value;
 };
 
@@ -226,6 +231,37 @@ public:
     Point3 value;
 };
 
+// A scene node (`$`, node arguments). Property reads and writes not of the node itself go to its
+// base object; method calls too (`$.remove selLevel:#Edge`).
+class NodeValue : public Value {
+public:
+    explicit NodeValue(SceneNode* n) : node(n) {}
+    const char* type_name() const override { return "node"; }
+    std::string print() const override;
+    SceneNode* to_node() override { return node; }
+    Value* get_property(Name* prop) override;
+    Value* set_property(Name* prop, Value* value) override;
+    Value* call_method(Name* method, Value** args, int count, const KeywordArgs& kw) override;
+    bool eq(Value* o) override;
+    SceneNode* node;
+};
+
+// A scene object or modifier (`$.baseobject`, `modpanel.getcurrentobject()`, `$.modifiers[1]`):
+// the Editable Poly object and the Edit Poly modifier expose their script properties and
+// commands; a modifier converts with to_modifier.
+class ObjectValue : public Value {
+public:
+    explicit ObjectValue(BaseObject* o) : object(o) {}
+    const char* type_name() const override;
+    std::string print() const override;
+    Modifier* to_modifier() override;
+    Value* get_property(Name* prop) override;
+    Value* set_property(Name* prop, Value* value) override;
+    Value* call_method(Name* method, Value** args, int count, const KeywordArgs& kw) override;
+    bool eq(Value* o) override;
+    BaseObject* object;
+};
+
 // The special singletons.
 class SpecialValue : public Value {
 public:
@@ -247,7 +283,9 @@ inline Value* bool_result(bool b) { return b ? static_cast<Value*>(&true_value) 
 
 using PrimitiveFn = Value* (*)(Value** args, int count);
 
-// A callable value whose body is C++ (keyword arguments are not passed on).
+// A callable value: a Primitive, a host function, or a function defined in script text
+// (`fn cb ev a b c = (...)`). Call any of them from C++ through apply(); a script function raises
+// ArgCountError when the argument count differs from its parameter count.
 class Function : public Value {
 public:
     const char* type_name() const override { return "Primitive"; }

@@ -1,0 +1,70 @@
+// State of the script thread: the time context, the pending-redraw request, the error state, the
+// interrupt signal and the evaluator's frames. There is one script thread (the UI thread).
+#pragma once
+
+#include <string>
+
+#include "host/core/types.h"
+
+class Value;
+
+struct ScriptThreadState {
+    // Time context (`at time t (...)`). While active, ScriptCurrentTime reads `time_context`.
+    bool time_context_active = false;
+    TimeValue time_context = 0;
+
+    // Set by scene-changing script operations; the host's redraw clears it.
+    bool redraw_pending = false;
+    // Cleared by `disableSceneRedraw()`, set again by `enableSceneRedraw()`.
+    bool redraws_enabled = true;
+
+    // The last error raised by script text run through ExecuteMAXScriptScript (empty when
+    // none, or after ScriptClearErrorState).
+    bool error_pending = false;
+    std::string error_message;
+
+    // The interrupt signal: once set, the evaluator raises SignalException at the next statement
+    // or loop step until it is cleared.
+    bool interrupt_pending = false;
+};
+
+ScriptThreadState& ScriptThread();
+
+// Clears the recorded error (error_pending, error_message).
+void ScriptClearErrorState();
+// Sets the interrupt signal and throws SignalException (the script interrupt).
+[[noreturn]] void ScriptRaiseInterrupt();
+// Clears the interrupt signal.
+void ScriptClearInterrupts();
+// Sets the pending-redraw request.
+void ScriptRequestRedraw();
+// True when a redraw was requested and redraws are enabled.
+bool ScriptRedrawRequested();
+
+// The evaluator's frame stack (function and block scopes). Code that catches a script error
+// raised from deep inside a call saves the frames before the call and restores them after.
+struct ScriptFrames {
+    int depth = 0;
+};
+ScriptFrames ScriptSaveFrames();
+void ScriptRestoreFrames(const ScriptFrames& frames);
+
+// Allocation frame for the duration of a call from C++ into script code. Values made inside stay
+// alive: the collector only runs between scripts (ScriptCollectAll), never during a call.
+class ScriptAllocFrame {
+public:
+    ScriptAllocFrame();
+    ~ScriptAllocFrame();
+    ScriptAllocFrame(const ScriptAllocFrame&) = delete;
+    ScriptAllocFrame& operator=(const ScriptAllocFrame&) = delete;
+};
+// Nesting depth of allocation frames (0 outside any call).
+int ScriptAllocFrameDepth();
+
+// Protects a value local under construction from the collector. The collector never runs while
+// C++ code holds values, so there is nothing to do; the type keeps callers in the host's idiom.
+class ScriptValueProtect {
+public:
+    template <class... V>
+    explicit ScriptValueProtect(V*&... /*slots*/) {}
+};
