@@ -4,4 +4,6 @@ list(APPEND MW_TEST_SOURCES
 list(APPEND MW_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/algebra_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/selection_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp
 )
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tracking_test.cpp)
