@@ -10,6 +10,7 @@
 #include "host/scene/node.h"
 #include "host/undo/hold.h"
 #include "host/script/thread.h"
+#include "scene/scene_internal.h"
 #include "script/bindings.h"
 #include "script/interp.h"
 
@@ -376,7 +377,10 @@ struct Register {
 }  // namespace
 
 Value* ScriptNodeByName(const std::string& name) {
-    throw ScriptError("Named node paths are not available: $" + name);
+    const std::string key = Lower(name);
+    for (SceneNode* n : scene_internal::Scene().nodes)
+        if (n && Lower(n->NodeName()) == key) return new NodeValue(n);
+    throw ScriptError("No node named: $" + name);
 }
 
 void ScriptMaxCommand(const std::string& command) {
