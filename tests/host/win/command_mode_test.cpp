@@ -169,11 +169,11 @@ TEST_F(CommandModeTest, ViewportMouseMessagesBecomeMouseProcCalls) {
          {{MOUSE_POINT, 0, 0, 0, 0}, {MOUSE_MOVE, 1, 0, 9, 9}},
          true},
     };
-    const HWND viewport = HostCtlViewportWindow(0);
-    ASSERT_NE(viewport, nullptr);
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HostCtlReset();
+        HostCtlReset();  // a reset makes new viewport windows
+        const HWND viewport = HostCtlViewportWindow(0);
+        ASSERT_NE(viewport, nullptr);
         LoggingMode mode("m", &log, c.points);
         WinPushCommandMode(&mode);
         for (const MouseStep& s : c.steps)
