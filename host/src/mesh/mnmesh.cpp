@@ -413,8 +413,9 @@ void MNMesh::RetriangulateAll() {
 
 namespace mnmesh_internal {
 
-// Ear clipping in the plane of the face's normal. Convex faces (the usual case) store nothing:
-// GetTriangles then gives the fan from corner 0, which is what ear clipping from corner 1 gives.
+// Ear clipping in the plane of the face's normal. Strictly convex faces (the usual case) store
+// nothing: GetTriangles then gives the fan from corner 0, which is what ear clipping from corner 1
+// gives. Ears need a strictly convex tip, so straight corners never make flat triangles.
 void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
     tri.ZeroCount();
     const int n = fc.deg;
@@ -442,9 +443,11 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
         const size_t A = static_cast<size_t>(a), B = static_cast<size_t>(b), C = static_cast<size_t>(c);
         return (px[B] - px[A]) * (py[C] - py[A]) - (py[B] - py[A]) * (px[C] - px[A]);
     };
+    // Strictly convex faces fan; a reflex or straight corner (whose fan triangle could be flat)
+    // needs clipping.
     bool convex = true;
     for (int k = 0; k < n && convex; ++k)
-        if (cross((k + n - 1) % n, k, (k + 1) % n) < 0) convex = false;
+        if (cross((k + n - 1) % n, k, (k + 1) % n) <= 0) convex = false;
     if (convex) return;
 
     std::vector<int> prev(static_cast<size_t>(n)), next(static_cast<size_t>(n));
@@ -465,7 +468,7 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
         if (ear) {
             for (int q = next[static_cast<size_t>(c)]; q != a; q = next[static_cast<size_t>(q)]) {
                 const int qp = prev[static_cast<size_t>(q)], qn = next[static_cast<size_t>(q)];
-                if (cross(qp, q, qn) < 0 && inside(q, a, cur, c)) { ear = false; break; }
+                if (cross(qp, q, qn) <= 0 && inside(q, a, cur, c)) { ear = false; break; }
             }
         }
         if (ear || misses > remaining) {

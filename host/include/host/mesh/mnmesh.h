@@ -101,9 +101,11 @@ public:
     // Position of edge `e` among the sides, or -1.
     int EdgeIndex(int e) const;
     // The face's triangulation as 3 * (deg - 2) corner positions (0 .. deg - 1), each triangle
-    // in the face's winding. It keeps every corner and the corner order: convex faces give the
-    // fan (0,1,2), (0,2,3), ...; concave ones an ear-clipped set computed from the positions when
-    // the face was last built or changed. Fewer than three corners give an empty table.
+    // in the face's winding. It keeps every corner and the corner order: strictly convex faces
+    // give the fan (0,1,2), (0,2,3), ...; faces with a reflex or straight corner an ear-clipped
+    // set without flat triangles, computed from the positions when the face was last built or
+    // changed (ears are clipped from corner 1 onwards). Fewer than three corners give an empty
+    // table.
     void GetTriangles(Tab<int>& out) const;
 };
 
