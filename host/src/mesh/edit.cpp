@@ -41,6 +41,20 @@ bool Contains(const std::vector<int>& list, int x) {
     return std::find(list.begin(), list.end(), x) != list.end();
 }
 
+// Membership in a corner list: a scan for the usual small faces, a hash set for large ones.
+class CornerSet {
+public:
+    template <typename It>
+    CornerSet(It begin, It end) : list_(begin, end) {
+        if (list_.size() > 16) set_.insert(list_.begin(), list_.end());
+    }
+    bool Has(int x) const { return list_.size() > 16 ? set_.count(x) != 0 : Contains(list_, x); }
+
+private:
+    std::vector<int> list_;
+    std::unordered_set<int> set_;
+};
+
 // Replaces leaving items in place by entering ones (first leaving position first), removes the
 // leftover leaving items and appends the leftover entering ones.
 void ApplyListDiff(Tab<int>& list, const std::vector<int>& leave, const std::vector<int>& enter) {
@@ -101,9 +115,10 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
         for (size_t k = 0; k < c.corners.size(); ++k) {
             const int x = c.corners[k];
             if (x < 0 || x >= m.numv || m.v[static_cast<size_t>(x)].GetFlag(MN_DEAD)) return false;
-            for (size_t j = 0; j < k; ++j)
-                if (c.corners[j] == x) return false;
         }
+        std::vector<int> sorted = c.corners;
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
     }
     // ---- resolve edges ----
     std::unordered_map<uint64_t, const EdgeHint*> hintOf;
@@ -178,12 +193,13 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
     }
     // Old edges of the changed faces that no slot takes: they keep their unchanged faces or die.
     std::vector<int> dropped;
+    std::unordered_set<int> droppedSet;
     for (size_t ci = 0; ci < changes.size(); ++ci) {
         if (changes[ci].face < 0) continue;
         const MNFace& fc = m.f[static_cast<size_t>(changes[ci].face)];
         for (int k = 0; k < fc.deg; ++k) {
             const int ed = fc.edg[k];
-            if (!slotOfEdge.count(ed) && !Contains(dropped, ed)) dropped.push_back(ed);
+            if (!slotOfEdge.count(ed) && droppedSet.insert(ed).second) dropped.push_back(ed);
         }
     }
     // ---- resolve map corners ----
@@ -284,10 +300,12 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
         const int fi = faceIndex[ci];
         if (c.face >= 0) {
             const MNFace& fc = m.f[static_cast<size_t>(c.face)];
+            const CornerSet now(c.corners.begin(), c.corners.end());
+            const CornerSet was(fc.vtx.begin(), fc.vtx.end());
             for (int k = 0; k < fc.deg; ++k)
-                if (!Contains(c.corners, fc.vtx[k])) at(fc.vtx[k]).leaveF.push_back(fi);
+                if (!now.Has(fc.vtx[k])) at(fc.vtx[k]).leaveF.push_back(fi);
             for (int x : c.corners)
-                if (fc.VertIndex(x) < 0) at(x).enterF.push_back(fi);
+                if (!was.Has(x)) at(x).enterF.push_back(fi);
         } else {
             for (int x : c.corners) at(x).enterF.push_back(fi);
         }

@@ -159,8 +159,8 @@ void MNMesh::DeleteFaceSet(const BitArray& faces, bool deleteIsoVerts) {
     FaceEdit edit;
     std::vector<int> corners;
     const int n = std::min(numf, faces.GetSize());
-    for (int i = 0; i < n; ++i) {
-        if (!faces[i] || f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
+    for (int i = faces.NextSet(0); i >= 0 && i < n; i = faces.NextSet(i + 1)) {
+        if (f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
         FaceChange gone;
         gone.face = i;
         edit.faces.push_back(gone);
@@ -257,9 +257,15 @@ int MNMesh::DivideEdge(int edge, float fraction) {
 }
 
 int MNMesh::ConnectVertices(const BitArray& verts) {
-    const int nf = numf;
     const int before = nume;
-    for (int i = 0; i < nf; ++i) {
+    // Only faces at set vertices can be cut; visit them in index order.
+    std::vector<int> faces;
+    const int nv = std::min(numv, verts.GetSize());
+    for (int x = verts.NextSet(0); x >= 0 && x < nv; x = verts.NextSet(x + 1))
+        faces.insert(faces.end(), vfac[static_cast<size_t>(x)].begin(), vfac[static_cast<size_t>(x)].end());
+    std::sort(faces.begin(), faces.end());
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    for (int i : faces) {
         if (f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
         std::vector<int> sel;
         {
@@ -297,7 +303,7 @@ int MNMesh::ConnectEdges(const BitArray& edges, int segments, int pinch, int sli
     std::vector<int> faces;
     std::unordered_map<int, std::vector<int>> setSides;
     std::vector<int> qualifying;
-    for (int i = 0; i < ne; ++i) {
+    for (int i = edges.NextSet(0); i >= 0 && i < ne; i = edges.NextSet(i + 1)) {
         if (!isSet(i)) continue;
         bool q = false;
         for (int face : {e[static_cast<size_t>(i)].f1, e[static_cast<size_t>(i)].f2}) {
@@ -395,9 +401,9 @@ int MNMesh::RemoveEdges(const BitArray& edges) {
     const int ne = std::min(nume, edges.GetSize());
     UnionFind uf;
     std::vector<int> cand;
-    for (int i = 0; i < ne; ++i) {
+    for (int i = edges.NextSet(0); i >= 0 && i < ne; i = edges.NextSet(i + 1)) {
         const MNEdge& ed = e[static_cast<size_t>(i)];
-        if (!edges[i] || ed.GetFlag(MN_DEAD) || ed.f2 < 0) continue;
+        if (ed.GetFlag(MN_DEAD) || ed.f2 < 0) continue;
         cand.push_back(i);
         uf.Join(ed.f1, ed.f2);
     }
@@ -445,8 +451,8 @@ int MNMesh::RemoveEdges(const BitArray& edges) {
 int MNMesh::RemoveVertices(const BitArray& verts) {
     const int nv = std::min(numv, verts.GetSize());
     int removed = 0;
-    for (int x = 0; x < nv; ++x) {
-        if (!verts[x] || v[static_cast<size_t>(x)].GetFlag(MN_DEAD)) continue;
+    for (int x = verts.NextSet(0); x >= 0 && x < nv; x = verts.NextSet(x + 1)) {
+        if (v[static_cast<size_t>(x)].GetFlag(MN_DEAD)) continue;
         const Tab<int> edgesAt = vedg[static_cast<size_t>(x)];
         const Tab<int> facesAt = vfac[static_cast<size_t>(x)];
         if (edgesAt.Count() == 0) {
@@ -501,9 +507,9 @@ int MNMesh::RemoveVertices(const BitArray& verts) {
 int MNMesh::CollapseEdges(const BitArray& edges) {
     const int ne = std::min(nume, edges.GetSize());
     UnionFind uf;
-    for (int i = 0; i < ne; ++i) {
+    for (int i = edges.NextSet(0); i >= 0 && i < ne; i = edges.NextSet(i + 1)) {
         const MNEdge& ed = e[static_cast<size_t>(i)];
-        if (edges[i] && !ed.GetFlag(MN_DEAD)) uf.Join(ed.v1, ed.v2);
+        if (!ed.GetFlag(MN_DEAD)) uf.Join(ed.v1, ed.v2);
     }
     std::map<int, std::vector<int>> groups;
     for (auto& entry : uf.parent) groups[uf.Find(entry.first)].push_back(entry.first);
@@ -606,8 +612,8 @@ void MNMesh::UnhideAll(int level) {
 int MNMesh::TessellateByFace(const BitArray& faces) {
     const int nf = std::min(numf, faces.GetSize());
     const int before = numv;
-    for (int i = 0; i < nf; ++i) {
-        if (!faces[i] || f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
+    for (int i = faces.NextSet(0); i >= 0 && i < nf; i = faces.NextSet(i + 1)) {
+        if (f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
         const FaceChange cur = CurrentFace(*this, i);
         const int n = static_cast<int>(cur.corners.size());
         const int c = NewVert(GetFaceCenter(i));
@@ -647,8 +653,8 @@ int MNMesh::TessellateByEdge(const BitArray& faces) {
     const int nf = std::min(numf, faces.GetSize());
     std::vector<int> set;
     std::vector<int> sides;
-    for (int i = 0; i < nf; ++i) {
-        if (!faces[i] || f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
+    for (int i = faces.NextSet(0); i >= 0 && i < nf; i = faces.NextSet(i + 1)) {
+        if (f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
         set.push_back(i);
         const MNFace& fc = f[static_cast<size_t>(i)];
         sides.insert(sides.end(), fc.edg.begin(), fc.edg.end());

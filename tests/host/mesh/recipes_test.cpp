@@ -321,3 +321,50 @@ TEST(MeshRecipes, CornerRebuildsTheFaceAroundACentre) {
     EXPECT_EQ(m.numf, 6);
     EXPECT_NEAR(TotalArea(m), 4.0f, 1e-5);
 }
+
+// Loop removal: remove a whole loop, then the ends left with two edges. A 3 x 3 grid loses its
+// middle row line and becomes three tall quads over the middle.
+TEST(MeshRecipes, LoopRemovalLeavesCleanFaces) {
+    MNMesh m = MakeQuadGrid(3, 3);
+    BitArray E = MakeBits(m.nume, {GridEdge(m, 3, 1, 1, 2, 1)});
+    m.SelectEdgeLoop(E);
+    ASSERT_EQ(E.NumberSet(), 3);
+    const BitArray VL = EdgesToVerts(m, E);
+    m.VertexSelect(VL);
+    RemoveEdgesOp(m, E);
+    ASSERT_SOUND(m);
+    BitArray V2;
+    m.getVerticesByFlag(V2, MN_SEL);
+    for (int x : BitIndices(V2))
+        if (m.vedg[static_cast<size_t>(x)].Count() != 2) V2.Clear(x);
+    EXPECT_EQ(V2.NumberSet(), 4);
+    RemoveVertsOp(m, V2);
+    ASSERT_SOUND(m);
+    EXPECT_EQ(m.numv, 12);
+    EXPECT_EQ(m.numf, 6);
+    BitArray all(m.numf);
+    all.SetAll();
+    ExpectAllQuads(m, all);
+    EXPECT_NEAR(TotalArea(m), 9.0f, 1e-5);
+}
+
+// Edge spin: the removed edge p-q's merged face p, a, b, q, c, d; forward joins a and c.
+TEST(MeshRecipes, SpinTurnsTheEdgeInsideTheMergedFace) {
+    for (bool forward : {true, false}) {
+        SCOPED_TRACE(forward);
+        MNMesh m = MakeQuadGrid(2, 1);  // edge 1 joins 1 and 4 between the two quads
+        const int p = 1, q = 4;
+        RemoveEdgesOp(m, MakeBits(m.nume, {m.FindEdgeFromVertToVert(p, q)}));
+        ASSERT_EQ(m.numf, 1);
+        const MNFace& k = *m.F(0);
+        const int pp = k.VertIndex(p), pq = k.VertIndex(q);
+        const int D = k.vtx[(pp + (forward ? 1 : k.deg - 1)) % k.deg];
+        const int E = k.vtx[(pq + (forward ? 1 : k.deg - 1)) % k.deg];
+        ConnectVertsOp(m, Verts(m, {D, E}));
+        ASSERT_SOUND(m);
+        EXPECT_EQ(m.numf, 2);
+        EXPECT_GE(m.FindEdgeFromVertToVert(D, E), 0);
+        EXPECT_EQ(m.F(0)->deg + m.F(1)->deg, 8);
+        EXPECT_NEAR(TotalArea(m), 2.0f, 1e-5);
+    }
+}
