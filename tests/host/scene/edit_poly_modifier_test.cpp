@@ -101,6 +101,8 @@ struct ButtonCase {
     std::function<void(const MNMesh&)> check;  // the effect, before any commit
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
 void FlagsAre(const MNMesh& m, int level, unsigned flag, std::vector<int> expect) {
     std::vector<int> got;
     const int n = level == 1 ? m.numv : m.numf;

@@ -45,6 +45,8 @@ struct UndoCase {
     std::function<void(EditablePolyObject&)> op;
 };
 
+void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.name; }
+
 void NoPrep(EditablePolyObject&, MNMesh&) {}
 
 const std::vector<UndoCase>& UndoCases() {
