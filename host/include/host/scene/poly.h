@@ -3,8 +3,10 @@
 // PolyModifierInterface on the Edit Poly modifier (kPolyModifierInterfaceId).
 //
 // Every operation appends a record to the host call trace: its name and the arguments that
-// matter ("SetModifierSelection 2 #{1,3}", "NotifyPolyChanged 16", "DividePolyEdge 4 0.5 select").
-// BitArrays are traced 1-based, as scripts print them.
+// matter ("SetModifierSelection 2 #{1,3}", "NotifyPolyChanged 16", "DividePolyEdge 4 0.5 select",
+// "SetModifierVertexPosition #{3} [1,2,3] mode 4" with the vertex-write setting at that moment).
+// BitArrays are traced 1-based without blanks ("#{1,3..5}"); integer arguments as passed
+// (0-based); points as "[x,y,z]".
 //
 // Undo: both objects put records of their own for what their operations change (mesh topology,
 // selection, hiding, vertex positions) while theHold is holding; restoring puts the mesh back
