@@ -178,6 +178,8 @@ bool NgonInnerEdge(const MNMesh& mesh, int edge) {
 // end vertices over n-gon inner edges until nothing new is reached. Each step looks only at the
 // edges around the previous step's new edges.
 void GrowAcrossNgons(const MNMesh& mesh, BitArray& grown, std::vector<int> frontier) {
+    std::vector<char> seen(static_cast<size_t>(EdgeCount(mesh)), 0);
+    for (int e : frontier) seen[static_cast<size_t>(e)] = 1;
     std::vector<int> next;
     while (!frontier.empty()) {
         next.clear();
@@ -189,7 +191,9 @@ void GrowAcrossNgons(const MNMesh& mesh, BitArray& grown, std::vector<int> front
                 if (!list) continue;
                 for (int k = 0; k < list->Count(); ++k) {
                     const int c = (*list)[k];
-                    if (!ValidEdge(mesh, c) || grown[c] || !NgonInnerEdge(mesh, c)) continue;
+                    if (!ValidEdge(mesh, c) || seen[static_cast<size_t>(c)]) continue;
+                    if (!NgonInnerEdge(mesh, c)) continue;
+                    seen[static_cast<size_t>(c)] = 1;
                     grown.Set(c);
                     next.push_back(c);
                 }
