@@ -8,6 +8,7 @@
 #include "host/scene/editable_poly.h"
 #include "host/script/thread.h"
 #include "host/view/viewport.h"
+#include "host/win/command_mode.h"
 #include "scene/scene_internal.h"
 
 using namespace scene_internal;
@@ -51,11 +52,11 @@ HostViewport* Interface::HostViewportOfWindow(HWND window) { return ViewViewport
 
 void Interface::HostReleaseViewport(HostViewport* viewport) { ViewReleaseViewport(viewport); }
 
-void Interface::HostPushCommandMode(CommandMode* /*mode*/) { HostTrace("HostPushCommandMode"); }
+void Interface::HostPushCommandMode(CommandMode* mode) { WinPushCommandMode(mode); }
 
-void Interface::HostDeleteCommandMode(CommandMode* /*mode*/) { HostTrace("HostDeleteCommandMode"); }
+void Interface::HostDeleteCommandMode(CommandMode* mode) { WinDeleteCommandMode(mode); }
 
-void Interface::HostDispatchMessage(MSG* /*msg*/) { HostTrace("HostDispatchMessage"); }
+void Interface::HostDispatchMessage(MSG* msg) { WinDispatchMessage(msg); }
 
 void Interface::HostPushPrompt(const char* text) {
     const std::string t = text ? text : "";
