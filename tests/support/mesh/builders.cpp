@@ -1,5 +1,5 @@
 // Test meshes built in code.
-#include "mesh/builders.h"
+#include "builders.h"
 
 #include <cmath>
 #include <stdexcept>
