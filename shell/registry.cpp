@@ -38,6 +38,18 @@ namespace {
 //   MeshWPattern1, MeshWPattern2, MeshWPattern3, MeshWPattern4, MeshWPattern5, MeshWPattern6,
 //   MeshWPattern7, MeshWPattern8, MeshWPatternDots, MeshWPatternChecker, MeshWPatternGrowline,
 //   MeshWPatternOnering
+MW_PRIMITIVE(MeshWPattern1);
+MW_PRIMITIVE(MeshWPattern2);
+MW_PRIMITIVE(MeshWPattern3);
+MW_PRIMITIVE(MeshWPattern4);
+MW_PRIMITIVE(MeshWPattern5);
+MW_PRIMITIVE(MeshWPattern6);
+MW_PRIMITIVE(MeshWPattern7);
+MW_PRIMITIVE(MeshWPattern8);
+MW_PRIMITIVE(MeshWPatternDots);
+MW_PRIMITIVE(MeshWPatternChecker);
+MW_PRIMITIVE(MeshWPatternGrowline);
+MW_PRIMITIVE(MeshWPatternOnering);
 
 // ---- Ray and line intersection queries (drawing) ----
 //   MeshWIntersect, MeshWIntersectNormal, MeshWIntersectVC, MeshWPIntersect, MeshWIntersectLines
@@ -52,6 +64,18 @@ namespace {
 //   MeshWSelectFill, MeshWSelectFillHole, MeshWRandomGrowShrink, MeshWModeLoopRing,
 //   MeshWRandomSelect, MeshWEvenOdd, MeshWNthselect, MeshWPaintConnect, MeshWConvexConcave,
 //   MeshWSelToBitmap, MeshWBitmapToSel, MeshWSetSize, MeshWRotateSel, MeshWMultiHide
+MW_PRIMITIVE(MeshWGetHardEdges);
+MW_PRIMITIVE(MeshWNumericFaces);
+MW_PRIMITIVE(MeshWNumericVerts);
+MW_PRIMITIVE(MeshWNumericEdges);
+MW_PRIMITIVE(MeshWGrowLoop);
+MW_PRIMITIVE(MeshWGrowShrinkRing);
+MW_PRIMITIVE(MeshWSelectTops);
+MW_PRIMITIVE(MeshWLoop);
+MW_PRIMITIVE(MeshWRing);
+MW_PRIMITIVE(MeshWModeLoopRing);
+MW_PRIMITIVE(MeshWEvenOdd);
+MW_PRIMITIVE(MeshWNthselect);
 
 // ---- Interactive drawing tools (drawing) ----
 //   MeshWGetMouseVert, MeshWGetConnectVert, MeshWGetMouseEdge, MeshWGetBorderEdge,

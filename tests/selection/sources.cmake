@@ -1,0 +1,4 @@
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/loop_ring_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/patterns_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/topology_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/indices_test.cpp)
