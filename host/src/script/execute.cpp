@@ -54,6 +54,8 @@ bool Guarded(bool quiet, F&& body) {
     } catch (const script::SyntaxError& e) {
         FailSyntax(quiet, e);
     } catch (const SignalException& e) {
+        // Texts that run this one stop as well.
+        if (g_text_depth > 1) ScriptSignalInterrupt();
         Fail(quiet, e.message(), "-- " + e.message() + "\n");
     } catch (const MAXScriptException& e) {
         FailRuntime(quiet, e.message());

@@ -43,6 +43,8 @@ void ScriptRaiseInterrupt() {
     throw SignalException();
 }
 
+void ScriptSignalInterrupt() { ScriptThread().interrupt_pending = true; }
+
 void ScriptClearInterrupts() { ScriptThread().interrupt_pending = false; }
 
 void ScriptRequestRedraw() { ScriptThread().redraw_pending = true; }

@@ -245,8 +245,19 @@ TEST_F(ScriptEval, InterruptStopsTheTextAndIsNotCaught) {
     EXPECT_FALSE(ScriptThread().interrupt_pending);
     EXPECT_TRUE(RunScript("i1 = 4").ok);
     // A pending signal stops a loop at its next step, until it is cleared.
+    // An interrupt inside a text that a function runs also ends the text that called it.
+    TestGlobal run("runText", [](Value** args, int, const KeywordArgs&) -> Value* {
+        return bool_result(ExecuteMAXScriptScript(args[0]->to_string(), true));
+    });
+    EXPECT_FALSE(RunScript("i2 = 1; runText \"raiseInterrupt()\"; i2 = 2").ok);
+    EXPECT_EQ(RunScript("i2").printed, "1");
+    // Raised from C++ outside any text, the signal stays until it is cleared.
+    EXPECT_THROW(GlobalLookup("raiseInterrupt")->apply(nullptr, 0, KeywordArgs()), SignalException);
+    EXPECT_TRUE(ScriptThread().interrupt_pending);
+    ScriptClearInterrupts();
+    EXPECT_TRUE(RunScript("i2 = 3").ok);
     TestGlobal arm("armInterrupt", [](Value**, int, const KeywordArgs&) -> Value* {
-        ScriptThread().interrupt_pending = true;
+        ScriptSignalInterrupt();
         return &ok;
     });
     EXPECT_FALSE(RunScript("n = 0; while true do (n += 1; if n == 3 do armInterrupt())").ok);

@@ -23,8 +23,9 @@ struct ScriptThreadState {
     bool error_pending = false;
     std::string error_message;
 
-    // The interrupt signal: once set, the evaluator raises SignalException at the next statement
-    // or loop step until it is cleared.
+    // The interrupt signal (the user asked to stop, as with Escape): while set, the evaluator
+    // raises SignalException at the next statement, call or loop step. A script text that ends by
+    // an interrupt sets it for the texts that run it, and the outermost text clears it.
     bool interrupt_pending = false;
 };
 
@@ -32,8 +33,12 @@ ScriptThreadState& ScriptThread();
 
 // Clears the recorded error (error_pending, error_message).
 void ScriptClearErrorState();
-// Sets the interrupt signal and throws SignalException (the script interrupt).
+// Raises the script interrupt: sets the interrupt signal and throws SignalException, which ends
+// the running script text (try/catch in script does not catch it). The signal stays set until
+// ScriptClearInterrupts or until the outermost running text has ended.
 [[noreturn]] void ScriptRaiseInterrupt();
+// Sets the interrupt signal, to be acted on at the evaluator's next step.
+void ScriptSignalInterrupt();
 // Clears the interrupt signal.
 void ScriptClearInterrupts();
 // Sets the pending-redraw request.
