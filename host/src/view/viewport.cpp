@@ -174,11 +174,27 @@ void DrawLine(ViewportGraphics::Impl& gw, double x0, double y0, double x1, doubl
 
 void ResetViews() {
     ViewState& s = State();
-    s.slots.clear();
+    // The first viewport survives a reset with its default state, so its window handle and
+    // objects stay the same from one test to the next; the others go.
+    if (s.slots.size() > 1) s.slots.resize(1);
     s.active = 0;
     s.acquired = 0;
     s.cursor = POINT{0, 0};
-    ViewAdd(DefaultCamera(), 640, 480);
+    if (s.slots.empty()) {
+        ViewAdd(DefaultCamera(), 640, 480);
+        return;
+    }
+    ViewSlot& slot = *s.slots.front();
+    HostViewport* vpFace = slot.vp.face;
+    ViewportGraphics* gwFace = slot.gw.face;
+    slot.vp = HostViewport::Impl();
+    slot.gw = ViewportGraphics::Impl();
+    slot.vp.face = vpFace;
+    slot.vp.graphics = &slot.gw;
+    slot.gw.face = gwFace;
+    slot.gw.owner = &slot.vp;
+    ViewSetCamera(&slot.vp, DefaultCamera());
+    ViewSetSize(&slot.vp, 640, 480);
 }
 
 HostResetRegistrar viewReset([] { ResetViews(); });

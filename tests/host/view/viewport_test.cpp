@@ -176,6 +176,36 @@ TEST_F(ViewportTest, ActiveViewportWindowsAndAcquireBalance) {
     EXPECT_EQ(HostCtlActiveViewportIndex(), 1);
 }
 
+TEST_F(ViewportTest, ResetRestoresTheDefaultViewportKeepingItsWindow) {
+    HostViewport* first = HostCtlViewport(0);
+    const HWND window = HostCtlViewportWindow(0);
+    HostCtlCamera cam;
+    cam.perspective = true;
+    ASSERT_TRUE(HostCtlSetViewportCamera(0, cam));
+    ASSERT_TRUE(HostCtlSetViewportSize(0, 10, 10));
+    ASSERT_TRUE(HostCtlSetViewportScreenOrigin(0, 5, 5));
+    ASSERT_EQ(HostCtlAddViewport(cam, 20, 20), 1);
+    ASSERT_TRUE(HostCtlSetActiveViewport(1));
+    first->ViewportGraphicsOf()->SetDrawTransform(TransMatrix(Point3(1.0f, 0.0f, 0.0f)));
+    ViewActiveViewport();
+    HostCtlReset();
+    EXPECT_EQ(HostCtlViewportCount(), 1);
+    EXPECT_EQ(HostCtlViewport(0), first);
+    EXPECT_EQ(HostCtlViewportWindow(0), window);
+    EXPECT_EQ(ViewActiveViewport(), first);
+    EXPECT_EQ(HostCtlViewportAcquireBalance(), 1);
+    EXPECT_FALSE(first->IsPerspective());
+    EXPECT_EQ(first->ClientWidth(), 640);
+    EXPECT_TRUE(first->ViewportGraphicsOf()->DrawTransform().IsIdentity());
+    HostCtlSetCursorPos(3, 4);
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    ASSERT_TRUE(ScreenToClient(window, &p));
+    EXPECT_EQ(p.x, 3);  // origin back at (0, 0)
+    EXPECT_EQ(HostCtlReadFramebuffer(0).rgb.size(), 640u * 480u * 3u);
+    ViewReleaseViewport(first);
+}
+
 TEST_F(ViewportTest, CursorConvertsToClientCoordinatesWithoutClipping) {
     ASSERT_TRUE(HostCtlSetViewportScreenOrigin(0, 200, 150));
     struct Case { int sx, sy, cx, cy; };
