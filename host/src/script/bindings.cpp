@@ -60,6 +60,24 @@ bool BoolLike(Value* v) {
     return v->to_bool();
 }
 
+// A selection level written as a number of the object's own numbering or as a name (#object,
+// #vertex, #edge, #face); `face` is the object's number for the face level (3 or 4).
+int LevelSetting(Value* v, int face) {
+    if (auto* n = dynamic_cast<Name*>(v)) {
+        const std::string k = Key(n);
+        if (k == "object") return 0;
+        if (k == "vertex") return 1;
+        if (k == "edge") return 2;
+        if (k == "face") return face;
+        throw ScriptError("selectionLevel: unknown level " + v->print());
+    }
+    const int level = v->to_int();
+    if (level < 0 || level > 2) {
+        if (level != face) throw ScriptError("selectionLevel out of range: " + v->print());
+    }
+    return level;
+}
+
 int LevelCount(const MNMesh& m, int level) { return level == 1 ? m.numv : (level == 2 ? m.nume : m.numf); }
 
 // A selection argument: #all, #none, a BitArray, or an Array of 1-based indices; every index must
@@ -139,6 +157,7 @@ bool PolySet(EditablePolyObject* p, const std::string& k, Value* v) {
     if (k == "connectedgeslide") { SetRanged(p->SetConnectEdgeSlide(v->to_int()), "connectEdgeSlide", v); return true; }
     if (k == "tesselateby") { SetRanged(p->SetTesselateBy(v->to_int()), "tesselateBy", v); return true; }
     if (k == "deleteisolatedverts") { p->SetDeleteIsolatedVerts(BoolLike(v)); return true; }
+    if (k == "selectionlevel") { p->SetPolySelectionLevel(LevelSetting(v, 3)); return true; }
     return false;
 }
 
@@ -238,6 +257,7 @@ bool ModSet(EditPolyModifier* m, const std::string& k, Value* v) {
     if (k == "connectedgeslide") { SetRanged(m->SetConnectEdgeSlide(v->to_int()), "connectEdgeSlide", v); return true; }
     if (k == "deleteisolatedverts") { m->SetDeleteIsolatedVerts(BoolLike(v)); return true; }
     if (k == "tessellatebyface") { SetRanged(m->SetTessellateByFace(v->to_int()), "tessellateByFace", v); return true; }
+    if (k == "selectionlevel") { m->SetModifierSelectionLevel(LevelSetting(v, 4)); return true; }
     return false;
 }
 

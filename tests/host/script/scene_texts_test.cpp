@@ -268,6 +268,34 @@ TEST_F(SceneTexts, NodeAndObjectValues) {
     EXPECT_EQ(RunScript("polyop.getNumVerts $").printed, "9");
 }
 
+TEST_F(SceneTexts, SelectionLevelOfEitherObject) {
+    struct LevelCase {
+        Kind kind;
+        const char* text;
+        int object_level;  // the object's own number afterwards
+        int mesh_level;
+    };
+    const LevelCase cases[] = {
+        {Kind::kEditablePoly, "$.selectionLevel = #edge", 2, 2},
+        {Kind::kEditablePoly, "$.selectionLevel = 3", 3, 3},
+        {Kind::kEditablePoly, "$.selectionLevel = #Face", 3, 3},
+        {Kind::kEditPolyModifier, "(modpanel.getcurrentobject()).selectionLevel = #face", 4, 3},
+        {Kind::kEditPolyModifier, "(modpanel.getcurrentobject()).selectionLevel = 1", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        HostCtlEditScene& s = Build(MakeQuadGrid(1, 1), c.kind);
+        ASSERT_TRUE(RunScript(c.text).ok) << c.text;
+        EXPECT_EQ(s.modifier ? s.modifier->GetModifierSelectionLevel() : s.poly->GetPolySelectionLevel(), c.object_level)
+            << c.text;
+        EXPECT_EQ(s.mesh->selLevel, c.mesh_level) << c.text;
+    }
+    Build(MakeQuadGrid(1, 1), Kind::kEditPolyModifier);
+    EXPECT_FALSE(RunScript("(modpanel.getcurrentobject()).selectionLevel = 3").ok);
+    EXPECT_FALSE(RunScript("(modpanel.getcurrentobject()).selectionLevel = #border").ok);
+    EXPECT_EQ(RunScript("(modpanel.getcurrentobject()).selectionLevel").printed, "0");
+}
+
 TEST_F(SceneTexts, MaxUndoAndRedoDriveTheUndoStack) {
     HostCtlEditScene& s = Build(MakeQuadGrid(2, 2), Kind::kEditablePoly);
     Select(s, 2, {1});
