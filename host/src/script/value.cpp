@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -114,6 +115,12 @@ bool Integer::eq(Value* o) {
 }
 
 std::string Float::print() const { return FormatFloat(value); }
+int Float::to_int() {
+    // Floats in [-2^31, 2^31) convert (-2147483904 is the next float below -2^31); others,
+    // NaN included, would be undefined to convert.
+    if (!(value > -2147483904.0f && value < 2147483648.0f)) conversion_error("Integer");
+    return static_cast<int>(value);
+}
 bool Float::eq(Value* o) {
     if (auto* f = dynamic_cast<Float*>(o)) return f->value == value;
     if (auto* i = dynamic_cast<Integer*>(o)) return static_cast<float>(i->value) == value;

@@ -127,6 +127,7 @@ TEST_F(ScriptEval, ErrorsAreShownOnlyWhenNotQuiet) {
         {"3e38 * 10.0", "-- Runtime error: Arithmetic overflow"},
         {"#{0}", "-- Runtime error: BitArray index must be 1 or more"},
         {"#(1)[2]", "-- Runtime error: Array index out of range: 2"},
+        {"#(1)[1e20]", "-- Runtime error: Unable to convert: 1e+20 to type: Integer"},
         {"fn f a = a; f 1 2", "-- Runtime error: Wrong number of arguments in call to f(): got 2, expected 1"},
         {"color = 3", "-- Runtime error: Cannot assign to read-only global: color"},
         {"\"abc\" - 1", "-- Runtime error: No \"-\" function for \"abc\""},

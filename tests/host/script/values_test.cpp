@@ -1,6 +1,7 @@
 // Values: conversions, printing, literals from text, and calling functions with literal arguments.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,12 @@ TEST_F(ScriptValues, ConversionsAcceptTheirTypesAndRefuseOthers) {
     EXPECT_EQ(Integer(3).to_float(), 3.0f);
     EXPECT_EQ(Float(2.75f).to_int(), 2);
     EXPECT_EQ(Float(-2.75f).to_int(), -2);
+    EXPECT_EQ(Float(-2147483648.0f).to_int(), -2147483647 - 1);
+    EXPECT_EQ(Float(2147483520.0f).to_int(), 2147483520);
+    // Out of the Integer range (or not a number) is a conversion error, not a wrapped value.
+    EXPECT_THROW(Float(2147483648.0f).to_int(), ConversionError);
+    EXPECT_THROW(Float(-1e20f).to_int(), ConversionError);
+    EXPECT_THROW(Float(std::nanf("")).to_int(), ConversionError);
     EXPECT_TRUE(true_value.to_bool());
     EXPECT_EQ(Point3Value(1, 2, 3).to_point3(), Point3(1, 2, 3));
     EXPECT_EQ(Point2Value(1, 2).to_point2(), Point2(1, 2));

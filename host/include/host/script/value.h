@@ -110,7 +110,9 @@ public:
     static Float* intern(float v) { return new Float(v); }
     const char* type_name() const override { return "Float"; }
     std::string print() const override;
-    int to_int() override { return static_cast<int>(value); }
+    // Truncates toward zero; a value outside the Integer range (or not a number) raises
+    // ConversionError.
+    int to_int() override;
     float to_float() override { return value; }
     bool eq(Value* o) override;
     float value;
