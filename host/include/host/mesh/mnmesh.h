@@ -272,8 +272,8 @@ public:
     // Appends a face over `count` corner vertices (winding as given). Returns the new face, or -1
     // (and changes nothing) when refused: fewer than 3 corners, a bad or dead vertex, a repeated
     // vertex, an edge that already has two faces, or an existing edge that a face already runs
-    // along in the same direction. New edges are appended in corner order. The face gets no
-    // flags. In each map channel in use, a corner reuses the map vertex of the same vertex in the
+    // along in the same direction. New edges are appended in corner order. The face and its new
+    // edges get no flags. In each map channel in use, a corner reuses the map vertex of the same vertex in the
     // first face of its vfac list that has one, else gets a new map vertex at the origin.
     int CreateFace(int count, const int* corners);
     // Deletes the set faces (bits beyond numf ignored): they become dead, edges left without a
@@ -326,12 +326,16 @@ public:
     // running between the outer ends); refused when a face would keep fewer than three corners.
     // An inner vertex with more edges (its faces forming a closed fan) dies with its edges, and
     // its faces merge into one face (lowest index, flags as RemoveEdges). A border vertex with
-    // more than two edges is kept. Returns the number of removed vertices.
+    // more than two edges is kept. Faces and the surviving edge keep their flags. Returns the
+    // number of removed vertices.
     int RemoveVertices(const BitArray& verts);
     // Collapses the set edges ("collapse"): every connected group of set live edges becomes one
     // vertex (the group's lowest vertex) at the mean position of the group's vertices; the other
     // vertices of the group die, faces that shrink below three corners die, and edges that fold
-    // onto each other merge. Returns the number of vertices removed.
+    // onto each other merge into the lowest-numbered of them. A group whose collapse would leave
+    // an unsound mesh (a face touching itself, an edge with three faces) is skipped. The kept
+    // vertex, the surviving edges and faces keep their flags. Returns the number of vertices
+    // removed.
     int CollapseEdges(const BitArray& edges);
     // Hiding by level (1 vertex, 3 face; other levels do nothing): the selected (or unselected)
     // live elements of the level become MN_HIDDEN and lose MN_SEL; other levels' flags are not
@@ -346,7 +350,8 @@ public:
     // centre, each set face becoming one quad per corner (the first keeps the index); a face that
     // is not set but shares a divided side gains the midpoint as a corner. New vertices are
     // appended: midpoints in edge index order, then centres in face order. Pieces keep the face's
-    // flags. Returns the number of new vertices.
+    // flags; new vertices and edges get none (the halves of a divided side keep its flags).
+    // Returns the number of new vertices.
     int TessellateByFace(const BitArray& faces);
     int TessellateByEdge(const BitArray& faces);
 
