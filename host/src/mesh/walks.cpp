@@ -41,6 +41,13 @@ int LoopNext(const MNMesh& m, int edge, int vert) {
 
 }  // namespace
 
+int MNMesh::EdgeLoopNext(int edge, int vert) const {
+    if (edge < 0 || edge >= nume || e[static_cast<size_t>(edge)].GetFlag(MN_DEAD)) return -1;
+    const MNEdge& ed = e[static_cast<size_t>(edge)];
+    if (vert != ed.v1 && vert != ed.v2) return -1;
+    return LoopNext(*this, edge, vert);
+}
+
 void MNMesh::SelectEdgeLoop(BitArray& edges) const {
     edges.SetSize(nume, 1);
     std::vector<int> seeds;

@@ -219,6 +219,10 @@ public:
     // to the other open edge there. It stops anywhere else (poles, borders reached by an inner
     // edge, triangles, n-gons) and when the loop closes. `edges` is resized to nume (bits kept).
     void SelectEdgeLoop(BitArray& edges) const;
+    // One step of that loop: the edge that continues the loop of `edge` through its end `vert`,
+    // or -1 where the loop stops there (also for a bad or dead edge, or a vertex not its end).
+    // Lets a caller follow a single loop locally.
+    int EdgeLoopNext(int edge, int vert) const;
     // Extends every set edge, in place, to its whole edge ring: through each of its faces that is
     // a quad to the opposite side, then across that side to the face beyond, and so on. It stops
     // at a face that is not a quad (the side shared with it is included), at an open side, and
