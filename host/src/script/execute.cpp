@@ -94,7 +94,7 @@ bool RunProgram(const std::shared_ptr<Program>& prog, bool quiet, const ScriptSt
 }
 
 bool Run(const std::string& text, bool quiet, const ScriptStatementHooks* hooks, Value** result) {
-    HostTrace("ExecuteMAXScriptScript " + text);
+    if (HostTraceEnabled()) HostTrace("ExecuteMAXScriptScript " + text);
     std::shared_ptr<Program> prog = ParseOrReport(text, quiet);
     if (!prog) return false;
     return RunProgram(prog, quiet, hooks, result);

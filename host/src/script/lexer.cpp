@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 #include "script/syntax.h"
 
@@ -16,6 +17,20 @@ std::string SourceLine(const std::string& text, size_t at) {
     size_t e = at;
     while (e < text.size() && text[e] != '\n') ++e;
     return text.substr(b, e - b);
+}
+
+int WordOf(const std::string& lower) {
+    static const std::unordered_map<std::string, int> kWords = {
+        {"and", kAnd}, {"or", kOr}, {"not", kNot}, {"if", kIf}, {"then", kThen}, {"else", kElse},
+        {"do", kDo}, {"while", kWhile}, {"for", kFor}, {"in", kIn}, {"to", kTo}, {"by", kBy},
+        {"collect", kCollect}, {"try", kTry}, {"catch", kCatch}, {"fn", kFn}, {"function", kFunction},
+        {"mapped", kMapped}, {"local", kLocal}, {"global", kGlobal}, {"rollout", kRollout},
+        {"return", kReturn}, {"max", kMax}, {"at", kAt}, {"of", kOf}, {"true", kTrue},
+        {"false", kFalse}, {"on", kOn}, {"off", kOff}, {"undefined", kUndefined}, {"ok", kOk},
+        {"time", kTime}, {"hyperlink", kHyperlink}, {"label", kLabel}, {"button", kButton},
+        {"progressbar", kProgressbar}};
+    auto it = kWords.find(lower);
+    return it == kWords.end() ? kNoWord : it->second;
 }
 
 namespace {
@@ -99,6 +114,9 @@ private:
             while (i_ < s_.size() && IsIdentChar(s_[i_])) ++i_;
             t.kind = Tok::Ident;
             t.text = s_.substr(b, i_ - b);
+            t.lower = t.text;
+            for (auto& ch : t.lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            t.word = WordOf(t.lower);
             return;
         }
         if (c == '"') return StringLit(t);

@@ -12,35 +12,11 @@ namespace {
 // Nesting deeper than this is refused, so that hostile text cannot exhaust the stack.
 constexpr int kMaxDepth = 200;
 
-bool IEquals(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
 // Words that cannot name a variable.
-bool IsReserved(const std::string& w) {
-    static const char* const kWords[] = {
-        "and", "or", "not", "if", "then", "else", "do", "while", "for", "in", "to", "by", "collect",
-        "try", "catch", "fn", "function", "mapped", "local", "global", "rollout", "return", "max",
-        "at", "of", "true", "false", "on", "off", "undefined", "ok"};
-    for (const char* k : kWords)
-        if (IEquals(w, k)) return true;
-    return false;
-}
-
+bool Reserved(const Token& t) { return t.kind == Tok::Ident && t.word > kNoWord && t.word < kFirstContextWord; }
 // Literal words, which start an operand although reserved.
-bool IsLiteralWord(const std::string& w) {
-    return IEquals(w, "true") || IEquals(w, "false") || IEquals(w, "on") || IEquals(w, "off") ||
-           IEquals(w, "undefined") || IEquals(w, "ok");
-}
-
-bool IsControlKind(const std::string& w) {
-    return IEquals(w, "hyperlink") || IEquals(w, "label") || IEquals(w, "button") || IEquals(w, "progressbar");
-}
+bool LiteralWord(const Token& t) { return t.kind == Tok::Ident && t.word >= kTrue && t.word <= kOk; }
+bool ControlKind(const Token& t) { return t.kind == Tok::Ident && t.word >= kHyperlink && t.word <= kProgressbar; }
 
 std::string Lower(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -65,9 +41,9 @@ private:
         if (p_ + 1 < toks_.size()) ++p_;
     }
     static bool IsPunct(const Token& t, const char* s) { return t.kind == Tok::Punct && t.text == s; }
-    static bool IsKw(const Token& t, const char* w) { return t.kind == Tok::Ident && IEquals(t.text, w); }
+    static bool IsKw(const Token& t, int w) { return t.kind == Tok::Ident && t.word == w; }
     bool AtPunct(const char* s) const { return IsPunct(Cur(), s); }
-    bool AtKw(const char* w) const { return IsKw(Cur(), w); }
+    bool AtKw(int w) const { return IsKw(Cur(), w); }
 
     static std::string Describe(const Token& t) {
         switch (t.kind) {
@@ -89,12 +65,12 @@ private:
         if (!AtPunct(punct)) Fail(expected, Cur());
         Advance();
     }
-    void ExpectKw(const char* word) {
-        if (!AtKw(word)) Fail(std::string("'") + word + "'", Cur());
+    void ExpectKw(int word, const char* text) {
+        if (!AtKw(word)) Fail(std::string("'") + text + "'", Cur());
         Advance();
     }
     std::string ExpectIdent(const char* expected) {
-        if (Cur().kind != Tok::Ident || IsReserved(Cur().text)) Fail(expected, Cur());
+        if (Cur().kind != Tok::Ident || Reserved(Cur())) Fail(expected, Cur());
         std::string s = Cur().text;
         Advance();
         return s;
@@ -126,7 +102,7 @@ private:
             case Tok::HashParen: case Tok::HashBrace:
                 return true;
             case Tok::Ident:
-                return !IsReserved(t.text) || IsLiteralWord(t.text);
+                return !Reserved(t) || LiteralWord(t);
             case Tok::Punct:
                 return t.text == "(" || t.text == "[";
             default:
@@ -134,7 +110,7 @@ private:
         }
     }
     bool AtKeywordArg() const {
-        return Cur().kind == Tok::Ident && !IsReserved(Cur().text) && IsPunct(Ahead(1), ":");
+        return Cur().kind == Tok::Ident && !Reserved(Cur()) && IsPunct(Ahead(1), ":");
     }
 
     // ---- sequences ------------------------------------------------------------------------
@@ -162,17 +138,20 @@ private:
         DepthGuard guard(*this);
         const Token& t = Cur();
         if (t.kind == Tok::Ident) {
-            if (IEquals(t.text, "if")) return If();
-            if (IEquals(t.text, "while")) return While();
-            if (IEquals(t.text, "for")) return For();
-            if (IEquals(t.text, "try")) return Try();
-            if (IEquals(t.text, "fn") || IEquals(t.text, "function") || IEquals(t.text, "mapped")) return FnDef();
-            if (IEquals(t.text, "local")) return Decl(NodeKind::Local);
-            if (IEquals(t.text, "global")) return Decl(NodeKind::Global);
-            if (IEquals(t.text, "rollout")) return Rollout();
-            if (IEquals(t.text, "max")) return Max();
-            if (IEquals(t.text, "at")) return AtTime();
-            if (IEquals(t.text, "return")) return Return();
+            switch (t.word) {
+                case kIf: return If();
+                case kWhile: return While();
+                case kFor: return For();
+                case kTry: return Try();
+                case kFn: case kFunction: case kMapped: return FnDef();
+                case kLocal: return Decl(NodeKind::Local);
+                case kGlobal: return Decl(NodeKind::Global);
+                case kRollout: return Rollout();
+                case kMax: return Max();
+                case kAt: return AtTime();
+                case kReturn: return Return();
+                default: break;
+            }
         }
         return Assignment();
     }
@@ -197,7 +176,7 @@ private:
 
     Node* OrExpr() {
         Node* l = AndExpr();
-        while (AtKw("or")) {
+        while (AtKw(kOr)) {
             const Token t = Cur();
             Advance();
             Node* n = Make(NodeKind::Or, t);
@@ -211,7 +190,7 @@ private:
 
     Node* AndExpr() {
         Node* l = NotExpr();
-        while (AtKw("and")) {
+        while (AtKw(kAnd)) {
             const Token t = Cur();
             Advance();
             Node* n = Make(NodeKind::And, t);
@@ -224,7 +203,7 @@ private:
     }
 
     Node* NotExpr() {
-        if (AtKw("not")) {
+        if (AtKw(kNot)) {
             DepthGuard guard(*this);
             Node* n = Make(NodeKind::Not, Cur());
             Advance();
@@ -466,11 +445,11 @@ private:
             }
             case Tok::Ident: {
                 NodeKind k = NodeKind::Ident;
-                if (IEquals(t.text, "true") || IEquals(t.text, "on")) k = NodeKind::True;
-                else if (IEquals(t.text, "false") || IEquals(t.text, "off")) k = NodeKind::False;
-                else if (IEquals(t.text, "undefined")) k = NodeKind::Undefined;
-                else if (IEquals(t.text, "ok")) k = NodeKind::Ok;
-                else if (IsReserved(t.text)) break;
+                if (t.word == kTrue || t.word == kOn) k = NodeKind::True;
+                else if (t.word == kFalse || t.word == kOff) k = NodeKind::False;
+                else if (t.word == kUndefined) k = NodeKind::Undefined;
+                else if (t.word == kOk) k = NodeKind::Ok;
+                else if (Reserved(t)) break;
                 Node* n = Make(k, t);
                 n->text = t.text;
                 Advance();
@@ -487,14 +466,14 @@ private:
         Node* n = Make(NodeKind::If, Cur());
         Advance();
         n->kids.push_back(Expr());
-        if (AtKw("then")) {
+        if (AtKw(kThen)) {
             Advance();
             n->kids.push_back(Expr());
-            if (AtKw("else")) {
+            if (AtKw(kElse)) {
                 Advance();
                 n->kids.push_back(Expr());
             }
-        } else if (AtKw("do")) {
+        } else if (AtKw(kDo)) {
             Advance();
             n->kids.push_back(Expr());
         } else {
@@ -508,7 +487,7 @@ private:
         Node* n = Make(NodeKind::While, Cur());
         Advance();
         n->kids.push_back(Expr());
-        ExpectKw("do");
+        ExpectKw(kDo, "do");
         n->kids.push_back(Expr());
         Finish(n);
         return n;
@@ -523,15 +502,15 @@ private:
             Advance();
             n = Make(NodeKind::ForTo, t);
             n->kids.push_back(Expr());
-            ExpectKw("to");
+            ExpectKw(kTo, "to");
             n->kids.push_back(Expr());
-            if (AtKw("by")) {
+            if (AtKw(kBy)) {
                 Advance();
                 n->kids.push_back(Expr());
             } else {
                 n->kids.push_back(nullptr);
             }
-        } else if (AtKw("in")) {
+        } else if (AtKw(kIn)) {
             Advance();
             n = Make(NodeKind::ForIn, t);
             n->kids.push_back(Expr());
@@ -539,8 +518,8 @@ private:
             Fail("'=' or 'in'", Cur());
         }
         n->text = var;
-        if (AtKw("do")) n->ival = 0;
-        else if (AtKw("collect")) n->ival = 1;
+        if (AtKw(kDo)) n->ival = 0;
+        else if (AtKw(kCollect)) n->ival = 1;
         else Fail("'do' or 'collect'", Cur());
         Advance();
         n->kids.push_back(Expr());
@@ -552,7 +531,7 @@ private:
         Node* n = Make(NodeKind::Try, Cur());
         Advance();
         n->kids.push_back(Expr());
-        ExpectKw("catch");
+        ExpectKw(kCatch, "catch");
         n->kids.push_back(Expr());
         Finish(n);
         return n;
@@ -560,13 +539,13 @@ private:
 
     Node* FnDef() {
         Node* n = Make(NodeKind::FnDef, Cur());
-        if (AtKw("mapped")) Advance();
-        if (!AtKw("fn") && !AtKw("function")) Fail("'fn'", Cur());
+        if (AtKw(kMapped)) Advance();
+        if (!AtKw(kFn) && !AtKw(kFunction)) Fail("'fn'", Cur());
         Advance();
         n->text = ExpectIdent("a function name");
         while (!AtPunct("=")) {
-            if (Cur().kind == Tok::Ident && !IsReserved(Cur().text) && IsPunct(Ahead(1), ":")) {
-                const std::string key = Lower(Cur().text);
+            if (Cur().kind == Tok::Ident && !Reserved(Cur()) && IsPunct(Ahead(1), ":")) {
+                const std::string key = Cur().lower;
                 Advance();
                 Advance();
                 Node* def = AtPunct("=") ? nullptr : Chain();
@@ -608,7 +587,7 @@ private:
         Node* n = Make(NodeKind::Max, Cur());
         Advance();
         while (Cur().kind == Tok::Ident && !Cur().nl_before) {
-            n->names.push_back(Lower(Cur().text));
+            n->names.push_back(Cur().lower);
             Advance();
         }
         if (n->names.empty()) Fail("a command name after 'max'", Cur());
@@ -619,7 +598,7 @@ private:
     Node* AtTime() {
         Node* n = Make(NodeKind::AtTime, Cur());
         Advance();
-        ExpectKw("time");
+        ExpectKw(kTime, "time");
         n->kids.push_back(Chain());
         n->kids.push_back(Expr());
         Finish(n);
@@ -663,29 +642,29 @@ private:
         DepthGuard guard(*this);
         const Token t = Cur();
         if (t.kind != Tok::Ident) Fail("a rollout clause", t);
-        if (IEquals(t.text, "on")) {
+        if (t.word == kOn) {
             Node* h = Make(NodeKind::Handler, t);
             Advance();
             h->text = ExpectIdent("a control name");
             h->text2 = Lower(ExpectIdent("an event name"));
-            while (!AtKw("do")) h->names.push_back(Lower(ExpectIdent("an event argument or 'do'")));
+            while (!AtKw(kDo)) h->names.push_back(Lower(ExpectIdent("an event argument or 'do'")));
             Advance();
             h->kids.push_back(Expr());
             Finish(h);
             return h;
         }
-        if (IEquals(t.text, "local")) return Decl(NodeKind::Local);
-        if (IEquals(t.text, "fn") || IEquals(t.text, "function") || IEquals(t.text, "mapped")) return FnDef();
-        if (!IsControlKind(t.text)) Fail("a rollout clause", t);
+        if (t.word == kLocal) return Decl(NodeKind::Local);
+        if (t.word == kFn || t.word == kFunction || t.word == kMapped) return FnDef();
+        if (!ControlKind(t)) Fail("a rollout clause", t);
         Node* c = Make(NodeKind::Control, t);
-        c->text = Lower(t.text);
+        c->text = t.lower;
         Advance();
         c->text2 = ExpectIdent("a control name");
         // The caption is optional; an identifier that opens the next clause is not one.
         const Token& cap = Cur();
         const bool caption = cap.kind == Tok::String || cap.kind == Tok::Int || cap.kind == Tok::Float ||
                              IsPunct(cap, "(") ||
-                             (cap.kind == Tok::Ident && !IsReserved(cap.text) && !IsControlKind(cap.text) &&
+                             (cap.kind == Tok::Ident && !Reserved(cap) && !ControlKind(cap) &&
                               !IsPunct(Ahead(1), ":"));
         c->kids.push_back(caption ? Chain() : nullptr);
         while (AtKeywordArg()) {

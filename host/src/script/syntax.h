@@ -45,7 +45,22 @@ struct Token {
     size_t end = 0;         // byte offset just past it
     bool nl_before = false; // a line break lies between this token and the previous one
     bool ws_before = false; // white space (or a line break) lies before this token
+    std::string lower;      // Ident: the text in lower case
+    int word = 0;           // Ident: its Word, or 0 for an ordinary name
 };
+
+// Words of the language (case-insensitive). Reserved words cannot name variables; the literal
+// words among them start operands.
+enum Word {
+    kNoWord = 0,
+    kAnd, kOr, kNot, kIf, kThen, kElse, kDo, kWhile, kFor, kIn, kTo, kBy, kCollect, kTry, kCatch,
+    kFn, kFunction, kMapped, kLocal, kGlobal, kRollout, kReturn, kMax, kAt, kOf,
+    kTrue, kFalse, kOn, kOff, kUndefined, kOk,
+    kFirstContextWord,  // not reserved below this line
+    kTime = kFirstContextWord, kHyperlink, kLabel, kButton, kProgressbar,
+};
+// The Word of a lower-case identifier.
+int WordOf(const std::string& lower);
 
 // The text of the line of `text` that holds byte offset `at`.
 std::string SourceLine(const std::string& text, size_t at);
