@@ -203,6 +203,32 @@ void GrowAcrossNgons(const MNMesh& mesh, BitArray& grown, std::vector<int> front
     }
 }
 
+// Labels with `id` every n-gon inner edge reachable from `seed` (itself one) through shared end
+// vertices over such edges: the growth of SelectLoopAcrossNgons from that one edge.
+void LabelNgonRegion(const MNMesh& mesh, int seed, int id, std::vector<int>& region) {
+    std::vector<int> frontier(1, seed), next;
+    region[static_cast<size_t>(seed)] = id;
+    while (!frontier.empty()) {
+        next.clear();
+        for (int edge : frontier) {
+            const MNEdge& e = mesh.e[static_cast<size_t>(edge)];
+            const int ends[2] = {e.v1, e.v2};
+            for (int v : ends) {
+                const Tab<int>* list = VertEdgeList(mesh, v);
+                if (!list) continue;
+                for (int k = 0; k < list->Count(); ++k) {
+                    const int c = (*list)[k];
+                    if (!ValidEdge(mesh, c) || region[static_cast<size_t>(c)] >= 0) continue;
+                    if (!NgonInnerEdge(mesh, c)) continue;
+                    region[static_cast<size_t>(c)] = id;
+                    next.push_back(c);
+                }
+            }
+        }
+        frontier.swap(next);
+    }
+}
+
 }  // namespace
 
 void SelectLoopAcrossNgons(const MNMesh& mesh, BitArray& edges) {
@@ -223,33 +249,68 @@ void SelectLoopAcrossNgons(const MNMesh& mesh, BitArray& edges) {
 
 // ---- loop runs ----------------------------------------------------------------------------------
 
-std::vector<BitArray> SplitEdgesIntoLoopRuns(const MNMesh& mesh, const BitArray& edges,
-                                             int acrossNgons) {
+std::vector<std::vector<int>> SplitEdgesIntoLoopRunLists(const MNMesh& mesh, const BitArray& edges,
+                                                         int acrossNgons) {
     const int ne = EdgeCount(mesh);
-    std::vector<BitArray> runs;
-    BitArray covered(ne);
-    // Scratch marks of one walk, cleared edge by edge after it.
+    std::vector<std::vector<int>> runs;
+    // Per-edge marks, each cleared again through the list of what was marked, so every run costs
+    // only the edges it touches.
+    std::vector<char> covered(static_cast<size_t>(ne), 0);
+    std::vector<char> inLoop(static_cast<size_t>(ne), 0);
     std::vector<char> visited(static_cast<size_t>(ne), 0);
-    std::vector<int> walked;
-    std::vector<int> runEdges;
+    std::vector<int> loopEdges, walked, runEdges;
+
+    // Across n-gons the loop of j is the host's loop of j and, when j lies next to an n-gon, the
+    // region of n-gon inner edges connected to it. That region is the same for every edge in it,
+    // so each region is labelled once (on first need) instead of grown again for every run.
+    std::vector<int> region;
+    int regions = 0;
+    if (acrossNgons) region.assign(static_cast<size_t>(ne), -1);
 
     ForEachSet(edges, ne, [&](int j) {
-        if (covered[j]) return;
-        BitArray loop(ne);
-        loop.Set(j);
-        if (acrossNgons)
-            SelectLoopAcrossNgons(mesh, loop);
-        else
-            mesh.SelectEdgeLoop(loop);
-        // The selected edges of j's loop.
-        auto inLoop = [&](int e) { return Bit(edges, e) && Bit(loop, e); };
+        if (covered[static_cast<size_t>(j)]) return;
 
-        BitArray run(ne);
-        run.Set(j);
+        // j's loop, followed step by step as the host's loop selection does for one edge.
+        loopEdges.assign(1, j);
+        inLoop[static_cast<size_t>(j)] = 1;
+        const bool dead = mesh.e[static_cast<size_t>(j)].GetFlag(MN_DEAD);
+        BitArray deadLoop;
+        if (dead && acrossNgons) {
+            // A dead edge is in no vertex's list: grow it on its own.
+            deadLoop.SetSize(ne);
+            deadLoop.Set(j);
+            SelectLoopAcrossNgons(mesh, deadLoop);
+        } else if (!dead) {
+            const MNEdge& ej = mesh.e[static_cast<size_t>(j)];
+            for (int end : {ej.v1, ej.v2}) {
+                int cur = j, vert = end;
+                for (;;) {
+                    const int next = mesh.EdgeLoopNext(cur, vert);
+                    if (next < 0 || next >= ne || inLoop[static_cast<size_t>(next)]) break;
+                    inLoop[static_cast<size_t>(next)] = 1;
+                    loopEdges.push_back(next);
+                    vert = mesh.e[static_cast<size_t>(next)].OtherVert(vert);
+                    cur = next;
+                }
+            }
+        }
+        int jRegion = -1;
+        if (acrossNgons && !dead && NgonInnerEdge(mesh, j)) {
+            if (region[static_cast<size_t>(j)] < 0) LabelNgonRegion(mesh, j, regions++, region);
+            jRegion = region[static_cast<size_t>(j)];
+        }
+        // The selected edges of j's loop.
+        auto selectedInLoop = [&](int e) {
+            if (!Bit(edges, e)) return false;
+            if (dead && acrossNgons) return Bit(deadLoop, e);
+            return inLoop[static_cast<size_t>(e)] != 0 ||
+                   (jRegion >= 0 && region[static_cast<size_t>(e)] == jRegion);
+        };
+
         runEdges.assign(1, j);
+        covered[static_cast<size_t>(j)] = 1;
         const MNEdge& start = mesh.e[static_cast<size_t>(j)];
-        const int ends[2] = {start.v1, start.v2};
-        for (int end : ends) {
+        for (int end : {start.v1, start.v2}) {
             walked.assign(1, j);
             visited[static_cast<size_t>(j)] = 1;
             int previous = j, vert = end;
@@ -259,9 +320,8 @@ std::vector<BitArray> SplitEdgesIntoLoopRuns(const MNMesh& mesh, const BitArray&
                 if (list) {
                     for (int k = 0; k < list->Count(); ++k) {
                         const int e = (*list)[k];
-                        if (e == previous || !ValidEdge(mesh, e) || visited[static_cast<size_t>(e)])
-                            continue;
-                        if (inLoop(e)) {
+                        if (e == previous || !ValidEdge(mesh, e) || visited[static_cast<size_t>(e)]) continue;
+                        if (selectedInLoop(e)) {
                             found = e;
                             break;
                         }
@@ -270,18 +330,31 @@ std::vector<BitArray> SplitEdgesIntoLoopRuns(const MNMesh& mesh, const BitArray&
                 if (found < 0) break;
                 visited[static_cast<size_t>(found)] = 1;
                 walked.push_back(found);
-                if (!run[found]) {
-                    run.Set(found);
-                    runEdges.push_back(found);
-                }
+                runEdges.push_back(found);
+                covered[static_cast<size_t>(found)] = 1;
                 previous = found;
                 vert = mesh.e[static_cast<size_t>(found)].OtherVert(vert);
             }
             for (int e : walked) visited[static_cast<size_t>(e)] = 0;
         }
-        for (int e : runEdges) covered.Set(e);
-        runs.push_back(std::move(run));
+        for (int e : loopEdges) inLoop[static_cast<size_t>(e)] = 0;
+        std::sort(runEdges.begin(), runEdges.end());
+        runEdges.erase(std::unique(runEdges.begin(), runEdges.end()), runEdges.end());
+        runs.push_back(runEdges);
     });
+    return runs;
+}
+
+std::vector<BitArray> SplitEdgesIntoLoopRuns(const MNMesh& mesh, const BitArray& edges,
+                                             int acrossNgons) {
+    const std::vector<std::vector<int>> lists = SplitEdgesIntoLoopRunLists(mesh, edges, acrossNgons);
+    std::vector<BitArray> runs;
+    runs.reserve(lists.size());
+    for (const std::vector<int>& list : lists) {
+        BitArray run(EdgeCount(mesh));
+        for (int e : list) run.Set(e);
+        runs.push_back(std::move(run));
+    }
     return runs;
 }
 

@@ -102,6 +102,10 @@ void ApplySelection(SceneNode* node, PolyObjectInterface* poly, MNMesh& mesh, in
 // No set edges give an empty list.
 std::vector<BitArray> SplitEdgesIntoLoopRuns(const MNMesh& mesh, const BitArray& edges,
                                              int acrossNgons);
+// The same runs, each as its edge indices in ascending order: for callers that may meet many runs
+// on a large mesh (one full edge set per run would cost the edge count per run).
+std::vector<std::vector<int>> SplitEdgesIntoLoopRunLists(const MNMesh& mesh, const BitArray& edges,
+                                                         int acrossNgons);
 
 // ---- shared topology operations ---------------------------------------------------------------
 // Each works on the kind of edited object that `isModifier` names (nonzero: Edit Poly modifier

@@ -340,4 +340,101 @@ TEST(LoopRuns, AcrossNgonsFollowsTheNgonRegion) {
                                                       EdgesOf(m, {{2, 6}, {6, 10}, {10, 9}, {9, 8}})}));
 }
 
+// The runs as the rules define them, computed the plain way: one loop per run, the loop's selected
+// edges as a set, two walks over the vertices' edge lists.
+std::vector<std::vector<int>> ReferenceRuns(const MNMesh& m, const BitArray& edges, int across) {
+    std::vector<std::vector<int>> out;
+    BitArray covered(m.nume);
+    for (int j = 0; j < m.nume; ++j) {
+        if (!edges[j] || covered[j]) continue;
+        BitArray loop(m.nume);
+        loop.Set(j);
+        if (across)
+            SelectLoopAcrossNgons(m, loop);
+        else
+            m.SelectEdgeLoop(loop);
+        const BitArray a = IntersectSelections(edges, loop);
+        BitArray run(m.nume);
+        run.Set(j);
+        for (int end : {m.e[static_cast<size_t>(j)].v1, m.e[static_cast<size_t>(j)].v2}) {
+            BitArray visited(m.nume);
+            visited.Set(j);
+            int previous = j, vert = end;
+            for (bool moved = true; moved;) {
+                moved = false;
+                const Tab<int>& list = m.vedg[static_cast<size_t>(vert)];
+                for (int k = 0; k < list.Count(); ++k) {
+                    const int e = list[k];
+                    if (a[e] && e != previous && !visited[e]) {
+                        run.Set(e);
+                        visited.Set(e);
+                        previous = e;
+                        vert = m.e[static_cast<size_t>(e)].OtherVert(vert);
+                        moved = true;
+                        break;
+                    }
+                }
+            }
+        }
+        covered = CombineSelections(covered, run);
+        out.push_back(BitIndices(run));
+    }
+    return out;
+}
+
+// A wide grid of hexagons (pairs of cells merged along x) with a border row of quads on top.
+MNMesh HexagonField(int pairs, int rows) {
+    const int w = pairs * 2;
+    std::vector<Point3> pts;
+    for (int j = 0; j <= rows + 1; ++j)
+        for (int i = 0; i <= w; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+    auto vid = [w](int i, int j) { return j * (w + 1) + i; };
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < w; i += 2)
+            faces.push_back({vid(i, j), vid(i + 1, j), vid(i + 2, j), vid(i + 2, j + 1), vid(i + 1, j + 1),
+                             vid(i, j + 1)});
+    for (int i = 0; i < w; ++i) faces.push_back({vid(i, rows), vid(i + 1, rows), vid(i + 1, rows + 1), vid(i, rows + 1)});
+    MNMesh m;
+    EXPECT_TRUE(m.Build(pts, faces));
+    return m;
+}
+
+struct RunFixture {
+    const char* name;
+    MNMesh (*make)();
+};
+
+class LoopRunsReference : public ::testing::TestWithParam<RunFixture> {};
+
+TEST_P(LoopRunsReference, SameRunsAsThePlainRules) {
+    const MNMesh m = GetParam().make();
+    unsigned state = 12345u;
+    for (int density : {2, 3, 5}) {
+        BitArray sel(m.nume);
+        for (int e = 0; e < m.nume; ++e) {
+            state = state * 1103515245u + 12345u;
+            if ((state >> 16) % static_cast<unsigned>(density) != 0) sel.Set(e);
+        }
+        for (int across : {0, 1}) {
+            const std::vector<std::vector<int>> expected = ReferenceRuns(m, sel, across);
+            EXPECT_EQ(RunsOf(SplitEdgesIntoLoopRuns(m, sel, across), m.nume), expected)
+                << "density " << density << " across " << across;
+            EXPECT_EQ(SplitEdgesIntoLoopRunLists(m, sel, across), expected)
+                << "density " << density << " across " << across;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, LoopRunsReference,
+    ::testing::Values(RunFixture{"HexagonField", [] { return HexagonField(4, 3); }},
+                      RunFixture{"HexagonPair", HexagonPair},
+                      RunFixture{"CappedCylinder", [] { return MakeCylinder(6, 3, true); }},
+                      RunFixture{"Torus", [] { return MakeTorus(6, 5); }},
+                      RunFixture{"Grid", [] { return MakeQuadGrid(5, 4); }},
+                      RunFixture{"StripWithNgon", MakeStripWithNgon},
+                      RunFixture{"MixedPatch", MakeMixedPatch}),
+    [](const ::testing::TestParamInfo<RunFixture>& info) { return std::string(info.param.name); });
+
 }  // namespace
