@@ -467,8 +467,12 @@ TEST_P(LoopRingTest, ModeLoopRingAtVertexLevel) {
         std::function<BitArray(const MNMesh&)> expected;
         bool written;
     };
-    auto fanVerts = [](std::initializer_list<int> v) {
-        return [v](const MNMesh& m) { return MakeBits(m.numv, v); };
+    auto fanVerts = [](std::vector<int> v) {
+        return [v](const MNMesh& m) {
+            BitArray s(m.numv);
+            for (int i : v) s.Set(i);
+            return s;
+        };
     };
     // Fan of 6 triangles: rim vertices 1 and 2 share an open edge whose loop and ring stop at
     // once, vertex 4 lies apart. One vertex fewer than selected: only mode 2 writes.
