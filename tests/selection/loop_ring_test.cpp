@@ -63,6 +63,12 @@ BitArray EdgesByVerts(const MNMesh& m, std::vector<std::pair<int, int>> pairs) {
 using GridPred = std::function<bool(int, int)>;
 using EdgePred = std::function<bool(int, int, bool)>;
 
+BitArray BitsOf(Value* v) {
+    auto* b = dynamic_cast<BitArrayValue*>(v);
+    EXPECT_NE(b, nullptr);
+    return b ? b->bits : BitArray();
+}
+
 class LoopRingTest : public EditSceneTest {};
 
 // ---- MeshWLoop ------------------------------------------------------------------------------
@@ -153,12 +159,43 @@ TEST_P(LoopRingTest, LoopAtFaceLevel) {
 }
 
 TEST_P(LoopRingTest, ObjectLevelOnlyRefreshes) {
+    struct Case {
+        const char* name;
+        PrimitiveFn fn;
+        std::vector<Value*> args;
+    };
+    const BitArray previous = MakeBits(9, {2});
+    const std::vector<Case> cases = {
+        {"MeshWLoop", MeshWLoop, {Bool(false)}},
+        {"MeshWRing", MeshWRing, {}},
+        {"MeshWGrowLoop", MeshWGrowLoop, {Bool(false)}},
+        {"MeshWModeLoopRing", MeshWModeLoopRing, {Int(1), new BitArrayValue(previous)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(Grid(), 0);
+        Select(1, MakeBits(mesh().numv, {3}));
+        Select(2, MakeBits(mesh().nume, {3}));
+        Select(3, MakeBits(mesh().numf, {3}));
+        Value* r = Call(c.fn, c.args);
+        if (c.fn == MeshWModeLoopRing) {
+            EXPECT_EQ(BitsOf(r), previous);
+        } else {
+            EXPECT_EQ(r, &ok);
+        }
+        for (int level = 1; level <= 3; ++level) EXPECT_EQ(Indices(Selected(level)), "{3}") << level;
+        EXPECT_EQ(SelectionWrites(), 0);
+        EXPECT_EQ(Refreshes(), 1);
+    }
+}
+
+TEST_P(LoopRingTest, GrowShrinkRingIgnoresObjectLevel) {
     Build(Grid(), 0);
-    Select(2, MakeBits(mesh().nume, {3}));
-    EXPECT_EQ(Call(MeshWLoop, {Bool(false)}), &ok);
-    EXPECT_EQ(Indices(Selected(2)), "{3}");
-    EXPECT_EQ(SelectionWrites(), 0);
-    EXPECT_EQ(Refreshes(), 1);
+    Select(2, GridEdgeSet(mesh(), W, [](int i, int j, bool h) { return h && i == 2 && j == 3; }));
+    EXPECT_EQ(Call(MeshWGrowShrinkRing, {Bool(false)}), &ok);
+    EXPECT_EQ(Indices(Selected(2)),
+              Indices(GridEdgeSet(mesh(), W, [](int i, int j, bool h) { return h && i == 2 && j >= 2 && j <= 4; })));
+    EXPECT_EQ(mesh().selLevel, 0);
 }
 
 TEST_P(LoopRingTest, NoEditedObjectGivesUndefinedWithoutReadingArguments) {
@@ -240,6 +277,19 @@ TEST_P(LoopRingTest, RingAtEachLevel) {
         EXPECT_EQ(Indices(Selected(c.level)), Indices(c.expected(mesh())));
         EXPECT_EQ(Refreshes(), 1);
     }
+}
+
+TEST_P(LoopRingTest, RingOfACylinderQuadStopsAtTheCaps) {
+    // Cylinder of 8 sides, one row, caps 8 and 9: the ring around is kept, the caps are not.
+    Build(MakeCylinder(8, 1, true), 3);
+    Select(3, MakeBits(mesh().numf, {2}));
+    EXPECT_EQ(Call(MeshWRing), &ok);
+    EXPECT_EQ(Indices(Selected(3)), "{0,1,2,3,4,5,6,7}");
+
+    // A selected cap is not a quad, but the faces are added to the selection, so it stays.
+    Select(3, MakeBits(mesh().numf, {8}));
+    EXPECT_EQ(Call(MeshWRing), &ok);
+    EXPECT_EQ(Indices(Selected(3)), "{0,1,2,3,4,5,6,7,8}");
 }
 
 // ---- MeshWGrowLoop --------------------------------------------------------------------------
@@ -398,12 +448,6 @@ TEST_P(LoopRingTest, GrowShrinkRingOnOtherFaces) {
 }
 
 // ---- MeshWModeLoopRing ----------------------------------------------------------------------
-
-BitArray BitsOf(Value* v) {
-    auto* b = dynamic_cast<BitArrayValue*>(v);
-    EXPECT_NE(b, nullptr);
-    return b ? b->bits : BitArray();
-}
 
 TEST_P(LoopRingTest, ModeLoopRingEdgeProtocol) {
     Build(Grid(), 2);
