@@ -141,4 +141,43 @@ void BM_SplitEdgesIntoLoopRunsShortRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitEdgesIntoLoopRunsShortRuns)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// Every third edge of an all-hexagon mesh selected across n-gons: the whole mesh is one n-gon
+// region and the runs are many short walks inside it.
+void BM_SplitEdgesIntoLoopRunsNgonRegion(benchmark::State& state) {
+    HostTraceSetEnabled(false);
+    const int side = Side(state.range(0));
+    const MNMesh m = HexagonGrid(side * 2, side);
+    BitArray sel(m.nume);
+    for (int e = 0; e < m.nume; e += 3) sel.Set(e);
+    size_t runs = 0;
+    for (auto _ : state) {
+        const std::vector<BitArray> r = SplitEdgesIntoLoopRuns(m, sel, 1);
+        runs = r.size();
+        benchmark::DoNotOptimize(runs);
+    }
+    state.counters["faces"] = m.numf;
+    state.counters["runs"] = static_cast<double>(runs);
+    HostTraceSetEnabled(true);
+}
+BENCHMARK(BM_SplitEdgesIntoLoopRunsNgonRegion)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same selection, runs as edge lists: no full edge set per run.
+void BM_SplitEdgesIntoLoopRunListsNgonRegion(benchmark::State& state) {
+    HostTraceSetEnabled(false);
+    const int side = Side(state.range(0));
+    const MNMesh m = HexagonGrid(side * 2, side);
+    BitArray sel(m.nume);
+    for (int e = 0; e < m.nume; e += 3) sel.Set(e);
+    size_t runs = 0;
+    for (auto _ : state) {
+        const std::vector<std::vector<int>> r = SplitEdgesIntoLoopRunLists(m, sel, 1);
+        runs = r.size();
+        benchmark::DoNotOptimize(runs);
+    }
+    state.counters["faces"] = m.numf;
+    state.counters["runs"] = static_cast<double>(runs);
+    HostTraceSetEnabled(true);
+}
+BENCHMARK(BM_SplitEdgesIntoLoopRunListsNgonRegion)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
