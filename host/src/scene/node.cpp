@@ -1,6 +1,8 @@
 // Scene nodes: transforms over time, object references and the cached evaluated state.
 #include "host/scene/node.h"
 
+#include <cctype>
+
 #include "host/core/trace.h"
 #include "host/mesh/mesh.h"
 #include "scene/scene_internal.h"
@@ -61,3 +63,14 @@ void SceneNode::SetTransformKey(TimeValue t, const Matrix3& tm) { keys_[t] = tm;
 void SceneNode::ClearTransformKeys() { keys_.clear(); }
 
 void SceneNode::InvalidateWorldState() { evaluatedFrom_ = nullptr; }
+
+SceneNode* FindSceneNodeByName(const std::string& name) {
+    auto lower = [](std::string s) {
+        for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string key = lower(name);
+    for (SceneNode* n : scene_internal::Scene().nodes)
+        if (n && lower(n->NodeName()) == key) return n;
+    return nullptr;
+}

@@ -10,7 +10,6 @@
 #include "host/scene/node.h"
 #include "host/undo/hold.h"
 #include "host/script/thread.h"
-#include "scene/scene_internal.h"
 #include "script/bindings.h"
 #include "script/interp.h"
 
@@ -397,9 +396,7 @@ struct Register {
 }  // namespace
 
 Value* ScriptNodeByName(const std::string& name) {
-    const std::string key = Lower(name);
-    for (SceneNode* n : scene_internal::Scene().nodes)
-        if (n && Lower(n->NodeName()) == key) return new NodeValue(n);
+    if (SceneNode* n = FindSceneNodeByName(name)) return new NodeValue(n);
     throw ScriptError("No node named: $" + name);
 }
 

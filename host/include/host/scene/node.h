@@ -58,3 +58,6 @@ private:
     Object* evaluatedFrom_ = nullptr;
     unsigned evaluatedRevision_ = 0;
 };
+
+// The scene's node of that name (case-insensitive), or null.
+SceneNode* FindSceneNodeByName(const std::string& name);
