@@ -24,6 +24,15 @@ namespace {
 //   MeshWRandomConnect, MeshWInsertVert, MeshWSpinEdge, MeshWRemoveLoop, MeshWSpaceLoop,
 //   MeshWCurveLoop, MeshWStraightLoop, MeshWCircleLoop, MeshWRelaxLoop, MeshWSmoothLoop,
 //   MeshWSymmetryGather, MeshWSymmetryMake, MeshWSymmetryCopy, MeshWSymmetryPaste
+MW_PRIMITIVE(MeshWBuildEnd);
+MW_PRIMITIVE(MeshWBuildCorner);
+MW_PRIMITIVE(MeshWBuildCornerLoop);
+MW_PRIMITIVE(MeshWBuildEndLoops);
+MW_PRIMITIVE(MeshWDistanceConnect);
+MW_PRIMITIVE(MeshWRandomConnect);
+MW_PRIMITIVE(MeshWInsertVert);
+MW_PRIMITIVE(MeshWSpinEdge);
+MW_PRIMITIVE(MeshWRemoveLoop);
 
 // ---- Mouse tracking (shell) ----
 //   MWStartTrack, MWEndTrack
@@ -76,6 +85,7 @@ MW_PRIMITIVE(MeshWRing);
 MW_PRIMITIVE(MeshWModeLoopRing);
 MW_PRIMITIVE(MeshWEvenOdd);
 MW_PRIMITIVE(MeshWNthselect);
+MW_PRIMITIVE(MeshWPaintConnect);
 
 // ---- Interactive drawing tools (drawing) ----
 //   MeshWGetMouseVert, MeshWGetConnectVert, MeshWGetMouseEdge, MeshWGetBorderEdge,

@@ -1,0 +1,5 @@
+# Loop end and corner builders; connecting and inserting; edge spin and loop removal.
+list(APPEND MW_loops_SOURCES ${CMAKE_CURRENT_LIST_DIR}/recipe.cpp)
+list(APPEND MW_loops_SOURCES ${CMAKE_CURRENT_LIST_DIR}/builders.cpp)
+list(APPEND MW_loops_SOURCES ${CMAKE_CURRENT_LIST_DIR}/connections.cpp)
+list(APPEND MW_loops_SOURCES ${CMAKE_CURRENT_LIST_DIR}/spin_removal.cpp)
