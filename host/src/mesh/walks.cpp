@@ -39,6 +39,15 @@ int LoopNext(const MNMesh& m, int edge, int vert) {
     return found;
 }
 
+// The side opposite `edge` in quad `face`, or -1 when `face` is no quad holding it.
+int RingNext(const MNMesh& m, int edge, int face) {
+    if (!IsQuad(m, face)) return -1;
+    const MNFace& fc = m.f[static_cast<size_t>(face)];
+    const int k = fc.EdgeIndex(edge);
+    if (k < 0) return -1;
+    return fc.edg[(k + 2) % 4];
+}
+
 }  // namespace
 
 int MNMesh::EdgeLoopNext(int edge, int vert) const {
@@ -82,12 +91,9 @@ void MNMesh::SelectEdgeRing(BitArray& edges) const {
         const int sides[2] = {e[static_cast<size_t>(s)].f1, e[static_cast<size_t>(s)].f2};
         for (int start : sides) {
             int cur = s, face = start;
-            while (face >= 0 && IsQuad(*this, face)) {
-                const MNFace& fc = f[static_cast<size_t>(face)];
-                const int k = fc.EdgeIndex(cur);
-                if (k < 0) break;
-                const int opp = fc.edg[(k + 2) % 4];
-                if (covered[static_cast<size_t>(opp)]) break;
+            while (face >= 0) {
+                const int opp = RingNext(*this, cur, face);
+                if (opp < 0 || covered[static_cast<size_t>(opp)]) break;
                 covered[static_cast<size_t>(opp)] = 1;
                 edges.Set(opp);
                 face = e[static_cast<size_t>(opp)].OtherFace(face);
@@ -95,6 +101,12 @@ void MNMesh::SelectEdgeRing(BitArray& edges) const {
             }
         }
     }
+}
+
+int MNMesh::EdgeRingNext(int edge, int face) const {
+    if (edge < 0 || edge >= nume || e[static_cast<size_t>(edge)].GetFlag(MN_DEAD)) return -1;
+    if (face < 0 || face >= numf || f[static_cast<size_t>(face)].GetFlag(MN_DEAD)) return -1;
+    return RingNext(*this, edge, face);
 }
 
 void MNMesh::ElementFromFace(int face, BitArray& faces) const {

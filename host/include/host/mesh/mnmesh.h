@@ -228,6 +228,11 @@ public:
     // at a face that is not a quad (the side shared with it is included), at an open side, and
     // when the ring closes. `edges` is resized to nume (bits kept).
     void SelectEdgeRing(BitArray& edges) const;
+    // One step of that ring: the side opposite `edge` in `face` when `face` is a quad holding
+    // `edge`, or -1 where the ring stops there (also for a bad or dead edge or face). The ring
+    // goes on across the returned side into its other face. Lets a caller follow a single ring
+    // locally.
+    int EdgeRingNext(int edge, int face) const;
 
     // ---- normals -----------------------------------------------------------------------
     // Unit normals of every face and every vertex (vertex: as GetVertexNormal).
