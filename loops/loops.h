@@ -80,3 +80,42 @@ Value* MeshWSpinEdge(Value** args, int count);
 // Editable Poly: select records of the levels it writes while holding. Level restored or
 // Editable Poly refreshed.
 Value* MeshWRemoveLoop(Value** args, int count);
+
+// ---- splines.cpp, shaping.cpp: edge-chain shaping (framework in chains.h) -------------------
+// (acrossNgons: Boolean, expandFirst: Boolean[, even: Boolean]). Edited object as above (else
+// `undefined`, no argument read). The selected edges, whatever the level (with expandFirst first
+// grown to whole loops, across faces of more than four sides when acrossNgons, and written back
+// as the edge selection without a refresh), are split into chains along their loops; each
+// chain's vertices get one proposed position each, every chain vertex is moved to the mean of its
+// proposals (all computed from the positions before the call) in one vertex write-back: Editable
+// Poly with a vertex record while holding and a refresh, modifier one write per vertex and a
+// commit. A proposal that is not finite is dropped (the vertex keeps its place). -> ok;
+// `undefined` when there is no chain. A failing modifier write prints "Error in setvert\n" to
+// the listener, ends the writes (those made are committed) and still gives ok.
+
+// -> ok. Spaces each chain's vertices evenly along a smooth curve through all of them (open
+// chains keep their ends; closed ones start at their first vertex), in world space. A failing
+// spline of a chain prints "Error in splinestuff\n"; its remaining samples are skipped and the
+// next chain follows.
+Value* MeshWSpaceLoop(Value** args, int count);
+// -> ok; `undefined` (nothing written) at the first closed chain. Bends each open chain into the
+// curve through its ends and its selected vertices; even: equal steps along the curve, else
+// steps in proportion to the chain's lengths (segments beside a selected vertex take half the
+// chord between its neighbours). A chain of zero length is spaced evenly. `even` is converted
+// per chain after its curve is built.
+Value* MeshWCurveLoop(Value** args, int count);
+// -> ok; `undefined` (nothing written) at the first closed chain. Puts each open chain on the
+// straight line between its ends, evenly or at the fractions of its length.
+Value* MeshWStraightLoop(Value** args, int count);
+// -> ok. Lays each chain on a circle about its centroid through its start vertex (the lowest
+// selected vertex of the chain, else its first), at equal angles (an open chain spreads over the
+// whole circle, its ends meeting), in the plane of its mean turning axis. A chain without such
+// an axis (straight, or two vertices) keeps its place.
+Value* MeshWCircleLoop(Value** args, int count);
+// -> ok. One relaxation pass: every inner vertex to the mean of the midpoints of its chain
+// edges; open ends and vertices with fewer than two chain edges stay.
+Value* MeshWRelaxLoop(Value** args, int count);
+// -> ok. Every inner vertex placed half the chain's mean offset from the midpoint of its two
+// chain neighbours, in its own direction; open ends, vertices without two chain neighbours and
+// vertices on that midpoint stay.
+Value* MeshWSmoothLoop(Value** args, int count);

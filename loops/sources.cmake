@@ -3,3 +3,7 @@ list(APPEND MW_loops_SOURCES ${CMAKE_CURRENT_LIST_DIR}/recipe.cpp)
 list(APPEND MW_loops_SOURCES ${CMAKE_CURRENT_LIST_DIR}/builders.cpp)
 list(APPEND MW_loops_SOURCES ${CMAKE_CURRENT_LIST_DIR}/connections.cpp)
 list(APPEND MW_loops_SOURCES ${CMAKE_CURRENT_LIST_DIR}/spin_removal.cpp)
+# Edge-chain shaping: the chain framework, spline and line shaping, circle, relax and smooth.
+list(APPEND MW_loops_SOURCES ${CMAKE_CURRENT_LIST_DIR}/chains.cpp)
+list(APPEND MW_loops_SOURCES ${CMAKE_CURRENT_LIST_DIR}/splines.cpp)
+list(APPEND MW_loops_SOURCES ${CMAKE_CURRENT_LIST_DIR}/shaping.cpp)

@@ -33,6 +33,12 @@ MW_PRIMITIVE(MeshWRandomConnect);
 MW_PRIMITIVE(MeshWInsertVert);
 MW_PRIMITIVE(MeshWSpinEdge);
 MW_PRIMITIVE(MeshWRemoveLoop);
+MW_PRIMITIVE(MeshWSpaceLoop);
+MW_PRIMITIVE(MeshWCurveLoop);
+MW_PRIMITIVE(MeshWStraightLoop);
+MW_PRIMITIVE(MeshWCircleLoop);
+MW_PRIMITIVE(MeshWRelaxLoop);
+MW_PRIMITIVE(MeshWSmoothLoop);
 
 // ---- Mouse tracking (shell) ----
 //   MWStartTrack, MWEndTrack

@@ -1,0 +1,235 @@
+// Edge-chain framework of the loop-shaping tools: chain vertex order, segment lengths, the
+// per-vertex proposal accumulator and the shared skeleton of the six tools.
+#include "chains.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame.h"
+#include "restore.h"
+#include "toolkit.h"
+
+#include "host/scene/core.h"
+#include "host/scene/interface.h"
+#include "host/scene/node.h"
+#include "host/script/value.h"
+#include "host/undo/hold.h"
+
+namespace {
+
+bool EdgeInMesh(const MNMesh& m, int e) {
+    return e >= 0 && e < m.nume && e < static_cast<int>(m.e.size());
+}
+bool VertInMesh(const MNMesh& m, int v) {
+    return v >= 0 && v < m.numv && v < static_cast<int>(m.v.size());
+}
+bool InSet(const BitArray& s, int i) { return i >= 0 && i < s.GetSize() && s[i]; }
+
+// The vertex's incident-edge list, or null when the vertex or its list is missing.
+const Tab<int>* EdgesAt(const MNMesh& m, int v) {
+    return VertInMesh(m, v) && v < static_cast<int>(m.vedg.size()) ? &m.vedg[static_cast<size_t>(v)]
+                                                                    : nullptr;
+}
+
+bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+}  // namespace
+
+// ---- chain routines -----------------------------------------------------------------------
+
+std::vector<int> ChainVertexList(const MNMesh& mesh, const BitArray& chain) {
+    std::vector<int> verts;
+    const int limit = std::min(chain.GetSize(), mesh.nume);
+    for (int e = chain.NextSet(0); e >= 0 && e < limit; e = chain.NextSet(e + 1)) {
+        if (!EdgeInMesh(mesh, e)) continue;
+        const MNEdge& edge = mesh.e[static_cast<size_t>(e)];
+        if (VertInMesh(mesh, edge.v1)) verts.push_back(edge.v1);
+        if (VertInMesh(mesh, edge.v2)) verts.push_back(edge.v2);
+    }
+    std::sort(verts.begin(), verts.end());
+    verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
+    return verts;
+}
+
+Tab<int> OrderChainVertices(const MNMesh& mesh, const BitArray& chain, int& closed) {
+    const std::vector<int> cv = ChainVertexList(mesh, chain);
+    Tab<int> list;
+    closed = 1;
+    if (cv.empty()) return list;
+
+    // The chain's edges, sorted, with a walked mark each (looked up by binary search), so that
+    // the walk never needs a set of the mesh's edge count.
+    std::vector<int> chainEdges;
+    const int limit = std::min(chain.GetSize(), mesh.nume);
+    for (int e = chain.NextSet(0); e >= 0 && e < limit; e = chain.NextSet(e + 1)) chainEdges.push_back(e);
+    std::vector<char> used(chainEdges.size(), 0);
+    auto slotOf = [&](int e) -> int {
+        const auto it = std::lower_bound(chainEdges.begin(), chainEdges.end(), e);
+        return it != chainEdges.end() && *it == e ? static_cast<int>(it - chainEdges.begin()) : -1;
+    };
+    auto chainEdgeCount = [&](int v) {
+        int n = 0;
+        if (const Tab<int>* list = EdgesAt(mesh, v))
+            for (int k = 0; k < list->Count(); ++k) n += InSet(chain, (*list)[k]) ? 1 : 0;
+        return n;
+    };
+
+    // Ends: the lowest and the highest chain vertex with exactly one chain edge.
+    int first = -1, last = -1;
+    for (int v : cv) {
+        if (chainEdgeCount(v) != 1) continue;
+        if (first < 0)
+            first = v;
+        else
+            last = v;
+    }
+    int current = cv.front();
+    if (first >= 0 && last >= 0) {
+        closed = 0;
+        current = first;
+    }
+
+    const int k = static_cast<int>(cv.size());
+    list.Resize(k);
+    for (int step = 0; step < k; ++step) {
+        list.Append(current);
+        const Tab<int>* edges = EdgesAt(mesh, current);
+        int best = -1, bestSlot = -1;
+        if (edges) {
+            for (int j = 0; j < edges->Count(); ++j) {
+                const int e = (*edges)[j];
+                if (e <= best || !InSet(chain, e)) continue;
+                const int slot = slotOf(e);
+                if (slot < 0 || used[static_cast<size_t>(slot)]) continue;
+                best = e;
+                bestSlot = slot;
+            }
+        }
+        if (best < 0) continue;  // no chain edge left here: the walk stays
+        used[static_cast<size_t>(bestSlot)] = 1;
+        const MNEdge& edge = mesh.e[static_cast<size_t>(best)];
+        current = edge.v1 == current ? edge.v2 : edge.v1;
+    }
+    return list;
+}
+
+Tab<float> ChainSegmentLengths(const MNMesh& mesh, const Tab<int>& v, float& total,
+                               const BitArray& marked, int halfSpan) {
+    Tab<float> lengths;
+    const int n = v.Count();
+    if (n < 2) return lengths;
+    auto p = [&](int i) -> Point3 {
+        const int x = v[i];
+        return VertInMesh(mesh, x) ? mesh.v[static_cast<size_t>(x)].p : Point3();
+    };
+    lengths.Resize(n - 1);
+    for (int i = 0; i + 1 < n; ++i) {
+        float len;
+        if (halfSpan && InSet(marked, v[i]) && i != 0)
+            len = 0.5f * Length(p(i - 1) - p(i + 1));
+        else if (halfSpan && InSet(marked, v[i + 1]) && i + 1 != n - 1)
+            len = 0.5f * Length(p(i) - p(i + 2));
+        else
+            len = Length(p(i) - p(i + 1));
+        lengths.Append(len);
+        total += len;
+    }
+    return lengths;
+}
+
+// ---- accumulator --------------------------------------------------------------------------
+
+PositionAccumulator::PositionAccumulator(const MNMesh& mesh, const BitArray& chainVerts) {
+    const int limit = std::min(chainVerts.GetSize(), mesh.numv);
+    for (int v = chainVerts.NextSet(0); v >= 0 && v < limit; v = chainVerts.NextSet(v + 1))
+        verts_.push_back(v);
+    records_.assign(verts_.size(), Record());
+}
+
+const PositionAccumulator::Record* PositionAccumulator::Find(int vert) const {
+    const auto it = std::lower_bound(verts_.begin(), verts_.end(), vert);
+    if (it == verts_.end() || *it != vert) return nullptr;
+    return &records_[static_cast<size_t>(it - verts_.begin())];
+}
+
+void PositionAccumulator::Propose(int vert, const Point3& pos) {
+    if (!Finite(pos)) return;
+    Record* r = const_cast<Record*>(Find(vert));
+    if (!r) return;
+    r->sum += pos;
+    r->count += 1.0f;
+}
+
+std::vector<VertexMove> PositionAccumulator::Means() const {
+    std::vector<VertexMove> moves;
+    for (size_t i = 0; i < verts_.size(); ++i) {
+        const Record& r = records_[i];
+        if (r.count == 0.0f) continue;
+        const Point3 mean = r.sum * (1.0f / r.count);
+        if (!Finite(mean)) continue;  // a sum past the float range keeps the vertex in place
+        moves.push_back({verts_[i], mean});
+    }
+    return moves;
+}
+
+// ---- skeleton -----------------------------------------------------------------------------
+
+const BitArray& ChainCall::VertexSelection() const {
+    if (!vertexSelectionRead_ && mesh) {
+        mesh->getVerticesByFlag(vertexSelection_, MN_SEL);
+        vertexSelectionRead_ = true;
+    }
+    return vertexSelection_;
+}
+
+Value* ShapeEdgeChains(Value** args, int count, const char* fn, bool worldSpace,
+                       const ChainShaper& shape) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    MNMesh& mesh = *t.mesh;
+
+    ChainCall call;
+    call.target = &t;
+    call.mesh = &mesh;
+    call.args = args;
+    call.count = count;
+    call.fn = fn;
+    if (worldSpace) {
+        call.time = ScriptCurrentTime();
+        if (t.node) call.tm = t.node->NodeObjectTransform(call.time);
+        call.inv = Inverse(call.tm);
+    }
+
+    const bool acrossNgons = ArgBool(args, count, 0, fn);
+    BitArray edges;
+    mesh.getEdgesByFlag(edges, MN_SEL);
+    const bool expandFirst = ArgBool(args, count, 1, fn);
+    if (expandFirst) {
+        if (!t.isModifier && theHold.Holding())
+            theHold.Put(new MeshWSelectRestore(t.node, t.epoly, t.mesh, 2));
+        if (acrossNgons)
+            SelectLoopAcrossNgons(mesh, edges);
+        else
+            mesh.SelectEdgeLoop(edges);
+        SelectionWriteBack(t, 2, edges);
+    }
+
+    const std::vector<BitArray> chains = SplitEdgesIntoLoopRuns(mesh, edges, acrossNgons ? 1 : 0);
+    if (chains.empty()) return &undefined;
+
+    PositionAccumulator acc(mesh, EdgesToVerts(mesh, edges));
+    for (const BitArray& chainEdges : chains) {
+        EdgeChain chain;
+        chain.edges = &chainEdges;
+        chain.verts = OrderChainVertices(mesh, chainEdges, chain.closed);
+        if (chain.verts.Count() == 0) continue;
+        if (!shape(call, chain, acc)) return &undefined;
+    }
+
+    const std::vector<VertexMove> moves = acc.Means();
+    if (t.isModifier)
+        RunOrReport("Error in setvert\n", [&] { VertexWriteBack(t, moves); });
+    else
+        VertexWriteBack(t, moves);
+    return &ok;
+}
