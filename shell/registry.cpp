@@ -39,6 +39,10 @@ MW_PRIMITIVE(MeshWStraightLoop);
 MW_PRIMITIVE(MeshWCircleLoop);
 MW_PRIMITIVE(MeshWRelaxLoop);
 MW_PRIMITIVE(MeshWSmoothLoop);
+MW_PRIMITIVE(MeshWSymmetryGather);
+MW_PRIMITIVE(MeshWSymmetryMake);
+MW_PRIMITIVE(MeshWSymmetryCopy);
+MW_PRIMITIVE(MeshWSymmetryPaste);
 
 // ---- Mouse tracking (shell) ----
 //   MWStartTrack, MWEndTrack
@@ -79,10 +83,20 @@ MW_PRIMITIVE(MeshWPatternOnering);
 //   MeshWSelectFill, MeshWSelectFillHole, MeshWRandomGrowShrink, MeshWModeLoopRing,
 //   MeshWRandomSelect, MeshWEvenOdd, MeshWNthselect, MeshWPaintConnect, MeshWConvexConcave,
 //   MeshWSelToBitmap, MeshWBitmapToSel, MeshWSetSize, MeshWRotateSel, MeshWMultiHide
+MW_PRIMITIVE(MeshWUpdateUV);
+MW_PRIMITIVE(MeshWQuadrify);
+MW_PRIMITIVE(MeshWGeoPoly);
 MW_PRIMITIVE(MeshWGetHardEdges);
 MW_PRIMITIVE(MeshWNumericFaces);
 MW_PRIMITIVE(MeshWNumericVerts);
 MW_PRIMITIVE(MeshWNumericEdges);
+MW_PRIMITIVE(MeshWAdjustUndo);
+MW_PRIMITIVE(MeshWSetFlow);
+MW_PRIMITIVE(MeshWSetFlowVertex);
+MW_PRIMITIVE(MeshWSetFlowSpinner);
+MW_PRIMITIVE(MeshWAdjustSpinner1);
+MW_PRIMITIVE(MeshWAdjustSpinner2);
+MW_PRIMITIVE(MeshWCenterLoop);
 MW_PRIMITIVE(MeshWGrowLoop);
 MW_PRIMITIVE(MeshWGrowShrinkRing);
 MW_PRIMITIVE(MeshWSelectTops);
@@ -92,6 +106,9 @@ MW_PRIMITIVE(MeshWModeLoopRing);
 MW_PRIMITIVE(MeshWEvenOdd);
 MW_PRIMITIVE(MeshWNthselect);
 MW_PRIMITIVE(MeshWPaintConnect);
+MW_PRIMITIVE(MeshWSetSize);
+MW_PRIMITIVE(MeshWRotateSel);
+MW_PRIMITIVE(MeshWMultiHide);
 
 // ---- Interactive drawing tools (drawing) ----
 //   MeshWGetMouseVert, MeshWGetConnectVert, MeshWGetMouseEdge, MeshWGetBorderEdge,
