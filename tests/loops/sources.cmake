@@ -2,6 +2,8 @@
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/builders_test.cpp)
 # Edge-chain shaping: the chain framework, spline and line shaping, circle, relax and smooth.
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/chains_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/splines_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/shaping_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/connections_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/spin_removal_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/recipe_calls_test.cpp)
