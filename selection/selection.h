@@ -77,3 +77,77 @@ Value* MeshWEvenOdd(Value** args, int count);
 // or refreshed): each selected face shifted n indices forward or back is added (moveOnly: the
 // selection moves); targets outside the faces are skipped. Refreshes.
 Value* MeshWNthselect(Value** args, int count);
+
+// ---- geometric.cpp: geometric selection -----------------------------------------------------------
+// Edited object as above; -> ok. Reference points: a vertex's position, an edge's midpoint, a
+// face's corner mean (object space). The whole selection of the written level is replaced and the
+// object refreshed on every ok path. At object level PerspectiveGrow, DistanceSelect and
+// NormalSelect hand their face set to the write-back with level 0; the others write nothing.
+
+// (grow: Float, point: Point3 world). The elements (by level; faces at object level) whose point
+// lies less than the nearest vertex's distance + grow from the point taken into object space.
+Value* MeshWPerspectiveGrow(Value** args, int count);
+// (percent: Float, a: Point3, b: Point3). The elements whose point lies farther from the local
+// origin than percent % of |b - a| (the points are not transformed).
+Value* MeshWDistanceSelect(Value** args, int count);
+// (maxAngle: Float degrees, dir: Point3 world, outlineOnly: Boolean, within: Boolean). Faces
+// (among those of the selection when `within`) whose world normal is less than maxAngle from dir,
+// as vertices, edges or faces of the level; `outlineOnly` keeps the region's rim (and anything on
+// the mesh border). The dot product is clamped to [-1, 1] before the arc cosine.
+Value* MeshWPerspectiveSelect(Value** args, int count);
+// (axis: Integer 1 x, 2 y, other z; angle: Float degrees; invert: Boolean). Faces whose world
+// normal component on the axis is above (below, with invert) 1 - angle / 90, as vertices, edges
+// or faces of the level.
+Value* MeshWNormalSelect(Value** args, int count);
+// (axis: Integer 1 x, 2 y, other z; positive: Boolean; within: Boolean). Faces whose centre lies
+// on the positive (>= 0) or negative (<= 0) side of the local axis plane, as vertices, edges or
+// faces of the level, kept to the selection when `within`.
+Value* MeshWSelectHalf(Value** args, int count);
+
+// ---- symmetry.cpp: symmetry and convexity selection -----------------------------------------------
+// Edited object as above; levels 1 to 3 write the new selection, every ok path refreshes.
+
+// (axis: Integer 0 x, 1 y, 2 z) -> ok, or undefined (nothing written or refreshed) for another
+// axis. Adds every element whose mirrored point (axis component negated) lies within 0.001 of a
+// selected element's point; added elements with a higher index than the current source become
+// sources themselves.
+Value* MeshWSymmetrySelect(Value** args, int count);
+// (threshold: Float, mode: Integer) -> ok. The mean cosine between an element's normal and the
+// unit directions to its neighbours (faces: along the spokes leaving its corners); mode 1 keeps
+// mean > -threshold, mode 2 mean < threshold, other modes mean < -threshold. Elements without a
+// mean (a vertex without edges or without faces, a face without spokes) are not selected.
+Value* MeshWConvexConcave(Value** args, int count);
+
+// ---- similarity.cpp: similar selection ------------------------------------------------------------
+// Edited object as above.
+
+// (switches 1-5: Integer, nonzero on; five read at vertex level, four at edge and face level, none
+// at object level) -> ok. Replaces the selection by every element matching at least one selected
+// element under all enabled criteria. Vertices: valence, summed edge length (0.5 %), face count,
+// summed area (1 %), normal (dot >= 0.988). Edges: length (1 %), area of its faces (1 %), the ends'
+// face-count total and valences, normal (0.988). Faces: degree, area (1 %), corner valences
+// containing the source's, normal (0.996). A relative value of 0 matches nothing.
+Value* MeshWSimilarSelect(Value** args, int count);
+
+// ---- random.cpp: random selection -----------------------------------------------------------------
+// Edited object as above; each call draws from a new host generator.
+
+// (percent: Integer, count: Integer, mode: Integer 1 percentage / other count, within: Boolean)
+// -> ok. Distinct random elements of the level (vertices at object level, written with level 0),
+// from the selection when `within`: percent % of them (rounded up), or count of them; never more
+// than are available.
+Value* MeshWRandomSelect(Value** args, int count);
+// (grow: Boolean) -> ok. Levels 1 to 3: the selection plus a random part of the two rings outside
+// it (grow), or its twice-shrunk core plus a random part of the two rings removed (shrink); the
+// part is what n/4 (grow) or n/2 (shrink) draws over the level hit.
+Value* MeshWRandomGrowShrink(Value** args, int count);
+
+// ---- bitmap.cpp: bitmap selection -----------------------------------------------------------------
+// Edited object as above.
+
+// (file: String, channel: Integer, colour: Point3 0-255) -> ok, or undefined with nothing written
+// or refreshed when the image cannot be loaded, or (levels 1 to 3) when the mesh has no such map
+// channel in use. Selects the elements whose pixel under their UV point (vertices: each of their
+// map vertices; edges: the midpoint on each side; faces: the map-vertex centre) lies within 0.06
+// of the colour. The image is loaded and deleted on every call, object level included.
+Value* MeshWBitmapToSel(Value** args, int count);

@@ -83,6 +83,8 @@ MW_PRIMITIVE(MeshWPatternOnering);
 //   MeshWSelectFill, MeshWSelectFillHole, MeshWRandomGrowShrink, MeshWModeLoopRing,
 //   MeshWRandomSelect, MeshWEvenOdd, MeshWNthselect, MeshWPaintConnect, MeshWConvexConcave,
 //   MeshWSelToBitmap, MeshWBitmapToSel, MeshWSetSize, MeshWRotateSel, MeshWMultiHide
+MW_PRIMITIVE(MeshWSymmetrySelect);
+MW_PRIMITIVE(MeshWSimilarSelect);
 MW_PRIMITIVE(MeshWUpdateUV);
 MW_PRIMITIVE(MeshWQuadrify);
 MW_PRIMITIVE(MeshWGeoPoly);
@@ -90,6 +92,11 @@ MW_PRIMITIVE(MeshWGetHardEdges);
 MW_PRIMITIVE(MeshWNumericFaces);
 MW_PRIMITIVE(MeshWNumericVerts);
 MW_PRIMITIVE(MeshWNumericEdges);
+MW_PRIMITIVE(MeshWSelectHalf);
+MW_PRIMITIVE(MeshWNormalSelect);
+MW_PRIMITIVE(MeshWPerspectiveSelect);
+MW_PRIMITIVE(MeshWDistanceSelect);
+MW_PRIMITIVE(MeshWPerspectiveGrow);
 MW_PRIMITIVE(MeshWAdjustUndo);
 MW_PRIMITIVE(MeshWSetFlow);
 MW_PRIMITIVE(MeshWSetFlowVertex);
@@ -102,10 +109,14 @@ MW_PRIMITIVE(MeshWGrowShrinkRing);
 MW_PRIMITIVE(MeshWSelectTops);
 MW_PRIMITIVE(MeshWLoop);
 MW_PRIMITIVE(MeshWRing);
+MW_PRIMITIVE(MeshWRandomGrowShrink);
 MW_PRIMITIVE(MeshWModeLoopRing);
+MW_PRIMITIVE(MeshWRandomSelect);
 MW_PRIMITIVE(MeshWEvenOdd);
 MW_PRIMITIVE(MeshWNthselect);
 MW_PRIMITIVE(MeshWPaintConnect);
+MW_PRIMITIVE(MeshWConvexConcave);
+MW_PRIMITIVE(MeshWBitmapToSel);
 MW_PRIMITIVE(MeshWSetSize);
 MW_PRIMITIVE(MeshWRotateSel);
 MW_PRIMITIVE(MeshWMultiHide);

@@ -1,0 +1,543 @@
+// Similar selection: every element of the current level that resembles at least one selected
+// element, by the criteria the caller switches on (valences, face counts, degrees, summed edge
+// lengths, areas, normal directions).
+//
+// An element matches a source when every enabled criterion holds. The result is the union over
+// the sources of their matches. Rather than testing every candidate against every source, each
+// element's measures are computed once, identical sources are merged, and the sources are filed
+// in a hash index by their exact values (counts, degrees, corner valences) and by grid cells of
+// their tolerance-compared values (log-spaced cells for the relative tolerances, cells of the
+// unit normal's components for the normal cone) sized so that every source a candidate can match
+// lies in the few cells around it. The exact tests then decide, so the result is the same as the
+// pairwise comparison.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "cell_index.h"
+#include "frame.h"
+#include "host/script/value.h"
+#include "selection.h"
+#include "toolkit.h"
+
+using namespace selection_detail;
+
+namespace {
+
+// A corner valence that counts as already matched (the containment test marks matched entries
+// with it).
+constexpr int kMarked = 50000;
+
+enum class Measure {
+    VertValence, VertEdgeLength, VertFaceCount, VertArea, VertNormal,
+    EdgeLength, EdgeArea, EdgeNeighbourhood, EdgeNormal,
+    FaceDegree, FaceArea, FaceCorners, FaceNormal,
+};
+enum class Kind { Equal, Relative, Normal, Corners };
+
+struct Criterion {
+    Measure measure;
+    Kind kind;
+    float p;   // relative tolerance
+    double k;  // least dot product of the unit normals
+};
+
+// The criteria of each level, in argument order.
+const Criterion kVertCriteria[] = {
+    {Measure::VertValence, Kind::Equal, 0.0f, 0.0},
+    {Measure::VertEdgeLength, Kind::Relative, 0.005f, 0.0},
+    {Measure::VertFaceCount, Kind::Equal, 0.0f, 0.0},
+    {Measure::VertArea, Kind::Relative, 0.01f, 0.0},
+    {Measure::VertNormal, Kind::Normal, 0.0f, 0.988},
+};
+const Criterion kEdgeCriteria[] = {
+    {Measure::EdgeLength, Kind::Relative, 0.01f, 0.0},
+    {Measure::EdgeArea, Kind::Relative, 0.01f, 0.0},
+    {Measure::EdgeNeighbourhood, Kind::Equal, 0.0f, 0.0},
+    {Measure::EdgeNormal, Kind::Normal, 0.0f, 0.988},
+};
+const Criterion kFaceCriteria[] = {
+    {Measure::FaceDegree, Kind::Equal, 0.0f, 0.0},
+    {Measure::FaceArea, Kind::Relative, 0.01f, 0.0},
+    {Measure::FaceCorners, Kind::Corners, 0.0f, 0.0},
+    {Measure::FaceNormal, Kind::Normal, 0.0f, 0.996},
+};
+
+// The values of one element under the enabled criteria.
+struct Profile {
+    int64_t eq[4] = {0, 0, 0, 0};
+    int neq = 0;
+    float rel[2] = {0.0f, 0.0f};
+    int nrel = 0;
+    Point3 normal;
+    // Sorted corner valences (without kMarked entries) in a corner store.
+    int cornerBegin = 0, cornerCount = 0;
+};
+
+bool SameProfile(const Profile& a, const std::vector<int>& aCorners, const Profile& b,
+                 const std::vector<int>& bCorners) {
+    if (a.neq != b.neq || a.nrel != b.nrel || a.cornerCount != b.cornerCount) return false;
+    for (int i = 0; i < a.neq; ++i)
+        if (a.eq[i] != b.eq[i]) return false;
+    // Bit patterns: identical values give identical results under every test.
+    if (std::memcmp(a.rel, b.rel, sizeof a.rel) != 0) return false;
+    if (std::memcmp(&a.normal, &b.normal, sizeof a.normal) != 0) return false;
+    for (int i = 0; i < a.cornerCount; ++i)
+        if (aCorners[static_cast<size_t>(a.cornerBegin + i)] != bCorners[static_cast<size_t>(b.cornerBegin + i)])
+            return false;
+    return true;
+}
+
+uint32_t FloatBits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+uint64_t CornersHash(const int* v, int count) {
+    uint64_t h = HashMix(0x5bd1e995ULL, static_cast<uint64_t>(count));
+    for (int i = 0; i < count; ++i) h = HashMix(h, static_cast<uint64_t>(static_cast<int64_t>(v[i])));
+    return h;
+}
+
+uint64_t EqualHash(const Profile& p) {
+    uint64_t h = HashMix(0, static_cast<uint64_t>(p.neq));
+    for (int i = 0; i < p.neq; ++i) h = HashMix(h, static_cast<uint64_t>(p.eq[i]));
+    return h;
+}
+
+bool Positive(float v) { return v > 0.0f && std::isfinite(v); }
+bool UsableNormal(const Point3& n) {
+    return std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) &&
+           (n.x != 0.0f || n.y != 0.0f || n.z != 0.0f);
+}
+
+// Computes the measures of the elements of one level under the enabled criteria.
+class Measurer {
+public:
+    Measurer(const MNMesh& m, const std::vector<Criterion>& criteria) : m_(m), criteria_(criteria) {
+        bool faceData = false;
+        for (const Criterion& c : criteria_) {
+            const Measure x = c.measure;
+            if (x == Measure::VertArea || x == Measure::VertNormal || x == Measure::EdgeArea ||
+                x == Measure::EdgeNormal || x == Measure::FaceArea || x == Measure::FaceNormal)
+                faceData = true;
+        }
+        if (faceData) {
+            rawNormal_.resize(static_cast<size_t>(m.numf));
+            unitNormal_.resize(static_cast<size_t>(m.numf));
+            for (int f = 0; f < m.numf; ++f) {
+                rawNormal_[static_cast<size_t>(f)] = m.GetFaceNormal(f, false);
+                unitNormal_[static_cast<size_t>(f)] = rawNormal_[static_cast<size_t>(f)].Normalize();
+            }
+        }
+    }
+
+    // The profile of element i. `corners` receives the sorted corner valences (appended; their
+    // place recorded in the profile). As a source, kMarked entries are dropped (they count as
+    // matched from the start); as a candidate too (they match no entry). False when the element
+    // can match nothing (as a source: no element matches it; as a candidate: it matches no
+    // source): a relative measure that is not above 0, no normal, no corners, missing parts.
+    bool Make(int i, Profile& out, std::vector<int>& corners) const {
+        out = Profile();
+        for (const Criterion& c : criteria_) {
+            switch (c.measure) {
+                case Measure::VertValence: out.eq[out.neq++] = Count(m_.vedg, i); break;
+                case Measure::VertFaceCount: out.eq[out.neq++] = Count(m_.vfac, i); break;
+                case Measure::VertEdgeLength: {
+                    float sum = 0.0f;
+                    const Tab<int>* list = List(m_.vedg, i);
+                    for (int k = 0; list && k < list->Count(); ++k) {
+                        float len = 0.0f;
+                        if (!EdgeLength((*list)[k], len)) return false;
+                        sum += len;
+                    }
+                    if (!Positive(sum)) return false;
+                    out.rel[out.nrel++] = sum;
+                    break;
+                }
+                case Measure::VertArea: {
+                    float sum = 0.0f;
+                    const Tab<int>* list = List(m_.vfac, i);
+                    for (int k = 0; list && k < list->Count(); ++k) sum += Area((*list)[k]);
+                    if (!Positive(sum)) return false;
+                    out.rel[out.nrel++] = sum;
+                    break;
+                }
+                case Measure::VertNormal: {
+                    const Tab<int>* list = List(m_.vfac, i);
+                    if (!list || list->Count() == 0) return false;
+                    Point3 sum(0.0f, 0.0f, 0.0f);
+                    for (int k = 0; k < list->Count(); ++k) sum += UnitNormal((*list)[k]);
+                    out.normal = Normalize(sum * (1.0f / static_cast<float>(list->Count())));
+                    if (!UsableNormal(out.normal)) return false;
+                    break;
+                }
+                case Measure::EdgeLength: {
+                    float len = 0.0f;
+                    if (!EdgeLength(i, len) || !Positive(len)) return false;
+                    out.rel[out.nrel++] = len;
+                    break;
+                }
+                case Measure::EdgeArea: {
+                    const MNEdge& e = m_.e[static_cast<size_t>(i)];
+                    if (!ValidFace(e.f1)) return false;
+                    float a = Area(e.f1);
+                    if (e.f2 >= 0) a += Area(e.f2);
+                    if (!Positive(a)) return false;
+                    out.rel[out.nrel++] = a;
+                    break;
+                }
+                case Measure::EdgeNeighbourhood: {
+                    const MNEdge& e = m_.e[static_cast<size_t>(i)];
+                    if (!ValidVert(e.v1) || !ValidVert(e.v2)) return false;
+                    const int a = Count(m_.vedg, e.v1), b = Count(m_.vedg, e.v2);
+                    out.eq[out.neq++] = Count(m_.vfac, e.v1) + Count(m_.vfac, e.v2);
+                    out.eq[out.neq++] = std::min(a, b);
+                    out.eq[out.neq++] = std::max(a, b);
+                    break;
+                }
+                case Measure::EdgeNormal: {
+                    const MNEdge& e = m_.e[static_cast<size_t>(i)];
+                    if (!ValidFace(e.f1)) return false;
+                    Point3 n = UnitNormal(e.f1);
+                    if (e.f2 >= 0) n = Normalize((n + UnitNormal(e.f2)) * 0.5f);
+                    if (!UsableNormal(n)) return false;
+                    out.normal = n;
+                    break;
+                }
+                case Measure::FaceDegree: out.eq[out.neq++] = m_.f[static_cast<size_t>(i)].deg; break;
+                case Measure::FaceArea: {
+                    const float a = Area(i);
+                    if (!Positive(a)) return false;
+                    out.rel[out.nrel++] = a;
+                    break;
+                }
+                case Measure::FaceCorners: {
+                    const MNFace& f = m_.f[static_cast<size_t>(i)];
+                    out.cornerBegin = static_cast<int>(corners.size());
+                    for (int k = 0; k < f.deg && k < f.vtx.Count(); ++k) {
+                        if (!ValidVert(f.vtx[k])) return false;
+                        const int v = Count(m_.vedg, f.vtx[k]);
+                        if (v != kMarked) corners.push_back(v);
+                    }
+                    out.cornerCount = static_cast<int>(corners.size()) - out.cornerBegin;
+                    std::sort(corners.begin() + out.cornerBegin, corners.end());
+                    break;
+                }
+                case Measure::FaceNormal: {
+                    out.normal = UnitNormal(i);
+                    if (!UsableNormal(out.normal)) return false;
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+
+    // A candidate without corners matches no source under the corner criterion.
+    bool HasCorners(int face) const { return m_.f[static_cast<size_t>(face)].deg > 0; }
+
+private:
+    static int Count(const std::vector<Tab<int>>& lists, int v) {
+        return v >= 0 && v < static_cast<int>(lists.size()) ? lists[static_cast<size_t>(v)].Count() : 0;
+    }
+    static const Tab<int>* List(const std::vector<Tab<int>>& lists, int v) {
+        return v >= 0 && v < static_cast<int>(lists.size()) ? &lists[static_cast<size_t>(v)] : nullptr;
+    }
+    bool ValidVert(int v) const { return v >= 0 && v < m_.numv; }
+    bool ValidFace(int f) const { return f >= 0 && f < m_.numf; }
+    bool EdgeLength(int edge, float& len) const {
+        if (edge < 0 || edge >= m_.nume) return false;
+        const MNEdge& e = m_.e[static_cast<size_t>(edge)];
+        if (!ValidVert(e.v1) || !ValidVert(e.v2)) return false;
+        len = Length(m_.v[static_cast<size_t>(e.v1)].p - m_.v[static_cast<size_t>(e.v2)].p);
+        return true;
+    }
+    float Area(int f) const {
+        return ValidFace(f) ? Length(rawNormal_[static_cast<size_t>(f)]) * 0.5f : 0.0f;
+    }
+    Point3 UnitNormal(int f) const {
+        return ValidFace(f) ? unitNormal_[static_cast<size_t>(f)] : Point3(0.0f, 0.0f, 0.0f);
+    }
+
+    const MNMesh& m_;
+    const std::vector<Criterion>& criteria_;
+    std::vector<Point3> rawNormal_, unitNormal_;
+};
+
+// Whether the sorted multiset `small` is contained in the sorted multiset `big`.
+bool Contains(const int* big, int bigCount, const int* small, int smallCount) {
+    int j = 0;
+    for (int i = 0; i < smallCount; ++i) {
+        while (j < bigCount && big[j] < small[i]) ++j;
+        if (j >= bigCount || big[j] != small[i]) return false;
+        ++j;
+    }
+    return true;
+}
+
+// Grid geometry of the tolerance-compared values.
+struct Grid {
+    // Relative tolerance p: a source s can match c only when ln s lies within `radius` of ln c.
+    static double LogRadius(float p) { return -std::log(1.0 - static_cast<double>(p)) * 1.01 + 1e-6; }
+    // Normal cone k: two unit normals with a dot product of at least k differ by at most this
+    // much in every component (with a margin for rounding).
+    static double NormalRadius(double k) { return std::sqrt(2.0 * (1.0 - k) + 1e-5) * 1.01; }
+};
+
+class SimilarIndex {
+public:
+    SimilarIndex(const Measurer& measurer, const std::vector<Criterion>& criteria) : measurer_(measurer) {
+        for (const Criterion& c : criteria) {
+            if (c.kind == Kind::Relative) {
+                relP_[nrel_] = c.p;
+                relRadius_[nrel_] = Grid::LogRadius(c.p);
+                relCell_[nrel_] = 4.0 * relRadius_[nrel_];
+                ++nrel_;
+            } else if (c.kind == Kind::Normal) {
+                hasNormal_ = true;
+                normalK_ = c.k;
+                normalRadius_ = Grid::NormalRadius(c.k);
+                normalCell_ = 2.0 * normalRadius_;
+            } else if (c.kind == Kind::Corners) {
+                hasCorners_ = true;
+            }
+        }
+    }
+
+    // Files the sources, merging identical ones.
+    void AddSources(const BitArray& sources, int n) {
+        std::vector<std::pair<uint64_t, int>> byHash;
+        Profile p;
+        scratch_.clear();
+        for (int s = sources.NextSet(0); s >= 0 && s < n; s = sources.NextSet(s + 1)) {
+            scratch_.clear();
+            if (!measurer_.Make(s, p, scratch_)) continue;
+            byHash.push_back({FullHash(p, scratch_), s});
+        }
+        std::sort(byHash.begin(), byHash.end());
+        std::vector<std::pair<uint64_t, int>> keyed;
+        for (size_t i = 0; i < byHash.size();) {
+            size_t j = i;
+            const size_t firstUnique = uniques_.size();
+            for (; j < byHash.size() && byHash[j].first == byHash[i].first; ++j) {
+                scratch_.clear();
+                measurer_.Make(byHash[j].second, p, scratch_);
+                bool seen = false;
+                for (size_t u = firstUnique; u < uniques_.size() && !seen; ++u)
+                    seen = SameProfile(uniques_[u], corners_, p, scratch_);
+                if (seen) continue;
+                p.cornerBegin = static_cast<int>(corners_.size());
+                corners_.insert(corners_.end(), scratch_.begin(), scratch_.end());
+                uniques_.push_back(p);
+                keyed.push_back({SourceKey(p), static_cast<int>(uniques_.size() - 1)});
+                if (hasCorners_) AddCornerSet(p);
+            }
+            i = j;
+        }
+        index_.Build(std::move(keyed));
+        std::sort(cornerSetHashes_.begin(), cornerSetHashes_.end());
+    }
+
+    // Whether element c matches at least one source.
+    bool Matches(int c) {
+        scratch_.clear();
+        Profile p;
+        if (!measurer_.Make(c, p, scratch_)) return false;
+        if (hasCorners_ && !measurer_.HasCorners(c)) return false;
+        const uint64_t eqHash = EqualHash(p);
+
+        // The corner multisets of sources that this candidate's corners can contain.
+        tryCorners_.clear();
+        if (hasCorners_) {
+            CandidateCornerSets(scratch_.data() + p.cornerBegin, p.cornerCount);
+            if (tryCorners_.empty()) return false;
+        } else {
+            tryCorners_.push_back(0);
+        }
+
+        // Cell ranges per compared dimension: relative values, then normal components.
+        int dims = 0;
+        int64_t lo[5], hi[5];
+        for (int r = 0; r < nrel_; ++r, ++dims) {
+            const double l = std::log(static_cast<double>(p.rel[r]));
+            lo[dims] = CellIndex((l - relRadius_[r]) / relCell_[r]);
+            hi[dims] = CellIndex((l + relRadius_[r]) / relCell_[r]);
+        }
+        if (hasNormal_) {
+            for (int k = 0; k < 3; ++k, ++dims) {
+                const double x = static_cast<double>(p.normal[k]);
+                lo[dims] = CellIndex((x - normalRadius_) / normalCell_);
+                hi[dims] = CellIndex((x + normalRadius_) / normalCell_);
+            }
+        }
+        auto test = [&](int u) { return Match(uniques_[static_cast<size_t>(u)], p); };
+        for (uint64_t cornerHash : tryCorners_) {
+            int64_t cell[5];
+            for (int d = 0; d < dims; ++d) cell[d] = lo[d];
+            for (;;) {
+                uint64_t key = HashMix(eqHash, cornerHash);
+                for (int d = 0; d < dims; ++d) key = HashMix(key, static_cast<uint64_t>(cell[d]));
+                if (index_.Find(key, test)) return true;
+                int d = 0;
+                while (d < dims && cell[d] == hi[d]) {
+                    cell[d] = lo[d];
+                    ++d;
+                }
+                if (d == dims) break;
+                ++cell[d];
+            }
+        }
+        return false;
+    }
+
+private:
+    uint64_t FullHash(const Profile& p, const std::vector<int>& corners) const {
+        uint64_t h = EqualHash(p);
+        for (int r = 0; r < p.nrel; ++r) h = HashMix(h, FloatBits(p.rel[r]));
+        h = HashMix(h, FloatBits(p.normal.x));
+        h = HashMix(h, FloatBits(p.normal.y));
+        h = HashMix(h, FloatBits(p.normal.z));
+        return HashMix(h, CornersHash(corners.data() + p.cornerBegin, p.cornerCount));
+    }
+
+    uint64_t SourceKey(const Profile& p) const {
+        uint64_t key = HashMix(EqualHash(p), hasCorners_ ? CornersHash(corners_.data() + p.cornerBegin, p.cornerCount) : 0);
+        for (int r = 0; r < nrel_; ++r)
+            key = HashMix(key, static_cast<uint64_t>(
+                                   CellIndex(std::log(static_cast<double>(p.rel[r])) / relCell_[r])));
+        if (hasNormal_)
+            for (int k = 0; k < 3; ++k)
+                key = HashMix(key, static_cast<uint64_t>(CellIndex(static_cast<double>(p.normal[k]) / normalCell_)));
+        return key;
+    }
+
+    void AddCornerSet(const Profile& p) {
+        const int* v = corners_.data() + p.cornerBegin;
+        const uint64_t h = CornersHash(v, p.cornerCount);
+        for (const CornerSet& s : cornerSets_)
+            if (s.hash == h && s.count == p.cornerCount &&
+                std::equal(v, v + p.cornerCount, corners_.data() + s.begin))
+                return;
+        cornerSets_.push_back({h, p.cornerBegin, p.cornerCount});
+        cornerSetHashes_.push_back(h);
+    }
+
+    // Fills tryCorners_ with the hashes of the source corner multisets contained in the
+    // candidate's (sorted) corner valences: by enumerating the candidate's sub-multisets when
+    // they are few, else by testing each distinct source multiset.
+    void CandidateCornerSets(const int* v, int count) {
+        groups_.clear();
+        for (int i = 0; i < count; ++i) {
+            if (!groups_.empty() && groups_.back().first == v[i]) {
+                ++groups_.back().second;
+            } else {
+                groups_.push_back({v[i], 1});
+            }
+        }
+        double subsets = 1.0;
+        for (const auto& g : groups_) subsets *= g.second + 1;
+        if (subsets <= 4.0 * static_cast<double>(cornerSets_.size()) + 16.0) {
+            sequence_.clear();
+            Enumerate(0);
+        } else {
+            for (const CornerSet& s : cornerSets_)
+                if (Contains(v, count, corners_.data() + s.begin, s.count)) tryCorners_.push_back(s.hash);
+        }
+    }
+
+    void Enumerate(size_t g) {
+        if (g == groups_.size()) {
+            const uint64_t h = CornersHash(sequence_.data(), static_cast<int>(sequence_.size()));
+            if (std::binary_search(cornerSetHashes_.begin(), cornerSetHashes_.end(), h)) tryCorners_.push_back(h);
+            return;
+        }
+        const size_t mark = sequence_.size();
+        for (int take = 0; take <= groups_[g].second; ++take) {
+            if (take > 0) sequence_.push_back(groups_[g].first);
+            Enumerate(g + 1);
+        }
+        sequence_.resize(mark);
+    }
+
+    // The exact tests of every enabled criterion.
+    bool Match(const Profile& s, const Profile& c) const {
+        for (int i = 0; i < s.neq; ++i)
+            if (s.eq[i] != c.eq[i]) return false;
+        for (int r = 0; r < nrel_; ++r) {
+            const float sv = s.rel[r];
+            const float tol = sv * relP_[r];
+            const float cv = c.rel[r];
+            if (!(cv < tol + sv && cv > sv - tol)) return false;
+        }
+        if (hasNormal_ && !(static_cast<double>(s.normal % c.normal) >= normalK_)) return false;
+        if (hasCorners_ && !Contains(scratch_.data() + c.cornerBegin, c.cornerCount,
+                                     corners_.data() + s.cornerBegin, s.cornerCount))
+            return false;
+        return true;
+    }
+
+    struct CornerSet {
+        uint64_t hash;
+        int begin, count;
+    };
+
+    const Measurer& measurer_;
+    int nrel_ = 0;
+    float relP_[2] = {0.0f, 0.0f};
+    double relRadius_[2] = {0.0, 0.0}, relCell_[2] = {1.0, 1.0};
+    bool hasNormal_ = false;
+    double normalK_ = 0.0, normalRadius_ = 0.0, normalCell_ = 1.0;
+    bool hasCorners_ = false;
+
+    std::vector<Profile> uniques_;
+    std::vector<int> corners_;       // sorted corner valences of the unique sources
+    std::vector<CornerSet> cornerSets_;
+    std::vector<uint64_t> cornerSetHashes_;
+    FlatIndex index_;
+
+    std::vector<int> scratch_;       // the current element's corner valences
+    std::vector<uint64_t> tryCorners_;
+    std::vector<std::pair<int, int>> groups_;
+    std::vector<int> sequence_;
+};
+
+// Reads the switches of a level (five at vertex level, four at edge and face level) and returns
+// the enabled criteria in argument order.
+std::vector<Criterion> EnabledCriteria(Value** args, int count, int level) {
+    const Criterion* table = level == 1 ? kVertCriteria : (level == 2 ? kEdgeCriteria : kFaceCriteria);
+    const int switches = level == 1 ? 5 : 4;
+    std::vector<Criterion> enabled;
+    for (int a = 0; a < switches; ++a)
+        if (ArgInt(args, count, a, "MeshWSimilarSelect") != 0) enabled.push_back(table[a]);
+    return enabled;
+}
+
+}  // namespace
+
+Value* MeshWSimilarSelect(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const MNMesh& m = *t.mesh;
+    const int level = m.selLevel;
+    if (level >= 1 && level <= 3) {
+        const std::vector<Criterion> criteria = EnabledCriteria(args, count, level);
+        const int n = LevelCount(m, level);
+        const BitArray sources = CurrentSelection(m, level);
+        BitArray result(n);
+        if (sources.AnyBitSet()) {
+            const Measurer measurer(m, criteria);
+            SimilarIndex index(measurer, criteria);
+            index.AddSources(sources, n);
+            for (int c = 0; c < n; ++c)
+                if (index.Matches(c)) result.Set(c);
+        }
+        SelectionWriteBack(t, level, result);
+    }
+    RefreshEditTarget(t);
+    return &ok;
+}

@@ -1,0 +1,237 @@
+// Symmetry and convexity selection: completing a selection with the mirror images of its elements
+// across a local axis plane, and selecting elements by how their neighbours lie against their
+// tangent plane.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "cell_index.h"
+#include "frame.h"
+#include "host/script/value.h"
+#include "reference_points.h"
+#include "selection.h"
+#include "toolkit.h"
+
+using namespace selection_detail;
+
+namespace {
+
+// ---- mirror matches ---------------------------------------------------------------------------
+// Two points match when the single-precision length of their difference, taken to double
+// precision, is below 0.001. Candidates are found through a grid of cells larger than that
+// distance (with a margin for rounding), so each source looks at the few cells around it instead
+// of every element; the exact test decides.
+
+constexpr double kMatchDistance = 0.001;
+constexpr double kCellSize = 0.004;
+constexpr double kSearchRadius = 0.0011;  // the match distance plus a margin for rounding
+
+bool PointsMatch(const Point3& a, const Point3& b) {
+    return static_cast<double>(Length(a - b)) < kMatchDistance;
+}
+
+bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
+    return HashMix(HashMix(HashMix(0, static_cast<uint64_t>(x)), static_cast<uint64_t>(y)),
+                   static_cast<uint64_t>(z));
+}
+
+int64_t Cell(float c) { return CellIndex(static_cast<double>(c) / kCellSize); }
+
+// The mirrored reference points of the candidate elements, by grid cell.
+class MirrorGrid {
+public:
+    void Add(int element, const Point3& mirrored) {
+        pairs_.push_back({CellKey(Cell(mirrored.x), Cell(mirrored.y), Cell(mirrored.z)),
+                          static_cast<int>(points_.size())});
+        elements_.push_back(element);
+        points_.push_back(mirrored);
+    }
+    void Finish() {
+        index_.Build(std::move(pairs_));
+        pairs_.clear();
+    }
+    // Calls visit(element, mirroredPoint) for every candidate in the cells within the search
+    // radius of `r`; `visit` applies the exact test.
+    template <typename Visit>
+    void ForNear(const Point3& r, Visit visit) const {
+        int64_t lo[3], hi[3];
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = CellIndex((static_cast<double>(r[k]) - kSearchRadius) / kCellSize);
+            hi[k] = CellIndex((static_cast<double>(r[k]) + kSearchRadius) / kCellSize);
+        }
+        for (int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (int64_t z = lo[2]; z <= hi[2]; ++z)
+                    index_.Find(CellKey(x, y, z), [&](int k) {
+                        visit(elements_[static_cast<size_t>(k)], points_[static_cast<size_t>(k)]);
+                        return false;
+                    });
+    }
+
+private:
+    std::vector<std::pair<uint64_t, int>> pairs_;
+    std::vector<int> elements_;
+    std::vector<Point3> points_;
+    FlatIndex index_;
+};
+
+// ---- convexity ----------------------------------------------------------------------------------
+
+const Tab<int>* EdgeList(const MNMesh& m, int v) {
+    return v >= 0 && v < static_cast<int>(m.vedg.size()) ? &m.vedg[static_cast<size_t>(v)] : nullptr;
+}
+const Tab<int>* FaceList(const MNMesh& m, int v) {
+    return v >= 0 && v < static_cast<int>(m.vfac.size()) ? &m.vfac[static_cast<size_t>(v)] : nullptr;
+}
+
+// The unit direction from vertex v along edge `edge` to its other end.
+bool SpokeDirection(const MNMesh& m, int v, int edge, Point3& out) {
+    if (edge < 0 || edge >= m.nume) return false;
+    const MNEdge& e = m.e[static_cast<size_t>(edge)];
+    const int other = e.v1 == v ? e.v2 : e.v1;
+    if (!ValidVert(m, other) || !ValidVert(m, v)) return false;
+    out = Normalize(m.v[static_cast<size_t>(other)].p - m.v[static_cast<size_t>(v)].p);
+    return true;
+}
+
+// The mean, over the edges of v's edge list that `use` accepts, of the dot product of the unit
+// direction to the edge's other end with `n`. False when no edge is accepted.
+template <typename Use>
+bool MeanSpokeDot(const MNMesh& m, int v, const Point3& n, Use use, float& mean) {
+    const Tab<int>* edges = EdgeList(m, v);
+    if (!edges) return false;
+    float sum = 0.0f;
+    int used = 0;
+    for (int k = 0; k < edges->Count(); ++k) {
+        const int edge = (*edges)[k];
+        if (!use(edge)) continue;
+        Point3 d;
+        if (!SpokeDirection(m, v, edge, d)) continue;
+        sum += d % n;
+        ++used;
+    }
+    if (used == 0) return false;
+    mean = sum / static_cast<float>(used);
+    return true;
+}
+
+bool ValidFace(const MNMesh& m, int f) { return f >= 0 && f < m.numf && f < static_cast<int>(m.f.size()); }
+
+// The mean cosine m of element i of `level`; false when the element has none (not selected).
+bool ConvexityMean(const MNMesh& m, int level, int i, float& mean) {
+    auto any = [](int) { return true; };
+    if (level == 1) {
+        const Tab<int>* edges = EdgeList(m, i);
+        const Tab<int>* faces = FaceList(m, i);
+        // A vertex without edges, or with edges but no face to give it a normal, has no mean.
+        if (!edges || edges->Count() == 0 || !faces || faces->Count() == 0) return false;
+        Point3 sum(0.0f, 0.0f, 0.0f);
+        for (int k = 0; k < faces->Count(); ++k) sum += m.GetFaceNormal((*faces)[k], true);
+        const Point3 n = Normalize(sum * (1.0f / static_cast<float>(faces->Count())));
+        float total = 0.0f;
+        for (int k = 0; k < edges->Count(); ++k) {
+            Point3 d;
+            if (SpokeDirection(m, i, (*edges)[k], d)) total += d % n;
+        }
+        mean = total / static_cast<float>(edges->Count());
+        return true;
+    }
+    if (level == 2) {
+        const MNEdge& e = m.e[static_cast<size_t>(i)];
+        // An edge without a face (a dead edge) has no normal.
+        if (!ValidFace(m, e.f1)) return false;
+        Point3 n = m.GetFaceNormal(e.f1, true);
+        if (e.f2 >= 0) n = Normalize((n + m.GetFaceNormal(e.f2, true)) * 0.5f);
+        float ma = 0.0f, mb = 0.0f;
+        if (!MeanSpokeDot(m, e.v1, n, any, ma) || !MeanSpokeDot(m, e.v2, n, any, mb)) return false;
+        mean = (mb + ma) * 0.5f;
+        return true;
+    }
+    const MNFace& f = m.f[static_cast<size_t>(i)];
+    const Point3 n = m.GetFaceNormal(i, true);
+    // A spoke leaves the face at a corner: an edge of the corner's list that is not a side of the
+    // face, which is to say an edge that the face does not lie on.
+    auto spoke = [&](int edge) {
+        if (edge < 0 || edge >= m.nume) return false;
+        const MNEdge& e = m.e[static_cast<size_t>(edge)];
+        return e.f1 != i && e.f2 != i;
+    };
+    int k = f.deg;
+    float sum = 0.0f;
+    for (int c = 0; c < f.deg && c < f.vtx.Count(); ++c) {
+        float cornerMean = 0.0f;
+        if (MeanSpokeDot(m, f.vtx[c], n, spoke, cornerMean)) {
+            sum += cornerMean;
+        } else {
+            --k;
+        }
+    }
+    if (k <= 0) return false;
+    mean = sum / static_cast<float>(k);
+    return true;
+}
+
+}  // namespace
+
+Value* MeshWSymmetrySelect(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const int axis = ArgInt(args, count, 0, "MeshWSymmetrySelect");
+    // A position has three components: any other axis names none, and nothing is done.
+    if (axis < 0 || axis > 2) return &undefined;
+    const MNMesh& m = *t.mesh;
+    const int level = m.selLevel;
+    if (level >= 1 && level <= 3) {
+        const int n = LevelCount(m, level);
+        BitArray sel = CurrentSelection(m, level);
+        // Candidates are the elements not selected at the start: a selected element is never
+        // added again.
+        MirrorGrid grid;
+        Point3 q;
+        for (int j = 0; j < n; ++j) {
+            if (sel[j] || !ReferencePoint(m, level, j, q)) continue;
+            q[axis] = -q[axis];
+            if (Finite(q)) grid.Add(j, q);
+        }
+        grid.Finish();
+        // Sources in index order over the growing selection: an element added with a higher index
+        // than the current source becomes a source when the scan reaches it.
+        Point3 r;
+        for (int i = 0; i < n; ++i) {
+            if (!sel[i] || !ReferencePoint(m, level, i, r) || !Finite(r)) continue;
+            grid.ForNear(r, [&](int j, const Point3& mirrored) {
+                if (!sel[j] && PointsMatch(mirrored, r)) sel.Set(j);
+            });
+        }
+        SelectionWriteBack(t, level, sel);
+    }
+    RefreshEditTarget(t);
+    return &ok;
+}
+
+Value* MeshWConvexConcave(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const float threshold = ArgFloat(args, count, 0, "MeshWConvexConcave");
+    const int mode = ArgInt(args, count, 1, "MeshWConvexConcave");
+    const MNMesh& m = *t.mesh;
+    const int level = m.selLevel;
+    if (level >= 1 && level <= 3) {
+        // Mode 1 keeps m > -threshold, mode 2 m < threshold, any other mode m < -threshold.
+        const float limit = mode == 2 ? threshold : -threshold;
+        const int n = LevelCount(m, level);
+        BitArray set(n);
+        for (int i = 0; i < n; ++i) {
+            float mean = 0.0f;
+            if (!ConvexityMean(m, level, i, mean)) continue;
+            if (mode == 1 ? mean > limit : mean < limit) set.Set(i);
+        }
+        SelectionWriteBack(t, level, set);
+    }
+    RefreshEditTarget(t);
+    return &ok;
+}
