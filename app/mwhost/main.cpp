@@ -1,0 +1,360 @@
+// mwhost: the command-line host. Loads the plug-in through the host's loader, builds a scene
+// around a mesh (an OBJ file or a built-in sample) as an Editable Poly or an Edit Poly modifier
+// over one, runs scripts against it the way a user's script runs (an undo step per top-level
+// statement), and writes the resulting mesh with its selection and every shown bitmap.
+//
+// Exit codes: 0 success, 1 a failure while running (plug-in, file, mesh, script, undo, output),
+// 2 a bad command line.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "host/core/bitarray.h"
+#include "host/core/random.h"
+#include "host/loader/loader.h"
+#include "host/mesh/mnmesh.h"
+#include "host/scene/edit_poly_modifier.h"
+#include "host/scene/editable_poly.h"
+#include "host/script/value.h"
+#include "host/script/execute.h"
+#include "host/undo/hold.h"
+#include "hostctl/hostctl.h"
+#include "hostctl/scene.h"
+#include "hostctl/script.h"
+#include "hostctl/view.h"
+#include "obj_file.h"
+#include "options.h"
+#include "samples.h"
+
+namespace {
+
+constexpr int kRunFailed = 1;
+constexpr int kBadUsage = 2;
+
+void Fail(const std::string& message) { std::fprintf(stderr, "mwhost: %s\n", message.c_str()); }
+
+void PrintText(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+// Prints what the listener got since the last call and returns it.
+std::string FlushListener() {
+    std::string text = HostCtlListenerText();
+    HostCtlListenerClear();
+    PrintText(text);
+    return text;
+}
+
+// The listener's error lines ("-- Runtime error: ...", "-- Syntax error: ...", "-- In line: ...").
+std::string ErrorLines(const std::string& listener) {
+    std::string out;
+    std::istringstream in(listener);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 3, "-- ") == 0) out += "  " + line + "\n";
+    return out;
+}
+
+// The first line of a statement, shortened for messages and undo labels.
+std::string Excerpt(const std::string& source) {
+    std::string s = source.substr(0, source.find('\n'));
+    const bool cut = s.size() > 72 || s.size() < source.size();
+    if (s.size() > 72) s.resize(72);
+    return cut ? s + " ..." : s;
+}
+
+bool ReadTextFile(const std::string& path, std::string* text, std::string* error) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        *error = path + ": no such file";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *error = path + ": not a regular file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot be opened";
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        *error = path + ": read failed";
+        return false;
+    }
+    *text = buffer.str();
+    return true;
+}
+
+// A node name from a file or sample name: letters, digits and underscores, starting with a
+// letter, so that scripts can write `$name`.
+std::string NodeName(const Options& opt) {
+    std::string base = opt.sample.empty() ? std::filesystem::path(opt.objPath).stem().string()
+                                          : opt.sample.substr(0, opt.sample.find(':'));
+    std::string name;
+    for (char c : base)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') name += c;
+    if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return "Object001";
+    return name;
+}
+
+int LevelCount(const MNMesh& mesh, int level) {
+    return level == MNM_SL_VERTEX ? mesh.numv : (level == MNM_SL_EDGE ? mesh.nume : mesh.numf);
+}
+
+// Sets the sub-object level and the initial selection, outside any undo step.
+bool SetUpSelection(const Options& opt, const HostCtlEditScene& scene, std::string* error) {
+    if (opt.level < 0) return true;
+    const MNMesh& mesh = *scene.mesh;
+    if (!opt.select.empty()) {
+        std::vector<bool> flags;
+        if (!ParseIndexList(opt.select, LevelCount(mesh, opt.level), &flags, error)) {
+            *error = "--select: " + *error;
+            return false;
+        }
+        BitArray set(static_cast<int>(flags.size()));
+        for (size_t i = 0; i < flags.size(); ++i)
+            if (flags[i]) set.Set(static_cast<int>(i));
+        if (scene.modifier) scene.modifier->SetModifierSelection(opt.level, set);
+        else scene.poly->SetSelection(opt.level, set);
+    }
+    if (scene.modifier) scene.modifier->SetModifierSelectionLevel(opt.level == MNM_SL_FACE ? 4 : opt.level);
+    else scene.poly->SetPolySelectionLevel(opt.level);
+    return true;
+}
+
+// Points viewport 0 at the mesh: by default a perspective camera from the front right, above,
+// far enough back that the bounding sphere fills the view.
+bool SetUpCamera(const CameraOptions& c, const MNMesh& mesh, std::string* error) {
+    Point3 lo(0.0f, 0.0f, 0.0f), hi(0.0f, 0.0f, 0.0f);
+    bool any = false;
+    for (int i = 0; i < mesh.numv; ++i) {
+        if (mesh.V(i)->GetFlag(MN_DEAD)) continue;
+        const Point3& p = mesh.P(i);
+        if (!any) lo = hi = p;
+        lo = Point3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Point3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        any = true;
+    }
+    const Point3 centre = (lo + hi) * 0.5f;
+    float radius = (hi - lo).Length() * 0.5f;
+    if (!(radius > 1e-6f)) radius = 1.0f;
+
+    HostCtlCamera cam;
+    cam.perspective = c.orthoWidth <= 0.0f;
+    cam.fov = c.fovDegrees * kPi / 180.0f;
+    if (!cam.perspective) cam.orthoWidth = c.orthoWidth;
+    const Point3 target = c.hasTarget ? c.target : centre;
+    Point3 eye = c.eye;
+    if (!c.hasEye) {
+        // The narrower of the two fields of view decides the distance.
+        const float aspect = static_cast<float>(c.height) / static_cast<float>(c.width);
+        const float half = std::atan(std::tan(cam.fov * 0.5f) * std::min(1.0f, aspect));
+        const float distance = radius / std::sin(half) * 1.05f;
+        eye = target + Point3(1.0f, -1.4f, 0.9f).Normalize() * (cam.perspective ? distance : 4.0f * radius);
+    }
+    cam.cameraTM = HostCtlLookAt(eye, target, Point3(0.0f, 0.0f, 1.0f));
+    if (!HostCtlSetViewportSize(0, c.width, c.height) || !HostCtlSetViewportCamera(0, cam)) {
+        *error = "the viewport refused the camera";
+        return false;
+    }
+    return true;
+}
+
+// Runs one script (file or text), each top-level statement inside an undo hold of its own: kept
+// when the statement succeeds, cancelled (its changes undone) when it fails.
+bool RunScript(const ScriptSource& src, std::string* error) {
+    std::string text;
+    const std::string where = src.isFile ? src.value : std::string("-e");
+    if (src.isFile && !ReadTextFile(src.value, &text, error)) return false;
+    if (!src.isFile) text = src.value;
+
+    size_t cursor = 0;
+    int line = 1;
+    std::string current;
+    int depth = 0;
+    std::string failedListener;
+    ScriptStatementHooks hooks;
+    hooks.before = [&](int, const std::string& source) {
+        // Statements come in source order: the next occurrence is this one.
+        const size_t at = text.find(source, cursor);
+        if (at != std::string::npos) {
+            line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(cursor),
+                                                text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+            cursor = at;
+        }
+        current = source;
+        HostCtlBeginHold();
+        depth = theHold.Nesting();
+    };
+    hooks.after = [&](int, bool good) {
+        if (theHold.Nesting() > depth) {
+            std::fprintf(stderr, "mwhost: warning: %s:%d: the statement left an undo transaction open\n",
+                         where.c_str(), line);
+            while (theHold.Nesting() > depth) theHold.Accept("");
+        }
+        if (good) HostCtlAcceptHold(Excerpt(current));
+        else HostCtlCancelHold();
+        const std::string printed = FlushListener();
+        if (!good) failedListener = printed;
+    };
+    const bool good = ExecuteScriptStatements(text, false, hooks);
+    const std::string rest = FlushListener();
+    if (good) return true;
+    if (current.empty()) {
+        *error = where + ": syntax error, nothing was run\n" + ErrorLines(rest);
+    } else {
+        *error = where + ":" + std::to_string(line) + ": script error in: " + Excerpt(current) + "\n" +
+                 ErrorLines(failedListener + rest);
+    }
+    while (!error->empty() && error->back() == '\n') error->pop_back();
+    return false;
+}
+
+// The mesh of the edited object in the Modify panel at the end, or null.
+MNMesh* EditedMesh(EditPolyModifier** modifier) {
+    BaseObject* edited = HostCtlEditObject();
+    if (auto* poly = dynamic_cast<EditablePolyObject*>(edited)) return poly->PolyObjectMeshQuiet();
+    if (auto* mod = dynamic_cast<EditPolyModifier*>(edited)) {
+        *modifier = mod;
+        return mod->MeshQuiet();
+    }
+    return nullptr;
+}
+
+bool WriteOutputs(const std::string& dir, const MNMesh& mesh, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir)) {
+        *error = dir + ": cannot create the output folder" + (ec ? ": " + ec.message() : std::string());
+        return false;
+    }
+    const std::string objPath = (std::filesystem::path(dir) / "mesh.obj").string();
+    if (!WriteObjMesh(mesh, objPath, error)) return false;
+    PrintText("wrote " + objPath + "\n");
+    const std::vector<HostCtlShownBitmap> shown = HostCtlShownBitmaps();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const std::string png = (std::filesystem::path(dir) / ("bitmap" + std::to_string(i + 1) + ".png")).string();
+        if (!HostCtlSaveShownBitmap(static_cast<int>(i), png)) {
+            *error = png + ": write failed";
+            return false;
+        }
+        PrintText("wrote " + png + " (" + shown[i].title + ")\n");
+    }
+    return true;
+}
+
+int Run(const Options& opt) {
+    std::unique_ptr<DlxModule> dlx;
+    try {
+        dlx = DlxModule::Load(opt.dlx);
+    } catch (const DlxLoadError& e) {
+        Fail(std::string("cannot load the plug-in: ") + e.what());
+        return kRunFailed;
+    }
+    // The scene goes before the library that may have left objects in it.
+    struct Cleanup {
+        DlxModule* dlx;
+        ~Cleanup() {
+            HostCtlReset();
+            dlx->Unload();
+        }
+    } cleanup{dlx.get()};
+
+    if (opt.info) {
+        char version[32];
+        std::snprintf(version, sizeof version, "0x%08lx", dlx->version());
+        PrintText(dlx->path() + "\n  description:      " + dlx->description() + "\n  version:          " +
+                  version + "\n  classes:          " + std::to_string(dlx->class_count()) +
+                  "\n  script functions: " + std::to_string(dlx->functions().size()) + "\n");
+    }
+    if (opt.list)
+        for (const std::string& name : dlx->functions()) PrintText(name + "\n");
+    if (!opt.HasMesh()) return 0;
+
+    if (opt.hasSeed) HostSetRandomMasterSeed(opt.seed);
+    MNMesh mesh;
+    std::string error;
+    const bool read = opt.sample.empty() ? ReadObjMesh(opt.objPath, &mesh, &error) : BuildSample(opt.sample, &mesh, &error);
+    if (!read) {
+        Fail(error);
+        return kRunFailed;
+    }
+    const HostCtlEditScene scene = HostCtlBuildEditScene(
+        mesh, opt.modifier ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly, NodeName(opt));
+    if (!SetUpSelection(opt, scene, &error) || !SetUpCamera(opt.camera, *scene.mesh, &error)) {
+        Fail(error);
+        return kRunFailed;
+    }
+
+    for (const ScriptSource& src : opt.scripts)
+        if (!RunScript(src, &error)) {
+            Fail(error);
+            return kRunFailed;
+        }
+    if (opt.undo > 0) {
+        const int depth = HostCtlUndoDepth();
+        if (opt.undo > depth) {
+            Fail("--undo " + std::to_string(opt.undo) + ": only " + std::to_string(depth) + " step" +
+                 (depth == 1 ? "" : "s") + " to undo");
+            return kRunFailed;
+        }
+        for (int i = 0; i < opt.undo; ++i)
+            if (!HostCtlUndo()) {
+                Fail("--undo: step " + std::to_string(i + 1) + " could not be undone");
+                return kRunFailed;
+            }
+    }
+
+    EditPolyModifier* modifier = nullptr;
+    MNMesh* result = EditedMesh(&modifier);
+    if (!result) {
+        Fail("the Modify panel shows no Editable Poly or Edit Poly modifier at the end");
+        return kRunFailed;
+    }
+    if (modifier && modifier->PendingCount() > 0)
+        std::fprintf(stderr, "mwhost: warning: %d modifier operations were queued and not committed\n",
+                     modifier->PendingCount());
+    if (!opt.outDir.empty() && !WriteOutputs(opt.outDir, *result, &error)) {
+        Fail(error);
+        return kRunFailed;
+    }
+    PrintText(SummaryLine(CountMesh(*result)) + "\n");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::string error;
+    if (!ParseOptions(argc, argv, &opt, &error)) {
+        Fail(error);
+        std::fprintf(stderr, "(mwhost --help lists the options)\n");
+        return kBadUsage;
+    }
+    if (opt.help) {
+        PrintText(UsageText());
+        return 0;
+    }
+    try {
+        return Run(opt);
+    } catch (const std::exception& e) {
+        Fail(std::string("error: ") + e.what());
+    } catch (const MAXScriptException& e) {
+        Fail("error: " + e.message());
+    }
+    return kRunFailed;
+}

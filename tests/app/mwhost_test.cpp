@@ -1,0 +1,436 @@
+// mwhost run as a program: plug-in information, OBJ round trips, built-in samples, the initial
+// and scripted selection on both kinds of edited object, undo, and its errors.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/loader/loader.h"
+#include "tests/app/mwhost_testing.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// "mesh: V verts, E edges, F faces; selected: a verts, b edges, c faces"
+std::string Summary(size_t v, size_t e, size_t f, size_t sv, size_t se, size_t sf) {
+    return "mesh: " + std::to_string(v) + " verts, " + std::to_string(e) + " edges, " + std::to_string(f) +
+           " faces; selected: " + std::to_string(sv) + " verts, " + std::to_string(se) + " edges, " +
+           std::to_string(sf) + " faces";
+}
+
+std::string LastLine(const ProgramRun& run) {
+    const auto lines = run.OutLines();
+    return lines.empty() ? std::string() : lines.back();
+}
+
+// Counts every undirected edge's faces and every directed side.
+struct Sidedness {
+    bool consistent = true;  // no directed side twice
+    bool closed = true;      // every edge has two faces
+};
+Sidedness CheckSides(const ObjData& d) {
+    std::map<std::pair<int, int>, int> directed;
+    for (const auto& f : d.faces)
+        for (size_t k = 0; k < f.size(); ++k) ++directed[{f[k], f[(k + 1) % f.size()]}];
+    Sidedness s;
+    for (const auto& kv : directed) {
+        if (kv.second != 1) s.consistent = false;
+        if (!directed.count({kv.first.second, kv.first.first})) s.closed = false;
+    }
+    return s;
+}
+
+// Six times the enclosed volume (positive when the faces wind outwards), by fans from corner 0.
+double SignedVolume6(const ObjData& d) {
+    double v = 0;
+    for (const auto& f : d.faces)
+        for (size_t k = 1; k + 1 < f.size(); ++k) {
+            const Point3& a = d.verts[static_cast<size_t>(f[0])];
+            const Point3& b = d.verts[static_cast<size_t>(f[k])];
+            const Point3& c = d.verts[static_cast<size_t>(f[k + 1])];
+            v += static_cast<double>(a % (b ^ c));
+        }
+    return v;
+}
+
+class MwhostTest : public ScratchTest {
+protected:
+    std::string Out() const { return ScratchPath("out"); }
+    std::string OutObj() const { return ScratchPath("out/mesh.obj"); }
+    ProgramRun Run(const Args& args) { return RunMwhost(args, Scratch()); }
+};
+
+// ---- plug-in information --------------------------------------------------------------------
+
+class PluginInfoTest : public MwhostTest {
+protected:
+    void SetUp() override {
+        MwhostTest::SetUp();
+        std::unique_ptr<DlxModule> dlx = DlxModule::Load(MW_DLX_PATH);
+        description_ = dlx->description();
+        functions_ = dlx->functions();
+        dlx->Unload();
+        ASSERT_FALSE(functions_.empty());
+    }
+    std::string description_;
+    std::vector<std::string> functions_;
+};
+
+TEST_F(PluginInfoTest, InfoGivesTheDescriptionAndFunctionCount) {
+    const ProgramRun run = Run({"--info"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("  description:      " + description_ + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  script functions: " + std::to_string(functions_.size()) + "\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PluginInfoTest, ListGivesTheNamesInRegistrationOrder) {
+    const ProgramRun run = Run({"--list"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.OutLines(), functions_);
+    // An explicit --dlx of the same library lists the same.
+    const ProgramRun again = Run({"--dlx", MW_DLX_PATH, "--list"});
+    EXPECT_EQ(again.OutLines(), functions_);
+}
+
+// ---- meshes in and out ----------------------------------------------------------------------
+
+class SampleFileTest : public MwhostTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SampleFileTest, RoundTripKeepsVerticesAndFaces) {
+    const std::string sample = SamplePath(GetParam());
+    const ObjData in = ReadObjData(sample);
+    ASSERT_FALSE(in.faces.empty());
+    const ProgramRun run = Run({"--obj", sample, "--out", Out()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ObjData out = ReadObjData(OutObj());
+    EXPECT_EQ(out.verts, in.verts);
+    EXPECT_EQ(out.faces, in.faces);
+    EXPECT_EQ(out.selectionLevel, "object");
+    for (const char* key : {"selected-vertices", "selected-edges", "selected-faces"}) {
+        ASSERT_EQ(out.lists.count(key), 1u) << key;
+        EXPECT_TRUE(out.lists.at(key).empty()) << key;
+    }
+    EXPECT_EQ(LastLine(run), Summary(in.verts.size(), in.Edges().size(), in.faces.size(), 0, 0, 0));
+    // The bundled samples are closed, consistently oriented, their faces winding outwards.
+    const Sidedness s = CheckSides(out);
+    EXPECT_TRUE(s.consistent);
+    EXPECT_TRUE(s.closed);
+    EXPECT_GT(SignedVolume6(out), 0.0);
+
+    // Reading what was written writes the same file again.
+    const std::string again = ScratchPath("again");
+    const ProgramRun second = Run({"--obj", OutObj(), "--out", again});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(ReadFileText(again + "/mesh.obj"), ReadFileText(OutObj()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleFileTest, ::testing::Values("torus.obj", "box_ngon.obj", "cylinder.obj"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                             std::string n = i.param;
+                             return n.substr(0, n.find('.'));
+                         });
+
+struct BuiltInCase {
+    const char* name;
+    const char* spec;
+    size_t verts, edges, faces;
+    bool closed;
+    size_t maxDegree;
+};
+
+// Counts from each shape's construction: torus r x t; box n (6n^2 quads); cylinder s x r with
+// two s-gon caps; grid w x h.
+const BuiltInCase kBuiltIns[] = {
+    {"TorusDefault", "torus", 24 * 12, 2 * 24 * 12, 24 * 12, true, 4},
+    {"Torus", "torus:6,4", 24, 48, 24, true, 4},
+    {"Box", "box:2", 26, 48, 24, true, 4},
+    {"BoxOne", "box:1", 8, 12, 6, true, 4},
+    {"Cylinder", "cylinder:5,2", 15, 25, 12, true, 5},
+    {"Grid", "grid:3,2", 12, 17, 6, false, 4},
+};
+
+class BuiltInSampleTest : public MwhostTest, public ::testing::WithParamInterface<BuiltInCase> {};
+
+TEST_P(BuiltInSampleTest, BuildsTheShape) {
+    const BuiltInCase& c = GetParam();
+    const ProgramRun run = Run({"--sample", c.spec, "--out", Out()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ObjData d = ReadObjData(OutObj());
+    EXPECT_EQ(d.verts.size(), c.verts);
+    EXPECT_EQ(d.faces.size(), c.faces);
+    EXPECT_EQ(d.Edges().size(), c.edges);
+    size_t maxDegree = 0;
+    for (const auto& f : d.faces) maxDegree = std::max(maxDegree, f.size());
+    EXPECT_EQ(maxDegree, c.maxDegree);
+    const Sidedness s = CheckSides(d);
+    EXPECT_TRUE(s.consistent);
+    EXPECT_EQ(s.closed, c.closed);
+    if (c.closed) {
+        EXPECT_GT(SignedVolume6(d), 0.0);
+    }
+    EXPECT_EQ(LastLine(run), Summary(c.verts, c.edges, c.faces, 0, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BuiltInSampleTest, ::testing::ValuesIn(kBuiltIns),
+                         [](const ::testing::TestParamInfo<BuiltInCase>& i) { return std::string(i.param.name); });
+
+// ---- selection on both kinds of edited object --------------------------------------------------
+
+class EditedObjectRunTest : public MwhostTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The arguments with --modifier added for the modifier kind.
+    ProgramRun RunKind(Args args) {
+        if (GetParam()) args.push_back("--modifier");
+        return Run(args);
+    }
+};
+
+std::string KindName(const ::testing::TestParamInfo<bool>& i) { return i.param ? "EditPolyModifier" : "EditablePoly"; }
+
+TEST_P(EditedObjectRunTest, TheModifyPanelShowsTheChosenKind) {
+    const ProgramRun run = RunKind({"--sample", "grid:2,2", "-e", "print (modpanel.getcurrentobject())"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.OutLines().front(), GetParam() ? "Edit_Poly:Edit Poly" : "Editable_Poly:Editable Poly");
+}
+
+struct InitialSelectionCase {
+    const char* name;
+    const char* level;
+    const char* select;
+    const char* key;
+    std::vector<int> expected;
+};
+
+TEST_P(EditedObjectRunTest, InitialSelectionIsWrittenAtItsLevel) {
+    // grid:2,2 has 9 vertices, 12 edges, 4 faces.
+    const InitialSelectionCase cases[] = {
+        {"vertices", "vertex", "3,7-9", "selected-vertices", {3, 7, 8, 9}},
+        {"edges in any order", "edge", "12,2,5,2", "selected-edges", {2, 5, 12}},
+        {"all faces", "face", "all", "selected-faces", {1, 2, 3, 4}},
+    };
+    for (const InitialSelectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = RunKind({"--sample", "grid:2,2", "--level", c.level, "--select", c.select, "--out", Out()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const ObjData d = ReadObjData(OutObj());
+        EXPECT_EQ(d.selectionLevel, c.level);
+        EXPECT_EQ(d.lists.at(c.key), c.expected);
+        const size_t n = c.expected.size();
+        const std::string level = c.level;
+        EXPECT_EQ(LastLine(run), Summary(9, 12, 4, level == "vertex" ? n : 0, level == "edge" ? n : 0,
+                                         level == "face" ? n : 0));
+    }
+}
+
+TEST_P(EditedObjectRunTest, ScriptedLoopShowsInTheFileAndTheSummary) {
+    // A 4 x 4 grid: edge 1 runs from vertex 1 (0,0) to vertex 2 (1,0); its loop is the bottom
+    // border, the 4 edges along y = 0.
+    const ProgramRun run = RunKind({"--sample", "grid:4,4", "--level", "edge", "--select", "1", "-e",
+                                    "MeshWLoop false", "--out", Out()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const ObjData d = ReadObjData(OutObj());
+    const auto edges = d.Edges();
+    const std::vector<int>& sel = d.lists.at("selected-edges");
+    ASSERT_EQ(sel.size(), 4u);
+    for (int n : sel) {
+        const auto& e = edges[static_cast<size_t>(n - 1)];
+        EXPECT_EQ(d.verts[static_cast<size_t>(e.first)].y, 0.0f) << "edge " << n;
+        EXPECT_EQ(d.verts[static_cast<size_t>(e.second)].y, 0.0f) << "edge " << n;
+    }
+    EXPECT_EQ(LastLine(run), Summary(25, 40, 16, 0, 4, 0));
+}
+
+TEST_P(EditedObjectRunTest, ListenerTextComesBeforeTheSummary) {
+    const std::string script = ScratchPath("s.ms");
+    WriteFileText(script, "print 6\nformat \"% faces\\n\" (polyop.getNumFaces $)\n");
+    // polyop reads the Editable Poly under the modifier too.
+    const ProgramRun run = RunKind({"--sample", "grid:2,3", script, "-e", "print \"second\""});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.OutLines(), (std::vector<std::string>{"6", "6 faces", "\"second\"", Summary(12, 17, 6, 0, 0, 0)}));
+}
+
+// Undo: each top-level statement that changed something is one step.
+TEST_P(EditedObjectRunTest, UndoStepsBackOneStatementAtATime) {
+    const std::string torus = SamplePath("torus.obj");
+    const Args base = {"--obj", torus, "--level", "edge", "--select", "1"};
+    auto edgesAfter = [&](const Args& extra, const std::string& dir) {
+        Args args = base;
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("--out");
+        args.push_back(ScratchPath(dir));
+        const ProgramRun run = RunKind(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return ReadObjData(ScratchPath(dir + "/mesh.obj")).lists["selected-edges"];
+    };
+    const Args loopThenRing = {"-e", "MeshWLoop false; print 1", "-e", "MeshWRing()"};
+    const std::vector<int> start = edgesAfter({}, "start");
+    const std::vector<int> loop = edgesAfter({"-e", "MeshWLoop false"}, "loop");
+    const std::vector<int> all = edgesAfter(loopThenRing, "all");
+    ASSERT_EQ(start, std::vector<int>{1});
+    ASSERT_GT(loop.size(), start.size());
+    ASSERT_GT(all.size(), loop.size());
+
+    struct Case {
+        const char* undo;
+        const std::vector<int>* expected;
+    };
+    const Case cases[] = {{"0", &all}, {"1", &loop}, {"2", &start}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("--undo ") + c.undo);
+        Args extra = loopThenRing;
+        extra.push_back("--undo");
+        extra.push_back(c.undo);
+        EXPECT_EQ(edgesAfter(extra, std::string("undo") + c.undo), *c.expected);
+    }
+
+    Args tooMany = base;
+    tooMany.insert(tooMany.end(), loopThenRing.begin(), loopThenRing.end());
+    tooMany.insert(tooMany.end(), {"--undo", "3", "--out", Out()});
+    const ProgramRun run = RunKind(tooMany);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("--undo 3: only 2 steps to undo"), std::string::npos) << run.err;
+    EXPECT_FALSE(FileExists(OutObj()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, EditedObjectRunTest, ::testing::Bool(), KindName);
+
+// ---- the bundled scripts ----------------------------------------------------------------------
+
+struct BundledScriptCase {
+    const char* name;
+    Args args;                  // mesh and selection options, before the script
+    const char* script;
+    const char* printed;        // a line the script prints
+};
+
+class BundledScriptTest : public MwhostTest, public ::testing::WithParamInterface<BundledScriptCase> {};
+
+TEST_P(BundledScriptTest, RunsOnItsSampleOnBothKinds) {
+    const BundledScriptCase& c = GetParam();
+    std::string objects[2];
+    for (int kind = 0; kind < 2; ++kind) {
+        Args args = c.args;
+        args.push_back(SamplePath(c.script));
+        const std::string dir = ScratchPath(kind ? "modifier" : "poly");
+        args.insert(args.end(), {"--out", dir});
+        if (kind) args.push_back("--modifier");
+        const ProgramRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+        EXPECT_EQ(run.err, "");
+        const auto lines = run.OutLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.printed), lines.end()) << run.out;
+        objects[kind] = ReadFileText(dir + "/mesh.obj");
+    }
+    // Both kinds of edited object end with the same mesh and selection.
+    EXPECT_EQ(objects[0], objects[1]);
+}
+
+// The printed lines follow from each sample's shape: the torus has 12 x 8 quads, so an edge loop
+// around the ring has 12 edges and the rings through it make 12 x 8; the box's middle belt has
+// 8 edges; the cylinder has two caps.
+const BundledScriptCase kBundled[] = {
+    {"Tour", {"--obj", SamplePath("torus.obj"), "--level", "edge", "--select", "1"}, "tour.ms",
+     "whole rings through the loop: 96 edges"},
+    {"GrowShrink", {"--obj", SamplePath("torus.obj"), "--level", "edge", "--select", "1"}, "grow_shrink.ms",
+     "loop grown twice: 5 edges"},
+    {"Patterns", {"--sample", "grid:9,9", "--level", "face", "--select", "41"}, "patterns.ms", "dots: 4 faces"},
+    {"ShapeLoop", {"--obj", SamplePath("box_ngon.obj"), "--level", "edge", "--select", "14"}, "shape_loop.ms",
+     "belt: 8 edges"},
+    {"Topology", {"--obj", SamplePath("cylinder.obj")}, "topology.ms",
+     "faces of more than 4 sides (the caps): 2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BundledScriptTest, ::testing::ValuesIn(kBundled),
+                         [](const ::testing::TestParamInfo<BundledScriptCase>& i) { return std::string(i.param.name); });
+
+// ---- errors ---------------------------------------------------------------------------------
+
+struct ErrorCase {
+    const char* name;
+    Args args;           // "@" in an argument stands for the scratch folder
+    int exitCode;
+    const char* message; // expected in standard error
+};
+
+const char kBadObj[] = "v 0 0 0\nv 1 0 0\nv 0 1 zz\nf 1 2 3\n";
+const char kOutOfRangeObj[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\n";
+const char kFailingScript[] = "print 1\n\nMeshWNoSuchTool 2\nprint 3\n";
+
+const ErrorCase kErrors[] = {
+    {"MissingObj", {"--obj", "@/none.obj"}, 1, "@/none.obj: No such file or directory"},
+    {"BadObjLine", {"--obj", "@/bad.obj"}, 1, "@/bad.obj:3: vertex coordinate \"zz\" is not a number"},
+    {"ObjIndexOutOfRange", {"--obj", "@/range.obj"}, 1, "@/range.obj:4: vertex index 9 is past the last vertex"},
+    {"ScriptError", {"--sample", "grid:2,2", "-e", "print 1; MeshWLoop \"x\""}, 1,
+     "-e:1: script error in: MeshWLoop \"x\"\n  -- Runtime error: Unable to convert: \"x\" to type: Boolean"},
+    {"UnknownFunction", {"--sample", "grid:2,2", "@/fail.ms"}, 1,
+     "@/fail.ms:3: script error in: MeshWNoSuchTool 2\n  -- Runtime error: Unknown name: MeshWNoSuchTool"},
+    {"SyntaxError", {"--sample", "grid:2,2", "-e", "MeshWLoop ("}, 1, "-e: syntax error, nothing was run\n  -- Syntax error"},
+    {"MissingScript", {"--sample", "grid:2,2", "@/none.ms"}, 1, "@/none.ms: no such file"},
+    {"UnknownOption", {"--sample", "grid:2,2", "--frobnicate"}, 2, "unknown option --frobnicate"},
+    {"MissingValue", {"--sample", "grid:2,2", "--level"}, 2, "option --level needs a value"},
+    {"BadLevel", {"--sample", "grid:2,2", "--level", "corner"}, 2, "option --level: expected object, vertex, edge or face"},
+    {"SelectOutOfRange", {"--sample", "grid:1,1", "--level", "face", "--select", "1,2"}, 1,
+     "--select: selection index 2 is out of range 1..1"},
+    {"BadSelectItem", {"--sample", "grid:1,1", "--level", "vertex", "--select", "3-1"}, 1, "--select: bad selection item \"3-1\""},
+    {"SelectWithoutLevel", {"--sample", "grid:1,1", "--select", "1"}, 2, "--select needs --level"},
+    {"UnknownSample", {"--sample", "teapot"}, 1, "unknown sample \"teapot\""},
+    {"BadSampleSize", {"--sample", "torus:2,8"}, 1, "sample \"torus:2,8\": size 1 must be 3..4096"},
+    {"ObjAndSample", {"--sample", "grid", "--obj", "@/bad.obj"}, 2, "give either --obj or --sample, not both"},
+    {"ScriptWithoutMesh", {"-e", "print 1"}, 2, "no mesh: give --obj FILE or --sample NAME"},
+    {"NothingToDo", {}, 2, "nothing to do"},
+    {"BadUndoCount", {"--sample", "grid", "--undo", "-1"}, 2, "option --undo: expected a number of steps"},
+    {"NotAPlugin", {"--dlx", "@/bad.obj", "--info"}, 1, "cannot load the plug-in"},
+};
+
+class MwhostErrorTest : public MwhostTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(MwhostErrorTest, FailsClearlyAndWritesNothing) {
+    const ErrorCase& c = GetParam();
+    WriteFileText(ScratchPath("bad.obj"), kBadObj);
+    WriteFileText(ScratchPath("range.obj"), kOutOfRangeObj);
+    WriteFileText(ScratchPath("fail.ms"), kFailingScript);
+    auto expand = [&](std::string s) {
+        for (size_t at = s.find('@'); at != std::string::npos; at = s.find('@', at + Scratch().size()))
+            s.replace(at, 1, Scratch());
+        return s;
+    };
+    Args args;
+    for (const std::string& a : c.args) args.push_back(expand(a));
+    // Runs that reach the scene are asked to write their output; none may.
+    const bool hasMesh = std::find(args.begin(), args.end(), "--sample") != args.end() ||
+                         std::find(args.begin(), args.end(), "--obj") != args.end();
+    if (hasMesh) args.insert(args.end(), {"--out", Out()});
+    const ProgramRun run = Run(args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find("mwhost: " + expand(c.message)), std::string::npos) << run.err;
+    EXPECT_FALSE(FileExists(OutObj()));
+    EXPECT_EQ(run.out.find("mesh: "), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MwhostErrorTest, ::testing::ValuesIn(kErrors),
+                         [](const ::testing::TestParamInfo<ErrorCase>& i) { return std::string(i.param.name); });
+
+TEST_F(MwhostTest, FailingStatementStopsTheScriptAfterItsListenerOutput) {
+    WriteFileText(ScratchPath("fail.ms"), kFailingScript);
+    const ProgramRun run = Run({"--sample", "grid:2,2", ScratchPath("fail.ms")});
+    EXPECT_EQ(run.exitCode, 1);
+    // The first statement printed; the one after the failure never ran.
+    EXPECT_EQ(run.OutLines(), (std::vector<std::string>{"1", "-- Runtime error: Unknown name: MeshWNoSuchTool"}));
+}
+
+TEST_F(MwhostTest, HelpListsTheOptions) {
+    const ProgramRun run = Run({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option : {"--dlx", "--info", "--list", "--obj", "--sample", "--modifier", "--level", "--select",
+                               "--script", "-e", "--undo", "--out", "--camera-eye"})
+        EXPECT_NE(run.out.find(std::string("  ") + option + " "), std::string::npos) << option;
+}
+
+}  // namespace

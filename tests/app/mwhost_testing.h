@@ -1,0 +1,58 @@
+// Helpers of the command-line host tests: a scratch folder per test, running the built mwhost with
+// fixed arguments, and reading back the OBJ files it writes.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/core/geom.h"
+
+// What one run of a program gave.
+struct ProgramRun {
+    int exitCode = -1;   // the exit status, or 128 + signal
+    std::string out;     // standard output
+    std::string err;     // standard error
+    // Standard output split into lines (without their newlines).
+    std::vector<std::string> OutLines() const;
+};
+
+// Runs `program` with `args` (no shell: the arguments go to the program as they are), standard
+// input from /dev/null, outputs captured through files in `scratch`.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch);
+
+// An OBJ file as a reader sees it: positions, faces (0-based corners), and the comment lines
+// "# key n n n" as lists of numbers (or words, for selection-level).
+struct ObjData {
+    std::vector<Point3> verts;
+    std::vector<std::vector<int>> faces;
+    std::map<std::string, std::vector<int>> lists;
+    std::string selectionLevel;
+    // Edge ends (0-based) numbered as the file numbers edges: first appearance, face by face,
+    // corner by corner.
+    std::vector<std::pair<int, int>> Edges() const;
+};
+ObjData ReadObjData(const std::string& path);
+
+std::string ReadFileText(const std::string& path);
+void WriteFileText(const std::string& path, const std::string& text);
+bool FileExists(const std::string& path);
+
+// A fresh scratch folder per test, removed afterwards.
+class ScratchTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    const std::string& Scratch() const { return scratch_; }
+    std::string ScratchPath(const std::string& name) const { return scratch_ + "/" + name; }
+
+private:
+    std::string scratch_;
+};
+
+// Runs the built mwhost.
+ProgramRun RunMwhost(const std::vector<std::string>& args, const std::string& scratch);
+std::string SamplePath(const std::string& name);
