@@ -208,6 +208,23 @@ TEST_P(BuildCornerTest, OtherSelectionsChangeNothing) {
     }
 }
 
+TEST_P(BuildCornerTest, EndsCleanlyWhenNoEdgeIsLeftBetweenThePieces) {
+    // The two ends of the border edge 0-1 of the 2 x 1 grid share only f0. Its far side 3-4 is
+    // halved and the cuts to 0 and 1 leave no face bounded by cuts alone, so the cuts are removed
+    // again and no edge is left between selected pieces: the recipe stops there, with f0 holding
+    // the new middle of its top side, instead of dividing an unrelated edge.
+    Make(MakeQuadGrid(2, 1), 1);
+    Select(1, {0, 1});
+    EXPECT_EQ(Call(MeshWBuildCorner), &ok);
+    ExpectSound();
+    EXPECT_EQ(Mesh().numv, 7);
+    EXPECT_EQ(Mesh().P(6), Point3(0.5f, 1.0f, 0.0f));
+    EXPECT_EQ(Degrees(Mesh()), (std::vector<int>{4, 5}));
+    EXPECT_EQ(TraceCount(IsModifier() ? "DivideModifierEdge" : "DividePolyEdge"), 1);
+    EXPECT_TRUE(Selected(3).empty());
+    EXPECT_EQ(LastTrace(), IsModifier() ? "SetModifierSelectionLevel 1" : "RefreshPolyObject");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, BuildCornerTest, ::testing::ValuesIn(AllEditKinds()), EditKindParamName);
 
 // ---- MeshWBuildCornerLoop ---------------------------------------------------------------------

@@ -94,6 +94,30 @@ TEST_P(SpinEdgeTest, OnlyOpenEdgesWriteAnEmptySelection) {
     EXPECT_EQ(TraceCount(IsModifier() ? "SetModifierSelection 2" : "NotifyPolyChanged 16"), 1);
 }
 
+TEST_P(SpinEdgeTest, AnEdgeTheHostKeepsIsNotSpun) {
+    // A square ring of two faces joined by the rungs o0-i0 and o2-i2: removing a rung would
+    // leave one face around a hole, so the host keeps it, and nothing is connected or selected.
+    //
+    //      o3 -------------- o2          A: o0 o1 o2 i2 i1 i0
+    //      |    i3 ---- i2 / |          B: o2 o3 o0 i0 i3 i2
+    //      |    |  hole  |   |          o0..o3 = 0..3, i0..i3 = 4..7
+    //      |    i0 ---- i1   |
+    //      o0 -------------- o1
+    MNMesh m;
+    ASSERT_TRUE(m.Build({Point3(0.0f, 0.0f, 0.0f), Point3(3.0f, 0.0f, 0.0f), Point3(3.0f, 3.0f, 0.0f),
+                         Point3(0.0f, 3.0f, 0.0f), Point3(1.0f, 1.0f, 0.0f), Point3(2.0f, 1.0f, 0.0f),
+                         Point3(2.0f, 2.0f, 0.0f), Point3(1.0f, 2.0f, 0.0f)},
+                        {{0, 1, 2, 6, 5, 4}, {2, 3, 0, 4, 7, 6}}));
+    Make(m, 2);
+    Mesh().e[static_cast<size_t>(EdgeBetween(Mesh(), 0, 4))].SetFlag(MN_SEL);
+    const Shape before = ShapeOf(Mesh());
+    EXPECT_EQ(Call(MeshWSpinEdge, {Bool(true)}), &ok);
+    ExpectSound();
+    EXPECT_EQ(ShapeOf(Mesh()), before);
+    EXPECT_TRUE(Selected(2).empty());
+    EXPECT_EQ(TraceCount(IsModifier() ? "ModifierButtonOp 44" : "ExecuteMAXScriptScript $.EditablePoly.ConnectVertices ()"), 0);
+}
+
 TEST_P(SpinEdgeTest, OtherLevelsChangeNothing) {
     Make(MakeQuadGrid(2, 1), 1);
     Select(2, {1});

@@ -1,0 +1,192 @@
+// The loop-building recipes on large quad grids (10k, 100k and 1M faces), on either kind of
+// edited object. Each iteration starts from a fresh scene (outside the timing): the recipes change
+// the topology.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "host/core/bitarray.h"
+#include "host/core/trace.h"
+#include "host/mesh/mnmesh.h"
+#include "host/script/value.h"
+#include "hostctl/hostctl.h"
+#include "hostctl/scene.h"
+#include "loops/loops.h"
+
+namespace {
+
+// Open grid of w x h unit quads: vertex (i, j) = j * (w + 1) + i, face (i, j) = j * w + i.
+MNMesh Grid(int w, int h) {
+    std::vector<Point3> pts;
+    pts.reserve(static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1));
+    for (int j = 0; j <= h; ++j)
+        for (int i = 0; i <= w; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+    std::vector<std::vector<int>> faces;
+    faces.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    auto vid = [w](int i, int j) { return j * (w + 1) + i; };
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) faces.push_back({vid(i, j), vid(i + 1, j), vid(i + 1, j + 1), vid(i, j + 1)});
+    MNMesh m;
+    m.Build(pts, faces);
+    return m;
+}
+
+int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
+
+// A prepared mesh and what a call selects on it.
+struct Setup {
+    MNMesh mesh;
+    int level = 2;
+    std::vector<int> verts, edges;
+};
+
+using Prepare = std::function<Setup(int side)>;
+using Invoke = std::function<Value*()>;
+
+Value* Call(PrimitiveFn fn, std::vector<Value*> args = {}) {
+    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
+}
+
+// Times one call on a fresh scene per iteration. range(0): faces; range(1): 0 Editable Poly,
+// 1 Edit Poly modifier.
+void RunRecipe(benchmark::State& state, const Prepare& prepare, const Invoke& invoke) {
+    HostTraceSetEnabled(false);
+    const Setup setup = prepare(Side(state.range(0)));
+    const HostCtlEditKind kind =
+        state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
+    int faces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HostCtlReset();
+        HostTraceSetEnabled(false);
+        HostCtlEditScene scene = HostCtlBuildEditScene(setup.mesh, kind);
+        MNMesh& m = *scene.mesh;
+        m.selLevel = setup.level;
+        for (int v : setup.verts) m.v[static_cast<size_t>(v)].SetFlag(MN_SEL);
+        for (int e : setup.edges) m.e[static_cast<size_t>(e)].SetFlag(MN_SEL);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(invoke());
+        faces = m.numf;
+    }
+    state.counters["faces_after"] = faces;
+    HostCtlReset();
+    HostTraceSetEnabled(true);
+}
+
+int VertId(int side, int i, int j) { return j * (side + 1) + i; }
+int EdgeOf(const MNMesh& m, int side, int i0, int j0, int i1, int j1) {
+    return m.FindEdgeFromVertToVert(VertId(side, i0, j0), VertId(side, i1, j1));
+}
+
+// Two loops across three rungs in the middle row, ending in hexagons: the ends selected.
+Setup LoopEnds(int side) {
+    Setup s;
+    s.mesh = Grid(side, side);
+    const int c = side / 2;
+    BitArray rungs(s.mesh.nume);
+    for (int x = c; x < c + 3; ++x) rungs.Set(EdgeOf(s.mesh, side, x, c, x, c + 1));
+    s.mesh.ConnectEdges(rungs, 2);
+    // The middle pieces of the outer rungs join the loops' end vertices (three edges each).
+    for (int x : {c, c + 2}) {
+        const int a = s.mesh.numv - 6 + 2 * (x - c), b = a + 1;
+        const int e = s.mesh.FindEdgeFromVertToVert(a, b);
+        if (e >= 0) s.edges.push_back(e);
+    }
+    return s;
+}
+
+Setup Rungs(int side) {
+    Setup s;
+    s.mesh = Grid(side, side);
+    const int c = side / 2;
+    for (int x = c; x < c + 3; ++x) s.edges.push_back(EdgeOf(s.mesh, side, x, c, x, c + 1));
+    return s;
+}
+
+// The right and top sides of the middle cell: a loop turning there.
+Setup Corner(int side) {
+    Setup s;
+    s.mesh = Grid(side, side);
+    const int c = side / 2;
+    s.edges = {EdgeOf(s.mesh, side, c + 1, c, c + 1, c + 1), EdgeOf(s.mesh, side, c, c + 1, c + 1, c + 1)};
+    return s;
+}
+
+// One inner edge.
+Setup OneEdge(int side) {
+    Setup s;
+    s.mesh = Grid(side, side);
+    const int c = side / 2;
+    s.edges = {EdgeOf(s.mesh, side, c, c, c, c + 1)};
+    return s;
+}
+
+// The whole vertical ring of the middle row (side + 1 edges).
+Setup Ring(int side) {
+    Setup s;
+    s.mesh = Grid(side, side);
+    const int c = side / 2;
+    for (int x = 0; x <= side; ++x) s.edges.push_back(EdgeOf(s.mesh, side, x, c, x, c + 1));
+    return s;
+}
+
+// A vertex in the middle of the bottom and of the top side of the middle column: the rings of
+// the column cross, so the whole column (side - 1 edges) is cut.
+Setup Column(int side) {
+    Setup s;
+    s.mesh = Grid(side, side);
+    const int c = side / 2;
+    const int a = s.mesh.DivideEdge(EdgeOf(s.mesh, side, c, 0, c + 1, 0), 0.5f);
+    const int b = s.mesh.DivideEdge(EdgeOf(s.mesh, side, c, side, c + 1, side), 0.5f);
+    s.level = 1;
+    s.verts = {a, b};
+    return s;
+}
+
+void BM_BuildEnd(benchmark::State& state) {
+    RunRecipe(state, LoopEnds, [] { return Call(MeshWBuildEnd); });
+}
+void BM_BuildEndLoops(benchmark::State& state) {
+    RunRecipe(state, Rungs, [] { return Call(MeshWBuildEndLoops); });
+}
+void BM_BuildCornerLoop(benchmark::State& state) {
+    RunRecipe(state, Corner, [] { return Call(MeshWBuildCornerLoop, {&false_value}); });
+}
+void BM_DistanceConnect(benchmark::State& state) {
+    RunRecipe(state, Column, [] { return Call(MeshWDistanceConnect); });
+}
+void BM_RandomConnectRing(benchmark::State& state) {
+    RunRecipe(state, OneEdge, [] { return Call(MeshWRandomConnect, {new Float(0.2f), &true_value, &false_value}); });
+}
+void BM_InsertVertRing(benchmark::State& state) {
+    RunRecipe(state, Ring, [] { return Call(MeshWInsertVert, {new Integer(2)}); });
+}
+void BM_PaintConnect(benchmark::State& state) {
+    RunRecipe(state, OneEdge, [] { return Call(MeshWPaintConnect, {&true_value, new BitArrayValue(BitArray())}); });
+}
+void BM_SpinEdge(benchmark::State& state) {
+    RunRecipe(state, OneEdge, [] { return Call(MeshWSpinEdge, {&true_value}); });
+}
+void BM_RemoveLoop(benchmark::State& state) {
+    RunRecipe(state, OneEdge, [] { return Call(MeshWRemoveLoop, {&false_value}); });
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int64_t faces : {10000, 100000, 1000000})
+        for (int64_t kind : {0, 1}) b->Args({faces, kind});
+    b->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+BENCHMARK(BM_BuildEnd)->Apply(Sizes);
+BENCHMARK(BM_BuildEndLoops)->Apply(Sizes);
+BENCHMARK(BM_BuildCornerLoop)->Apply(Sizes);
+BENCHMARK(BM_DistanceConnect)->Apply(Sizes);
+BENCHMARK(BM_RandomConnectRing)->Apply(Sizes);
+BENCHMARK(BM_InsertVertRing)->Apply(Sizes);
+BENCHMARK(BM_PaintConnect)->Apply(Sizes);
+BENCHMARK(BM_SpinEdge)->Apply(Sizes);
+BENCHMARK(BM_RemoveLoop)->Apply(Sizes);
+
+}  // namespace
