@@ -13,14 +13,16 @@ class Value;
 // () -> ok. Every six-sided face beside the input (edge level: the selected edges and their
 // ends; any other level: the selected vertices and the edges between them), by its number before
 // the call, rebuilt into quads that end the loop. A face whose input corners leave no opposite
-// side is skipped. Leaves the face selection empty; restores the modifier's sub-object level or
+// side is skipped; the face's own corners that sit between two edges (an open border's corners)
+// are kept. Leaves the face selection empty; restores the modifier's sub-object level or
 // refreshes the Editable Poly, also with nothing selected.
 Value* MeshWBuildEnd(Value** args, int count);
 // () -> ok, also (nothing changed) when the vertex selection is not exactly two vertices;
 // `undefined` (nothing changed) when the two share no face or more than one. The shared face is
 // rebuilt around a new centre vertex joined to the two and to the face's far corners, whatever
-// the selection level. When no edge is left between the rebuilt pieces the recipe ends there.
-// Face selection left empty; level restored or Editable Poly refreshed.
+// the selection level; the face's own two-edged corners are kept. When no edge is left between
+// the rebuilt pieces the recipe ends there. Face selection left empty; level restored or
+// Editable Poly refreshed.
 Value* MeshWBuildCorner(Value** args, int count);
 // (useExisting: Boolean) -> ok; `undefined` (nothing changed) at a level other than edge (the
 // argument is converted first). Unless useExisting, the selected edges are halved and connected
@@ -69,14 +71,15 @@ Value* MeshWPaintConnect(Value** args, int count);
 
 // (forward: Boolean) -> ok. Edge level only (elsewhere nothing changes, no refresh). Each selected
 // inner edge p-q in turn is removed and the corners after p and after q (before them when not
-// forward) in the merged face are connected; the spun edges become the edge selection (open or
-// vanished edges add none). Editable Poly: a level-2 select record first while holding, then
+// forward) in the merged face are connected; the spun edges become the edge selection (open
+// edges, edges gone by then and edges the host keeps add none). Editable Poly: a level-2 select record first while holding, then
 // ApplySelection and a refresh; modifier: selection written, level restored.
 Value* MeshWSpinEdge(Value** args, int count);
 // (noLoop: Boolean) -> ok at every level. Removes edges, grown to their loops unless noLoop:
 // vertex level the edges between selected vertices, edge level the selected edges, face level
 // the sides of the selected faces outside the rings of their inner edges (face selection then
-// cleared); then the end vertices left with exactly two edges. Other levels remove nothing.
+// cleared); then the end vertices the removal left with exactly two edges (one that had two
+// before, such as an open border's corner, stays). Other levels remove nothing.
 // Editable Poly: select records of the levels it writes while holding. Level restored or
 // Editable Poly refreshed.
 Value* MeshWRemoveLoop(Value** args, int count);
@@ -244,84 +247,3 @@ Value* MeshWSetSize(Value** args, int count);
 // (node) -> ok. The node's Editable Poly is told its vertex colours changed (part 128) and
 // refreshed. `undefined` when the node's base object offers no Editable Poly interface.
 Value* MeshWUpdateUV(Value** args, int count);
-
-// ---- builders.cpp: loop end and corner builders ---------------------------------------------
-// Edited object: the Modify panel's Editable Poly or Edit Poly modifier with one selected node
-// (else `undefined`, no argument read). Recipes of the toolkit's topology operations; selection
-// writes inside a recipe go to the modifier without a refresh, or to the Editable Poly through
-// ApplySelection (a select record while the caller holds an undo transaction). No argument
-// counts are tested and no errors are raised of their own.
-
-// () -> ok. Every six-sided face beside the input (edge level: the selected edges and their
-// ends; any other level: the selected vertices and the edges between them), by its number before
-// the call, rebuilt into quads that end the loop. A face whose input corners leave no opposite
-// side is skipped; the face's own corners that sit between two edges (an open border's corners)
-// are kept. Leaves the face selection empty; restores the modifier's sub-object level or
-// refreshes the Editable Poly, also with nothing selected.
-Value* MeshWBuildEnd(Value** args, int count);
-// () -> ok, also (nothing changed) when the vertex selection is not exactly two vertices;
-// `undefined` (nothing changed) when the two share no face or more than one. The shared face is
-// rebuilt around a new centre vertex joined to the two and to the face's far corners, whatever
-// the selection level; the face's own two-edged corners are kept. When no edge is left between
-// the rebuilt pieces the recipe ends there. Face selection left empty; level restored or
-// Editable Poly refreshed.
-Value* MeshWBuildCorner(Value** args, int count);
-// (useExisting: Boolean) -> ok; `undefined` (nothing changed) at a level other than edge (the
-// argument is converted first). Unless useExisting, the selected edges are halved and connected
-// into a new loop. Each selected edge between a triangle and a five-sided face is removed and its
-// two ends, as the vertex selection, handed to "MeshWBuildCorner()" (run with errors suppressed;
-// a pair whose vertex number is past the mesh's end by then is skipped). No refresh of its own.
-Value* MeshWBuildCornerLoop(Value** args, int count);
-// () -> ok; `undefined` (nothing changed) at a level other than edge. Connects the selected
-// edges with two segments, pinch 0, slide 0; the edges between two ends of the new loops (their
-// vertices with three edges) become the edge selection and, when there are any,
-// "MeshWBuildEnd()" runs (errors suppressed). No refresh of its own.
-Value* MeshWBuildEndLoops(Value** args, int count);
-
-// ---- connections.cpp: connecting and inserting ----------------------------------------------
-// Edited object as above. Selection writes as above; divisions select their new vertex.
-
-// () -> ok; `undefined` at a level other than vertex or edge, at edge level with other than two
-// selected edges (the vertex selection already cleared), or with other than two selected
-// vertices (at edge level after the two edges were halved). Connects the two vertices through
-// the middles of the edges where the rings leaving the five-sided faces around each cross. Edge
-// and vertex selections cleared; level restored or Editable Poly refreshed.
-Value* MeshWDistanceConnect(Value** args, int count);
-// (spread: Float, ring: Boolean, ring2: Boolean) -> ok. Edge level only (elsewhere nothing is
-// cut): the selected edges, extended to their rings when ring or ring2, each cut at a random
-// fraction from 0.5 + spread towards 0.5 - spread (one draw of a fresh host generator per edge,
-// in edge order) and the cuts connected. |spread| above 0.5 counts as 0.5 and cuts stay 0.001
-// inside the edge. Edge selection cleared; level restored or Editable Poly refreshed on every
-// level.
-Value* MeshWRandomConnect(Value** args, int count);
-// (count: Integer) -> ok. Edge level only (elsewhere ok, nothing changed, no refresh): clears the
-// vertex selection and inserts `count` evenly spaced vertices into every selected edge (they end
-// selected); leaves the object at vertex level (and refreshes an Editable Poly) even when
-// nothing was inserted.
-Value* MeshWInsertVert(Value** args, int count);
-// (doubleCut: Boolean, previous: BitArray, another type is the host's conversion error) ->
-// BitArray. The lowest selected edge not in `previous` (cut to the edge count) is cut at its
-// middle, or twice (near its thirds), and the cut connected with the selected vertices; the cut
-// becomes the vertex selection and the edges at it the edge selection (modifier: written and
-// refreshed; Editable Poly: flags written directly, no record, selection notice, no refresh).
-// Returns those edges; an empty set of the edge count, nothing changed, at a level other than
-// edge or when no new edge is selected.
-Value* MeshWPaintConnect(Value** args, int count);
-
-// ---- spin_removal.cpp: edge spin and loop removal -------------------------------------------
-// Edited object as above.
-
-// (forward: Boolean) -> ok. Edge level only (elsewhere nothing changes, no refresh). Each selected
-// inner edge p-q in turn is removed and the corners after p and after q (before them when not
-// forward) in the merged face are connected; the spun edges become the edge selection (open
-// edges, edges gone by then and edges the host keeps add none). Editable Poly: a level-2 select record first while holding, then
-// ApplySelection and a refresh; modifier: selection written, level restored.
-Value* MeshWSpinEdge(Value** args, int count);
-// (noLoop: Boolean) -> ok at every level. Removes edges, grown to their loops unless noLoop:
-// vertex level the edges between selected vertices, edge level the selected edges, face level
-// the sides of the selected faces outside the rings of their inner edges (face selection then
-// cleared); then the end vertices the removal left with exactly two edges (one that had two
-// before, such as an open border's corner, stays). Other levels remove nothing.
-// Editable Poly: select records of the levels it writes while holding. Level restored or
-// Editable Poly refreshed.
-Value* MeshWRemoveLoop(Value** args, int count);
