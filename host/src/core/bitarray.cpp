@@ -1,5 +1,6 @@
 #include "host/core/bitarray.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -112,4 +113,24 @@ BitArray BitArray::operator~() const {
     for (auto& w : r.words_) w = ~w;
     r.TrimTail();
     return r;
+}
+
+BitArray& BitArray::UniteWith(const BitArray& o) {
+    const size_t n = std::min(words_.size(), o.words_.size());
+    for (size_t i = 0; i < n; ++i) words_[i] |= o.words_[i];
+    TrimTail();
+    return *this;
+}
+
+BitArray& BitArray::IntersectWith(const BitArray& o) {
+    const size_t n = std::min(words_.size(), o.words_.size());
+    for (size_t i = 0; i < n; ++i) words_[i] &= o.words_[i];
+    for (size_t i = n; i < words_.size(); ++i) words_[i] = 0;
+    return *this;
+}
+
+BitArray& BitArray::Subtract(const BitArray& o) {
+    const size_t n = std::min(words_.size(), o.words_.size());
+    for (size_t i = 0; i < n; ++i) words_[i] &= ~o.words_[i];
+    return *this;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "host/core/bitarray.h"
 #include "host/core/geom.h"
@@ -23,6 +26,108 @@ TEST(BitArray, ResizeKeepsBitsAndClearsNewOnes) {
     EXPECT_EQ(b.NextSet(4), -1);
     EXPECT_EQ(b.NextSet(0), 3);
 }
+
+namespace {
+
+BitArray BitsOf(int size, const std::vector<int>& set) {
+    BitArray b(size);
+    for (int i : set) b.Set(i);
+    return b;
+}
+
+std::vector<int> ByNextSet(const BitArray& b, int end) {
+    std::vector<int> out;
+    for (int i = b.NextSet(0); i >= 0 && i < end; i = b.NextSet(i + 1)) out.push_back(i);
+    return out;
+}
+
+}  // namespace
+
+TEST(BitArray, DataIndexHelpersIgnoreIndicesOutsideTheSize) {
+    BitArray b(70);
+    for (int i : {-1, 70, 1000}) {
+        b.SetIfInside(i);
+        EXPECT_FALSE(b.Test(i)) << i;
+    }
+    EXPECT_EQ(b.NumberSet(), 0);
+    b.SetIfInside(0);
+    b.SetIfInside(69);
+    EXPECT_TRUE(b.Test(0));
+    EXPECT_TRUE(b.Test(69));
+    EXPECT_FALSE(b.Test(68));
+    b.ClearIfInside(70);
+    b.ClearIfInside(-5);
+    EXPECT_EQ(b.NumberSet(), 2);
+    b.ClearIfInside(69);
+    EXPECT_EQ(ByNextSet(b, 70), (std::vector<int>{0}));
+    EXPECT_FALSE(BitArray().Test(0));
+}
+
+TEST(BitArray, ForEachSetBelowVisitsTheSetBitsInOrder) {
+    // Sizes around word boundaries, ends before, at and past them.
+    for (int size : {0, 1, 63, 64, 65, 128, 200}) {
+        BitArray b(size);
+        unsigned state = 7u + static_cast<unsigned>(size);
+        for (int i = 0; i < size; ++i) {
+            state = state * 1103515245u + 12345u;
+            if ((state >> 16) % 3 == 0) b.Set(i);
+        }
+        if (size > 0) b.Set(size - 1);
+        for (int end : {-1, 0, 1, 63, 64, 65, size - 1, size, size + 70}) {
+            std::vector<int> seen;
+            b.ForEachSetBelow(end, [&](int i) { seen.push_back(i); });
+            EXPECT_EQ(seen, ByNextSet(b, end)) << "size " << size << " end " << end;
+        }
+        std::vector<int> all;
+        b.ForEachSet([&](int i) { all.push_back(i); });
+        EXPECT_EQ(all, ByNextSet(b, size)) << "size " << size;
+        EXPECT_EQ(static_cast<int>(all.size()), b.NumberSet());
+    }
+}
+
+struct WordOpCase {
+    const char* name;
+    std::function<void(BitArray&, const BitArray&)> op;
+    int aSize;
+    std::vector<int> a;
+    int bSize;
+    std::vector<int> b;
+    std::vector<int> expected;  // the result keeps a's size
+};
+
+class BitArrayWordOps : public ::testing::TestWithParam<WordOpCase> {};
+
+TEST_P(BitArrayWordOps, CombineWithASetOfAnySize) {
+    const WordOpCase& c = GetParam();
+    BitArray a = BitsOf(c.aSize, c.a);
+    const BitArray b = BitsOf(c.bSize, c.b);
+    c.op(a, b);
+    EXPECT_EQ(a.GetSize(), c.aSize);
+    EXPECT_EQ(ByNextSet(a, c.aSize), c.expected);
+    EXPECT_EQ(a.NumberSet(), static_cast<int>(c.expected.size()));  // nothing set past the size
+    EXPECT_EQ(b, BitsOf(c.bSize, c.b));
+}
+
+void Unite(BitArray& a, const BitArray& b) { a.UniteWith(b); }
+void Intersect(BitArray& a, const BitArray& b) { a.IntersectWith(b); }
+void Remove(BitArray& a, const BitArray& b) { a.Subtract(b); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitArrayWordOps,
+    ::testing::Values(
+        WordOpCase{"UniteSameSize", Unite, 130, {0, 64}, 130, {63, 129}, {0, 63, 64, 129}},
+        // Bits of the longer operand past this set's end, in its last word and beyond, are dropped.
+        WordOpCase{"UniteLongerOperand", Unite, 70, {1}, 200, {5, 69, 70, 127, 199}, {1, 5, 69}},
+        WordOpCase{"UniteShorterOperand", Unite, 200, {150}, 65, {0, 64}, {0, 64, 150}},
+        WordOpCase{"IntersectShorterOperandClearsTheRest", Intersect, 200, {3, 64, 65, 130}, 65,
+                   {3, 64}, {3, 64}},
+        WordOpCase{"IntersectLongerOperand", Intersect, 65, {0, 64}, 300, {64, 200}, {64}},
+        WordOpCase{"SubtractShorterOperandKeepsTheRest", Remove, 130, {0, 63, 64, 127, 129}, 65,
+                   {63, 64}, {0, 127, 129}},
+        WordOpCase{"SubtractLongerOperand", Remove, 64, {0, 63}, 128, {63, 100}, {0}},
+        WordOpCase{"EmptyOperand", Remove, 10, {2, 9}, 0, {}, {2, 9}},
+        WordOpCase{"EmptyTarget", Unite, 0, {}, 10, {1}, {}}),
+    [](const ::testing::TestParamInfo<WordOpCase>& info) { return std::string(info.param.name); });
 
 TEST(Geometry, MatrixInverseAndRowVectorConvention) {
     Matrix3 m = RotateZMatrix(0.7f) * TransMatrix(Point3(1.0f, 2.0f, 3.0f));

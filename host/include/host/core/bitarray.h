@@ -2,6 +2,7 @@
 // programming error; in checked builds (MW_CHECKED) it aborts with a message.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,6 +35,42 @@ public:
     BitArray operator~() const;
     bool operator==(const BitArray& o) const { return size_ == o.size_ && words_ == o.words_; }
     bool operator!=(const BitArray& o) const { return !(*this == o); }
+
+    // ---- helpers for indices read from data and for whole-word work ------------------------
+    // Bit i; false for an index outside the size (never an abort, also in checked builds).
+    bool Test(int i) const {
+        return i >= 0 && i < size_ && ((words_[static_cast<size_t>(i) >> 6] >> (i & 63)) & 1);
+    }
+    // Sets or clears bit i when it lies inside the size; an index outside is ignored.
+    void SetIfInside(int i) {
+        if (i >= 0 && i < size_) words_[static_cast<size_t>(i) >> 6] |= uint64_t(1) << (i & 63);
+    }
+    void ClearIfInside(int i) {
+        if (i >= 0 && i < size_) words_[static_cast<size_t>(i) >> 6] &= ~(uint64_t(1) << (i & 63));
+    }
+    // Calls f(i) for every set bit i below `end` (clamped to the size), in increasing order,
+    // a word at a time. `f` must not resize this set.
+    template <typename F>
+    void ForEachSetBelow(int end, F&& f) const {
+        if (end > size_) end = size_;
+        if (end <= 0) return;
+        const size_t last = static_cast<size_t>(end - 1) >> 6;
+        for (size_t wi = 0; wi <= last; ++wi) {
+            uint64_t w = words_[wi];
+            if (wi == last && (end & 63)) w &= (uint64_t(1) << (end & 63)) - 1;
+            while (w) {
+                f(static_cast<int>(wi * 64 + static_cast<size_t>(__builtin_ctzll(w))));
+                w &= w - 1;
+            }
+        }
+    }
+    template <typename F>
+    void ForEachSet(F&& f) const { ForEachSetBelow(size_, f); }
+    // Word-wise combination with a set of any size; this set keeps its size. `o` counts as
+    // clear past its end, and its bits past this set's size are dropped.
+    BitArray& UniteWith(const BitArray& o);
+    BitArray& IntersectWith(const BitArray& o);
+    BitArray& Subtract(const BitArray& o);  // clears every bit set in `o`
 
 private:
     void Check(int i) const;
