@@ -8,36 +8,34 @@ using namespace toolkit_detail;
 
 namespace {
 
-// Copies of both operands at the longer length (new bits clear).
-void Widen(const BitArray& a, const BitArray& b, BitArray& wa, BitArray& wb) {
-    const int n = std::max(a.GetSize(), b.GetSize());
-    wa = a;
-    wb = b;
-    if (wa.GetSize() != n) wa.SetSize(n, 1);
-    if (wb.GetSize() != n) wb.SetSize(n, 1);
+// `a` at length n >= its own (new bits clear).
+BitArray Widened(const BitArray& a, int n) {
+    if (a.GetSize() == n) return a;
+    BitArray w(n);
+    w.UniteWith(a);
+    return w;
 }
+
+int LongerSize(const BitArray& a, const BitArray& b) { return std::max(a.GetSize(), b.GetSize()); }
 
 }  // namespace
 
 BitArray CombineSelections(const BitArray& a, const BitArray& b) {
-    BitArray wa, wb;
-    Widen(a, b, wa, wb);
-    wa |= wb;
-    return wa;
+    BitArray out = Widened(a, LongerSize(a, b));
+    out.UniteWith(b);
+    return out;
 }
 
 BitArray SubtractSelection(const BitArray& a, const BitArray& b) {
-    BitArray wa, wb;
-    Widen(a, b, wa, wb);
-    wa &= ~wb;
-    return wa;
+    BitArray out = Widened(a, LongerSize(a, b));
+    out.Subtract(b);
+    return out;
 }
 
 BitArray IntersectSelections(const BitArray& a, const BitArray& b) {
-    BitArray wa, wb;
-    Widen(a, b, wa, wb);
-    wa &= wb;
-    return wa;
+    BitArray out = Widened(a, LongerSize(a, b));
+    out.IntersectWith(b);
+    return out;
 }
 
 // ---- whole-set conversions ----------------------------------------------------------------------

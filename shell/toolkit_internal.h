@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <utility>
 
 #include "host/core/bitarray.h"
 #include "host/mesh/mnmesh.h"
@@ -9,21 +10,16 @@
 namespace toolkit_detail {
 
 // Bit i of `s`, clear beyond its end.
-inline bool Bit(const BitArray& s, int i) { return i >= 0 && i < s.GetSize() && s[i]; }
+inline bool Bit(const BitArray& s, int i) { return s.Test(i); }
 
-// Sets bit i when it lies inside `s`.
-inline void SetIn(BitArray& s, int i) {
-    if (i >= 0 && i < s.GetSize()) s.Set(i);
-}
-inline void ClearIn(BitArray& s, int i) {
-    if (i >= 0 && i < s.GetSize()) s.Clear(i);
-}
+// Sets (clears) bit i when it lies inside `s`.
+inline void SetIn(BitArray& s, int i) { s.SetIfInside(i); }
+inline void ClearIn(BitArray& s, int i) { s.ClearIfInside(i); }
 
 // Calls f(i) for every set bit i of `s` below `limit`, in increasing order.
 template <typename F>
 void ForEachSet(const BitArray& s, int limit, F&& f) {
-    const int n = std::min(s.GetSize(), limit);
-    for (int i = s.NextSet(0); i >= 0 && i < n; i = s.NextSet(i + 1)) f(i);
+    s.ForEachSetBelow(limit, std::forward<F>(f));
 }
 
 inline int VertCount(const MNMesh& m) { return std::max(0, m.numv); }

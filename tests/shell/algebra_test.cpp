@@ -57,6 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {10, {0, 3}}},
         AlgebraCase{"EqualLengthsNotResized", CombineSelections, {70, {0, 64, 69}}, {70, {1, 65}},
                     {70, {0, 1, 64, 65, 69}}},
+        // Operands spanning several words, the shorter ending just past a word boundary.
+        AlgebraCase{"CombineAcrossWords", CombineSelections, {65, {64}}, {130, {0, 129}},
+                    {130, {0, 64, 129}}},
+        AlgebraCase{"SubtractAcrossWords", SubtractSelection, {130, {0, 63, 64, 127, 129}},
+                    {65, {63, 64}}, {130, {0, 127, 129}}},
+        AlgebraCase{"IntersectAcrossWords", IntersectSelections, {65, {0, 64}}, {200, {64, 150}},
+                    {200, {64}}},
         AlgebraCase{"BothEmpty", IntersectSelections, {0, {}}, {0, {}}, {0, {}}}),
     [](const ::testing::TestParamInfo<AlgebraCase>& info) { return std::string(info.param.name); });
 
