@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "symmetry.h"
+
 #include "frame.h"
 #include "loops.h"
 #include "tool_state.h"
@@ -174,6 +176,8 @@ void WriteTargets(const PolyEditTarget& t, const BitArray& changed, const std::v
 }
 
 }  // namespace
+
+const Tab<int>& SymmetryMirrorMapView() { return SymmetryMirrorMap; }
 
 Value* MeshWSymmetryGather(Value** args, int count) {
     SceneNode* node = ArgNode(args, count, 0, "MeshWSymmetryGather");

@@ -78,6 +78,58 @@ Value* MeshWEvenOdd(Value** args, int count);
 // selection moves); targets outside the faces are skipped. Refreshes.
 Value* MeshWNthselect(Value** args, int count);
 
+// ---- outline_fill.cpp: outline and fill selection ------------------------------------------------
+// Edited object as above (else `undefined`, no argument read). Each replaces the selection of the
+// level it writes and refreshes on every `ok` path, also when it wrote nothing (object level).
+// Geometry and topology are never changed.
+
+// (facesToEdges: Boolean, read at every level) -> ok. Vertices: the selected vertices with an
+// unselected neighbour or on an open edge. Edges: the outline of the faces beside the selected
+// edges. Faces: the selected faces with an open side or a corner shared with an unselected face;
+// with facesToEdges, instead every side of a selected face not shared by two selected faces is
+// written as the edge selection and the object switched to edge level (face selection kept).
+Value* MeshWOutline(Value** args, int count);
+// () -> ok. Exactly two selected vertices (or faces) bound a region by the edge loops (rings)
+// through them; the region is flooded from the element of the first one's element nearest their
+// midpoint (element 0 when none is nearer than 500000) and written with the elements around it.
+// Any other count, edge level, or a mesh without faces: nothing written.
+Value* MeshWSelectFill(Value** args, int count);
+// () -> ok. The selected elements with no selected neighbour are seeds, the others a wall; the
+// flood from the seeds up to the wall is added to the selection (edges flood across faces through
+// their sides off the wall). No seeds: the selection is written again unchanged.
+Value* MeshWSelectFillHole(Value** args, int count);
+
+// ---- loop_walks.cpp: loop walks -------------------------------------------------------------------
+// Edited object as above. Both write the selection of the current level and refresh (object
+// level: refresh only); -> ok.
+
+// (step: Integer >= 0, side: Boolean, acrossNgons: Boolean; all read at every level) -> ok. Every
+// (step + 1)-th element along the walks from each origin, the origin included. Vertices: origins
+// are the edges with both ends selected, walked along their loop from the end `side` names (first
+// end when true); edges: every selected edge, both ways along its ring (side) or its loop; faces:
+// the edges between two selected faces, both ways along the face strip of their ring from the face
+// `side` names (second face when true), the scan ending at the first start face with no second
+// side in the ring. A selected vertex or face that is no end of an origin edge is dropped. A
+// negative step raises a script error before anything is written.
+Value* MeshWDotLoop(Value** args, int count);
+// () -> ok. The selection without the end elements of its runs (an element with exactly one
+// selected neighbour; edges: alone at one end and not at the other). Lone elements and closed runs
+// stay; a run of two loses both.
+Value* MeshWShrinkLoop(Value** args, int count);
+
+// ---- paths.cpp: path between two elements ---------------------------------------------------------
+// Edited object as above.
+
+// (acrossNgons: Boolean, longer: Boolean; read at every level) -> ok or undefined. Exactly two
+// selected vertices, edges or faces: the path between them along their common loop (vertices,
+// edges; vertices take the first loop through an edge at the lower one that reaches an edge of the
+// other) or ring (faces), both ends included, replaces the selection: the shorter way, the longer
+// one with `longer`, the second walk's way when both are equally long, the only way when one walk
+// alone reaches it; the selection is written again unchanged when no walk reaches it. undefined,
+// with nothing written or refreshed, for another count, no common loop or ring, or a first face
+// without exactly two sides in the ring. Object level: refresh only, ok.
+Value* MeshWStepLoop(Value** args, int count);
+
 // ---- geometric.cpp: geometric selection -----------------------------------------------------------
 // Edited object as above; -> ok. Reference points: a vertex's position, an edge's midpoint, a
 // face's corner mean (object space). The whole selection of the written level is replaced and the

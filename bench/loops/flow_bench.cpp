@@ -1,0 +1,249 @@
+// Flow and spinners, regular polygon, symmetry, centring and rotation, quadrify, hiding and size
+// copy through their script functions, on an Editable Poly (or an Edit Poly modifier) of a square
+// grid with about 100k and 1M faces.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "host/core/trace.h"
+#include "host/mesh/mnmesh.h"
+#include "host/script/value.h"
+#include "hostctl/hostctl.h"
+#include "hostctl/scene.h"
+#include "loops/loops.h"
+#include "support/mesh/builders.h"
+
+namespace {
+
+int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
+
+// w x w unit squares split along their diagonals: 2 w^2 triangles.
+MNMesh SplitGrid(int w) {
+    std::vector<Point3> pts;
+    for (int j = 0; j <= w; ++j)
+        for (int i = 0; i <= w; ++i) pts.emplace_back(float(i), float(j), 0.0f);
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < w; ++i) {
+            const int a = GridVert(w, i, j), b = GridVert(w, i + 1, j), c = GridVert(w, i + 1, j + 1),
+                      d = GridVert(w, i, j + 1);
+            faces.push_back({a, b, c});
+            faces.push_back({a, c, d});
+        }
+    MNMesh m;
+    m.Build(pts, faces);
+    return m;
+}
+
+// One edited mesh kept for the whole benchmark: a grid of about `faces` quads, centred on the
+// origin and gently curved in z so that flow targets are not trivial.
+struct Scene {
+    Scene(int64_t faces, int level, HostCtlEditKind kind = HostCtlEditKind::kEditablePoly, bool split = false)
+        : side(Side(split ? faces / 2 : faces)) {
+        HostTraceSetEnabled(false);
+        HostCtlReset();
+        MNMesh m = split ? SplitGrid(side) : MakeQuadGrid(side, side);
+        const float h = 0.5f * static_cast<float>(side);
+        for (auto& v : m.v) {
+            const float x = v.p.x - h, y = v.p.y - h;
+            v.p = Point3(x, y, 0.001f * (x * x + y * y));
+        }
+        m.selLevel = level;
+        scene = HostCtlBuildEditScene(m, kind);
+        mesh = scene.mesh;
+    }
+    ~Scene() {
+        HostCtlReset();
+        HostTraceSetEnabled(true);
+    }
+    void Select(int level, const BitArray& s) {
+        auto bit = [&](int i) { return i < s.GetSize() && s[i]; };
+        if (level == 1)
+            for (int i = 0; i < mesh->numv; ++i) mesh->v[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
+        if (level == 2)
+            for (int i = 0; i < mesh->nume; ++i) mesh->e[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
+        if (level == 3)
+            for (int i = 0; i < mesh->numf; ++i) mesh->f[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
+    }
+    // The horizontal edges of every `every`-th grid row (one edge of each when `oneEdge`).
+    BitArray Rows(int every, bool oneEdge = false) const {
+        BitArray s(mesh->nume);
+        for (int j = every / 2; j <= side; j += every)
+            for (int i = 0; i < (oneEdge ? 1 : side); ++i) s.Set(GridEdge(*mesh, side, i, j, i + 1, j));
+        return s;
+    }
+    // Every n-th element of a level.
+    BitArray Every(int level, int n) const {
+        const int count = level == 1 ? mesh->numv : (level == 2 ? mesh->nume : mesh->numf);
+        BitArray s(count);
+        for (int i = 0; i < count; i += n) s.Set(i);
+        return s;
+    }
+    int side;
+    HostCtlEditScene scene;
+    MNMesh* mesh = nullptr;
+};
+
+Value* Call(PrimitiveFn fn, std::vector<Value*>& args) {
+    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
+}
+
+// Runs `fn` with `args`, restoring the starting selection of `level` before every run.
+void Run(benchmark::State& state, Scene& sc, int level, const BitArray& start, PrimitiveFn fn,
+         std::vector<Value*> args) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        sc.Select(level, start);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Call(fn, args));
+    }
+    state.counters["faces"] = sc.mesh->numf;
+    ScriptCollectAll();
+}
+
+Value* B(bool b) { return b ? &true_value : &false_value; }
+Value* I(int v) { return new Integer(v); }
+Value* F(float v) { return new Float(v); }
+
+// ---- flow -----------------------------------------------------------------------------------
+
+// One edge of every 8th row grown to its loop and moved.
+void BM_SetFlowLoops(benchmark::State& state) {
+    Scene sc(state.range(0), 2);
+    Run(state, sc, 2, sc.Rows(8, true), MeshWSetFlow, {B(false), B(false)});
+}
+BENCHMARK(BM_SetFlowLoops)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same through the Edit Poly modifier (one vertex write per moved vertex).
+void BM_SetFlowLoopsModifier(benchmark::State& state) {
+    Scene sc(state.range(0), 2, HostCtlEditKind::kEditPolyModifier);
+    Run(state, sc, 2, sc.Rows(8), MeshWSetFlow, {B(false), B(false)});
+}
+BENCHMARK(BM_SetFlowLoopsModifier)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_SetFlowVertex(benchmark::State& state) {
+    Scene sc(state.range(0), 1);
+    Run(state, sc, 1, sc.Every(1, 3), MeshWSetFlowVertex, {});
+}
+BENCHMARK(BM_SetFlowVertex)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// ---- spinners -------------------------------------------------------------------------------
+
+void BM_FlowSpinnerInit(benchmark::State& state) {
+    Scene sc(state.range(0), 2);
+    Run(state, sc, 2, sc.Rows(8, true), MeshWSetFlowSpinner, {B(false), F(0.0f), I(0), I(1)});
+}
+BENCHMARK(BM_FlowSpinnerInit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// One preview step of the rungs between every 8th row and the next.
+void BM_AdjustSpinnerStep(benchmark::State& state) {
+    Scene sc(state.range(0), 2);
+    BitArray rows = sc.Rows(8);
+    for (int j = 8 / 2 + 1; j <= sc.side; j += 8)
+        for (int i = 0; i < sc.side; ++i) rows.Set(GridEdge(*sc.mesh, sc.side, i, j, i + 1, j));
+    sc.Select(2, rows);
+    std::vector<Value*> init = {B(false), F(0.0f), F(0.0f), I(1)};
+    Call(MeshWAdjustSpinner1, init);
+    float value = 0.0f;
+    for (auto _ : state) {
+        value = value > 0.5f ? 0.0f : 1.0f;
+        std::vector<Value*> step = {B(false), F(value), F(10.0f), I(0)};
+        benchmark::DoNotOptimize(Call(MeshWAdjustSpinner1, step));
+    }
+    state.counters["faces"] = sc.mesh->numf;
+    ScriptCollectAll();
+}
+BENCHMARK(BM_AdjustSpinnerStep)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_AdjustSpinner2Init(benchmark::State& state) {
+    Scene sc(state.range(0), 2);
+    Run(state, sc, 2, sc.Rows(8, true), MeshWAdjustSpinner2, {B(true), F(0.0f), F(0.0f), I(1)});
+}
+BENCHMARK(BM_AdjustSpinner2Init)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// ---- regular polygon, centring, rotation ----------------------------------------------------
+
+void BM_GeoPoly(benchmark::State& state) {
+    Scene sc(state.range(0), 3);
+    Run(state, sc, 3, sc.Every(3, 7), MeshWGeoPoly, {});
+}
+BENCHMARK(BM_GeoPoly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_CenterLoop(benchmark::State& state) {
+    Scene sc(state.range(0), 2);
+    Run(state, sc, 2, sc.Rows(8, true), MeshWCenterLoop, {B(false)});
+}
+BENCHMARK(BM_CenterLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_RotateSel(benchmark::State& state) {
+    Scene sc(state.range(0), 1);
+    Run(state, sc, 1, sc.Every(1, 3), MeshWRotateSel, {F(1.0f), I(2), new Point3Value(0.0f, 0.0f, 1.0f)});
+}
+BENCHMARK(BM_RotateSel)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// ---- symmetry -------------------------------------------------------------------------------
+
+// Every vertex matched with its mirror partner across x (the grid is symmetric about x = 0).
+void BM_SymmetryGather(benchmark::State& state) {
+    Scene sc(state.range(0), 1);
+    std::vector<Value*> args = {new NodeValue(sc.scene.node), I(1), F(0.01f)};
+    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWSymmetryGather, args));
+    state.counters["verts"] = sc.mesh->numv;
+    ScriptCollectAll();
+}
+BENCHMARK(BM_SymmetryGather)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_SymmetryFlip(benchmark::State& state) {
+    Scene sc(state.range(0), 1);
+    std::vector<Value*> gather = {new NodeValue(sc.scene.node), I(1), F(0.01f)};
+    Call(MeshWSymmetryGather, gather);
+    std::vector<Value*> args = {I(3), I(1)};
+    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWSymmetryMake, args));
+    state.counters["verts"] = sc.mesh->numv;
+    ScriptCollectAll();
+}
+BENCHMARK(BM_SymmetryFlip)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// ---- quadrify, hiding, size copy ------------------------------------------------------------
+
+void BM_QuadrifySelect(benchmark::State& state) {
+    Scene sc(state.range(0), 2, HostCtlEditKind::kEditablePoly, true);
+    Run(state, sc, 2, BitArray(sc.mesh->nume), MeshWQuadrify, {B(false), B(true)});
+}
+BENCHMARK(BM_QuadrifySelect)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Removal changes the mesh: each run starts from a fresh split grid (not timed).
+void BM_QuadrifyRemove(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Scene* sc = new Scene(state.range(0), 2, HostCtlEditKind::kEditablePoly, true);
+        std::vector<Value*> args = {B(false), B(false)};
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Call(MeshWQuadrify, args));
+        state.PauseTiming();
+        state.counters["faces"] = sc->mesh->numf;
+        delete sc;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_QuadrifyRemove)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MultiHideSwap(benchmark::State& state) {
+    Scene sc(state.range(0), 3, state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
+    Run(state, sc, 3, sc.Every(3, 5), MeshWMultiHide, {B(false), B(false), B(true)});
+}
+BENCHMARK(BM_MultiHideSwap)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+
+void BM_SetSize(benchmark::State& state) {
+    Scene sc(state.range(0), 1);
+    SceneNode* source = HostCtlAddPolyNode("Source", *sc.mesh);
+    std::vector<Value*> args = {new NodeValue(source)};
+    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWSetSize, args));
+    state.counters["verts"] = sc.mesh->numv;
+    ScriptCollectAll();
+}
+BENCHMARK(BM_SetSize)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

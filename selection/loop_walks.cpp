@@ -1,0 +1,211 @@
+// Loop walks: every (step + 1)-th element along the loops or rings through the selection, and the
+// selection with the end elements of its runs removed.
+#include <cstdint>
+#include <string>
+
+#include "selection.h"
+#include "walk_rules.h"
+
+#include "frame.h"
+#include "host/script/value.h"
+#include "toolkit.h"
+
+using walk_rules::EdgeMarks;
+using walk_rules::OneEdgeSet;
+
+namespace {
+
+bool ValidEdge(const MNMesh& m, int e) { return e >= 0 && e < m.nume && e < static_cast<int>(m.e.size()); }
+bool ValidFace(const MNMesh& m, int f) { return f >= 0 && f < m.numf && f < static_cast<int>(m.f.size()); }
+
+bool Bit(const BitArray& s, int i) { return i >= 0 && i < s.GetSize() && s[i]; }
+void SetIn(BitArray& s, int i) {
+    if (i >= 0 && i < s.GetSize()) s.Set(i);
+}
+
+int SideCount(const MNFace& f) {
+    const int n = f.deg < f.edg.Count() ? f.deg : f.edg.Count();
+    return n > 0 ? n : 0;
+}
+
+const Tab<int>* EdgeList(const MNMesh& m, int v) {
+    return v >= 0 && v < m.numv && v < static_cast<int>(m.vedg.size()) ? &m.vedg[static_cast<size_t>(v)] : nullptr;
+}
+
+// Number of edges in the vertex's incident-edge list that are set in `edges`.
+int CountInList(const MNMesh& m, int v, const BitArray& edges) {
+    const Tab<int>* list = EdgeList(m, v);
+    int n = 0;
+    if (list)
+        for (int k = 0; k < list->Count(); ++k) n += Bit(edges, (*list)[k]) ? 1 : 0;
+    return n;
+}
+
+// Sets the list entries at positions 0, stride, 2 * stride, ... (stride >= 1).
+void Mark(const Tab<int>& list, int64_t stride, BitArray& marks) {
+    for (int64_t p = 0; p < list.Count(); p += stride) SetIn(marks, list[static_cast<int>(p)]);
+}
+
+void Restart(Tab<int>& list, int origin) {
+    list.ZeroCount();
+    list.Append(origin);
+}
+
+// Vertices: from every edge with both ends selected, the walks along its loop from the end that
+// `side` names, one per loop edge there.
+BitArray DotVerts(const MNMesh& m, int64_t stride, bool side, bool acrossNgons) {
+    BitArray marks(LevelCount(m, 1));
+    const BitArray origins = ConvertSelectionStrict(1, 2, m, CurrentSelection(m, 1));
+    OneEdgeSet loop(m);
+    EdgeMarks visited(m.nume);
+    Tab<int> a, b;
+    for (int j = origins.NextSet(0); j >= 0 && j < m.nume; j = origins.NextSet(j + 1)) {
+        loop.MakeLoop(j, acrossNgons);
+        const MNEdge& ej = m.e[static_cast<size_t>(j)];
+        const int s = side ? ej.v1 : ej.v2;
+        Restart(a, s);
+        Restart(b, s);
+        visited.Clear();
+        if (const Tab<int>* edges = EdgeList(m, s)) {
+            bool first = true;
+            for (int k = 0; k < edges->Count(); ++k) {
+                const int e = (*edges)[k];
+                if (!loop.Has(e)) continue;
+                walk_rules::VertexLoopWalk(m, loop, s, e, visited, first ? a : b);
+                first = false;
+            }
+        }
+        Mark(a, stride, marks);
+        Mark(b, stride, marks);
+    }
+    return marks;
+}
+
+// Edges: from every selected edge, both ways along its ring (`side`) or its loop.
+BitArray DotEdges(const MNMesh& m, int64_t stride, bool side, bool acrossNgons) {
+    BitArray marks(LevelCount(m, 2));
+    const BitArray selected = CurrentSelection(m, 2);
+    Tab<int> a, b;
+    for (int e = selected.NextSet(0); e >= 0 && e < m.nume; e = selected.NextSet(e + 1)) {
+        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        Restart(a, e);
+        Restart(b, e);
+        if (side) {
+            walk_rules::EdgeRingWalk(m, e, ed.f1, a);
+            if (ed.f2 != -1) walk_rules::EdgeRingWalk(m, e, ed.f2, b);
+        } else {
+            walk_rules::EdgeLoopWalk(m, e, ed.v1, acrossNgons, a);
+            walk_rules::EdgeLoopWalk(m, e, ed.v2, acrossNgons, b);
+        }
+        Mark(a, stride, marks);
+        Mark(b, stride, marks);
+    }
+    return marks;
+}
+
+// Faces: from every edge between two selected faces, both ways along the face strip of its ring,
+// starting in the face that `side` names. A start face with no second side in the ring ends the
+// scan: the strips marked so far are the result.
+BitArray DotFaces(const MNMesh& m, int64_t stride, bool side) {
+    BitArray marks(LevelCount(m, 3));
+    const BitArray origins = ConvertSelectionStrict(3, 2, m, CurrentSelection(m, 3));
+    OneEdgeSet ring(m);
+    EdgeMarks visited(m.nume);
+    Tab<int> a, b;
+    for (int j = origins.NextSet(0); j >= 0 && j < m.nume; j = origins.NextSet(j + 1)) {
+        ring.MakeRing(j);
+        const MNEdge& ej = m.e[static_cast<size_t>(j)];
+        const int s0 = side ? ej.f2 : ej.f1;
+        if (!ValidFace(m, s0)) break;
+        const MNFace& face = m.f[static_cast<size_t>(s0)];
+        int e1 = -1;
+        for (int k = 0, n = SideCount(face); k < n && e1 < 0; ++k) {
+            const int x = face.edg[k];
+            if (x != j && ring.Has(x)) e1 = x;
+        }
+        if (e1 < 0) break;
+        Restart(a, s0);
+        Restart(b, s0);
+        visited.Clear();
+        walk_rules::FaceStripWalk(m, ring, s0, j, visited, a);
+        walk_rules::FaceStripWalk(m, ring, s0, e1, visited, b);
+        Mark(a, stride, marks);
+        Mark(b, stride, marks);
+    }
+    return marks;
+}
+
+// The selection at `level` without the end elements of its runs, all found from the selection
+// as read.
+BitArray WithoutRunEnds(const MNMesh& m, int level) {
+    const BitArray s = CurrentSelection(m, level);
+    BitArray result(s);
+    switch (level) {
+        case 1: {
+            // An end has exactly one selected neighbour.
+            const BitArray inner = ConvertSelectionStrict(1, 2, m, s);
+            for (int v = s.NextSet(0); v >= 0; v = s.NextSet(v + 1))
+                if (CountInList(m, v, inner) == 1) result.Clear(v);
+            break;
+        }
+        case 2:
+            // An end is alone at one end vertex and has company at the other.
+            for (int e = s.NextSet(0); e >= 0 && e < m.nume; e = s.NextSet(e + 1)) {
+                const MNEdge& ed = m.e[static_cast<size_t>(e)];
+                const int k = CountInList(m, ed.v1, s), l = CountInList(m, ed.v2, s);
+                if ((k == 1 && l > 1) || (l == 1 && k > 1)) result.Clear(e);
+            }
+            break;
+        case 3:
+            // An end shares exactly one side with another selected face.
+            for (int f = s.NextSet(0); f >= 0 && f < m.numf; f = s.NextSet(f + 1)) {
+                const MNFace& face = m.f[static_cast<size_t>(f)];
+                int k = 0;
+                for (int i = 0, n = SideCount(face); i < n; ++i) {
+                    const int x = face.edg[i];
+                    if (!ValidEdge(m, x)) continue;
+                    const MNEdge& ed = m.e[static_cast<size_t>(x)];
+                    if (ed.f2 != -1 && Bit(s, ed.f2) && ed.f2 != f) ++k;
+                    if (Bit(s, ed.f1) && ed.f1 != f) ++k;
+                }
+                if (k == 1) result.Clear(f);
+            }
+            break;
+        default:
+            break;
+    }
+    return result;
+}
+
+}  // namespace
+
+Value* MeshWDotLoop(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const int step = ArgInt(args, count, 0, "MeshWDotLoop");
+    const bool side = ArgBool(args, count, 1, "MeshWDotLoop");
+    const bool acrossNgons = ArgBool(args, count, 2, "MeshWDotLoop");
+    // A negative step would give a marking stride of zero or less, which never moves on.
+    if (step < 0)
+        throw ScriptError("MeshWDotLoop: the step must be 0 or more, got " + std::to_string(step));
+    const int64_t stride = static_cast<int64_t>(step) + 1;
+    const MNMesh& m = *t.mesh;
+    switch (m.selLevel) {
+        case 1: SelectionWriteBack(t, 1, DotVerts(m, stride, side, acrossNgons)); break;
+        case 2: SelectionWriteBack(t, 2, DotEdges(m, stride, side, acrossNgons)); break;
+        case 3: SelectionWriteBack(t, 3, DotFaces(m, stride, side)); break;
+        default: break;
+    }
+    RefreshEditTarget(t);
+    return &ok;
+}
+
+Value* MeshWShrinkLoop(Value** /*args*/, int /*count*/) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const MNMesh& m = *t.mesh;
+    const int level = m.selLevel;
+    if (level >= 1 && level <= 3) SelectionWriteBack(t, level, WithoutRunEnds(m, level));
+    RefreshEditTarget(t);
+    return &ok;
+}

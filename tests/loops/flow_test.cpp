@@ -1,0 +1,181 @@
+// Flow tools: MeshWSetFlow on a cylinder, flat grids, a pole and a border loop; MeshWSetFlowVertex
+// on a grid, a box corner, an isolated vertex and a vertex whose neighbours share an edge off its
+// faces; selection writes, undo records and the vertex write-back on both kinds of object.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "flow_testing.h"
+#include "hostctl/hostctl.h"
+#include "loops/loops.h"
+
+namespace {
+
+using namespace flowtest;
+
+class SetFlowTest : public FlowToolTest {};
+
+// A cylinder of 12 sides (30 degrees apart) and 2 rows: the loop of vertical edges at angle 0
+// runs through vertices 0, 12 and 24. Their cross neighbours lie 30 degrees either side and the
+// next vertices round at 60 degrees: mid is at 0.866 from the axis, the mean prediction P at 1.220
+// and the target 0.35 of the way from mid to P.
+TEST_P(SetFlowTest, CylinderLoopMovesOutToTheFlowRadius) {
+    MNMesh& m = BuildAt(MakeCylinder(12, 2, false), 2, true);
+    SelectFlags(m, 2, {EdgeOf(m, 0, 12)});
+    const std::vector<Point3> before = Positions(m);
+    EXPECT_EQ(Call(MeshWSetFlow, {Bool(true), Bool(false)}), &ok);
+
+    const double mid = std::cos(kPi / 6), q = std::sin(kPi / 6);
+    const double P = mid + q * std::sqrt(0.5);  // each prediction continues the 60-30 chord by q
+    const double radius = mid + 0.35 * (P - mid);
+    EXPECT_NEAR(radius, 0.990, 5e-4);
+    for (int v : {0, 12, 24}) {
+        const Point3 p = m.P(v);
+        EXPECT_NEAR(std::hypot(p.x, p.y), radius, 1e-5) << v;
+        EXPECT_NEAR(p.y, 0.0f, 1e-6) << v;
+        EXPECT_FLOAT_EQ(p.z, before[static_cast<size_t>(v)].z) << v;
+    }
+    EXPECT_EQ(Moved(before, Positions(m)), (std::vector<int>{0, 12, 24}));
+    EXPECT_EQ(Selected(m, 2), (std::vector<int>{EdgeOf(m, 0, 12), EdgeOf(m, 12, 24)}));
+    // The Editable Poly puts its own select record and ApplySelection's, then the vertex record;
+    // the modifier puts none of the plug-in's.
+    EXPECT_EQ(SelectRecords(), IsModifier() ? 0 : 2);
+    EXPECT_EQ(VertRecords(), IsModifier() ? 0 : 1);
+    std::vector<std::string> protocol = ExpectedWriteBack(IsModifier(), 3, true);
+    if (!IsModifier()) protocol.insert(protocol.begin(), {"Put", "Put"});  // the two select records
+    EXPECT_EQ(WriteProtocol(), protocol);
+    ExpectSound();
+}
+
+// A 4 x 4 grid with column 2 pushed off the plane and sideways: each loop vertex goes back to the
+// midpoint of its cross neighbours, the border ones included.
+TEST_P(SetFlowTest, FlatGridLoopReturnsToTheMidpoints) {
+    struct Case {
+        const char* name;
+        bool selectLoops;
+        std::vector<int> movedRows;  // rows j whose column-2 vertex moves
+    };
+    const std::vector<Case> cases = {
+        {"whole loop", true, {0, 1, 2, 3, 4}},
+        {"one edge: only its two ends, cross edges off the whole loop", false, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh g = MakeQuadGrid(4, 4);
+        for (int j = 0; j <= 4; ++j) SetPos(g, GridVert(4, 2, j), Point3(2.3f, float(j), 0.4f));
+        MNMesh& m = BuildAt(g, 2);
+        const int edge = EdgeOf(m, GridVert(4, 2, 1), GridVert(4, 2, 2));
+        SelectFlags(m, 2, {edge});
+        const std::vector<Point3> before = Positions(m);
+        EXPECT_EQ(Call(MeshWSetFlow, {Bool(c.selectLoops), Bool(false)}), &ok);
+        std::vector<int> want;
+        for (int j : c.movedRows) want.push_back(GridVert(4, 2, j));
+        EXPECT_EQ(Moved(before, Positions(m)), want);
+        for (int j : c.movedRows) EXPECT_TRUE(Near(m.P(GridVert(4, 2, j)), Point3(2.0f, float(j), 0.0f), 1e-5f)) << j;
+        EXPECT_EQ(Selected(m, 2), c.selectLoops ? GridColumnEdges(m, 4, 4, 2) : std::vector<int>{edge});
+    }
+}
+
+// Vertices without two cross edges stay: a loop along an open border (one cross edge each) and a
+// pole (four cross edges); the other end of the pole's spoke still moves.
+TEST_P(SetFlowTest, BorderLoopsAndPolesStay) {
+    {
+        SCOPED_TRACE("border loop");
+        MNMesh& m = BuildAt(MakeQuadGrid(3, 3), 2);
+        SelectFlags(m, 2, {EdgeOf(m, GridVert(3, 1, 0), GridVert(3, 2, 0))});
+        const std::vector<Point3> before = Positions(m);
+        EXPECT_EQ(Call(MeshWSetFlow, {Bool(true), Bool(false)}), &ok);
+        EXPECT_EQ(Positions(m), before);
+        EXPECT_EQ(Selected(m, 2), GridRowEdges(m, 3, 0));
+    }
+    {
+        SCOPED_TRACE("pole");
+        // MakePole(5): centre 0, spoke ends 1, 3, ..., 9, quad corners 2, 4, ..., 10; the spoke
+        // 0-1 stops at the pole and at the border. Vertex 1's cross neighbours are corners 2
+        // and 10, which have nothing beyond them: the prediction is their midpoint.
+        MNMesh& m = BuildAt(MakePole(5), 2);
+        SelectFlags(m, 2, {EdgeOf(m, 0, 1)});
+        const std::vector<Point3> before = Positions(m);
+        EXPECT_EQ(Call(MeshWSetFlow, {Bool(false), Bool(false)}), &ok);
+        EXPECT_EQ(Moved(before, Positions(m)), (std::vector<int>{1}));
+        EXPECT_TRUE(Near(m.P(1), (before[2] + before[10]) * 0.5f));
+    }
+}
+
+TEST_P(SetFlowTest, NoSuitableObjectReadsNoArgument) {
+    BuildAt(MakeQuadGrid(2, 2), 2);
+    HostCtlSelectNodes({});
+    EXPECT_EQ(Call(MeshWSetFlow, {Text("x"), Text("y")}), &undefined);
+}
+
+TEST_P(SetFlowTest, AcrossNgonsIsConvertedFirst) {
+    BuildAt(MakeQuadGrid(2, 2), 2);
+    try {
+        Call(MeshWSetFlow, {P3(1, 2, 3), Text("zebra")});
+        FAIL() << "no conversion error";
+    } catch (const ConversionError& e) {
+        EXPECT_NE(e.message().find("zebra"), std::string::npos) << e.message();
+    }
+}
+
+FLOWTEST_BOTH_KINDS(SetFlowTest);
+
+class SetFlowVertexTest : public FlowToolTest {};
+
+TEST_P(SetFlowVertexTest, GridVertexGoesToItsNeighboursCentroid) {
+    MNMesh g = MakeQuadGrid(4, 4);
+    const int v = GridVert(4, 2, 2);
+    SetPos(g, v, Point3(2.4f, 1.7f, 0.9f));
+    MNMesh& m = BuildAt(g, 1, true);
+    SelectFlags(m, 1, {v});
+    const std::vector<Point3> before = Positions(m);
+    EXPECT_EQ(Call(MeshWSetFlowVertex), &ok);
+    EXPECT_TRUE(Near(m.P(v), Point3(2.0f, 2.0f, 0.0f), 1e-5f));
+    EXPECT_EQ(Moved(before, Positions(m)), (std::vector<int>{v}));
+    EXPECT_EQ(WriteProtocol(), ExpectedWriteBack(IsModifier(), 1, true));
+}
+
+// Vertices with nothing to follow keep their positions, finite, and are not written.
+TEST_P(SetFlowVertexTest, VerticesWithoutPredictionStay) {
+    struct Case {
+        const char* name;
+        MNMesh mesh;
+        int vert;
+    };
+    MNMesh withIsolated = MakeQuadGrid(1, 1);
+    const int isolated = withIsolated.NewVert(Point3(5.0f, 5.0f, 5.0f));
+    std::vector<Case> cases;
+    cases.push_back({"box corner: no edge beyond its faces", MakeCube(2.0f), 0});
+    cases.push_back({"isolated vertex: no neighbours", withIsolated, isolated});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh& m = BuildAt(c.mesh, 1);
+        SelectFlags(m, 1, {c.vert});
+        const std::vector<Point3> before = Positions(m);
+        EXPECT_EQ(Call(MeshWSetFlowVertex), &ok);
+        EXPECT_EQ(Positions(m), before);
+        EXPECT_EQ(WriteProtocol(), ExpectedWriteBack(IsModifier(), 0, false));
+    }
+}
+
+// Vertex 0 with neighbours 1 (-1,0,0), 2 (1,0,0) and 3 (0,-1,0) on its two faces; the face
+// (1, 2, 4) beyond adds the edge 1-2 between two neighbours (no outer end: it predicts nothing)
+// and the edges 1-4 and 2-4 to vertex 4 at (0,1,0), which predict along 4->1 and 4->2.
+TEST_P(SetFlowVertexTest, EdgeBetweenTwoNeighboursPredictsNothing) {
+    MNMesh g;
+    ASSERT_TRUE(g.Build({{0, 0, 0}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}}, {{0, 3, 2}, {0, 1, 3}, {1, 2, 4}}));
+    MNMesh& m = BuildAt(g, 1);
+    SelectFlags(m, 1, {0});
+    EXPECT_EQ(Call(MeshWSetFlowVertex), &ok);
+    const double cy = -1.0 / 3.0;
+    const double reach = std::sqrt(1.0 + cy * cy);                // |neighbour 1 - centroid|
+    const double py = -reach * std::sqrt(0.5);                    // both predictions' y
+    const double y = cy + 0.35 * (py - cy);
+    EXPECT_TRUE(Finite(m.P(0)));
+    EXPECT_TRUE(Near(m.P(0), Point3(0.0, y, 0.0), 1e-5f));
+}
+
+FLOWTEST_BOTH_KINDS(SetFlowVertexTest);
+
+}  // namespace

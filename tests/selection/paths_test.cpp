@@ -1,0 +1,260 @@
+// Path between two elements: MeshWStepLoop along loops of grids, closed rows of cylinders, a
+// grid with a hexagon and quad rows ending in a triangle, on both kinds of edited object.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/script/execute.h"
+#include "selection/selection.h"
+#include "shell/frame.h"
+#include "shell/restore.h"
+#include "shell/toolkit.h"
+#include "support/mesh/builders.h"
+#include "tests/selection/edit_scene_fixture.h"
+#include "tests/selection/walk_meshes.h"
+
+namespace {
+
+using namespace seltest;
+using namespace walkmesh;
+
+class PathsTest : public EditSceneTest {};
+
+constexpr int W = 6;
+constexpr int S = 12;
+
+int Gv(int i, int j) { return GridVert(W, i, j); }
+
+// A 4 x 3 grid whose faces (1, 1) and (2, 1) are one hexagon; vertex (i, j) is j * 5 + i.
+//
+//   15--16--17--18--19
+//    |   |   |   |   |
+//   10--11--12--13--14
+//    |   |  hex  |   |
+//    5---6---7---8---9
+//    |   |   |   |   |
+//    0---1---2---3---4
+MNMesh GridWithHexagon() {
+    std::vector<Point3> pts;
+    for (int j = 0; j <= 3; ++j)
+        for (int i = 0; i <= 4; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+    auto v = [](int i, int j) { return j * 5 + i; };
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i)
+            if (!(j == 1 && (i == 1 || i == 2))) faces.push_back({v(i, j), v(i + 1, j), v(i + 1, j + 1), v(i, j + 1)});
+    faces.push_back({v(1, 1), v(2, 1), v(3, 1), v(3, 2), v(2, 2), v(1, 2)});
+    return BuildMesh(pts, faces);
+}
+
+// Cylinder row 1 vertices k = from, from + 1, ..., from + n - 1 (taken round).
+std::vector<int> RowRun(int from, int n) {
+    std::vector<int> out;
+    for (int i = 0; i < n; ++i) out.push_back(CylVert(S, from + i, 1));
+    return out;
+}
+// Ring edges of cylinder row 1 from (k, k + 1) for k = from .. from + n - 1.
+std::vector<std::pair<int, int>> RowEdgeRun(int from, int n) {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < n; ++i) out.push_back({CylVert(S, from + i, 1), CylVert(S, from + i + 1, 1)});
+    return out;
+}
+
+struct Case {
+    const char* name;
+    std::function<MNMesh()> make;
+    int level;
+    std::function<BitArray(const MNMesh&)> selected;
+    bool acrossNgons, longer;
+    std::function<BitArray(const MNMesh&)> expected;
+};
+
+auto VertsOf(std::vector<int> v) {
+    return [v](const MNMesh& m) { return Bits(m.numv, v); };
+}
+auto FacesOf(std::vector<int> f) {
+    return [f](const MNMesh& m) { return Bits(m.numf, f); };
+}
+auto EdgesOf(std::vector<std::pair<int, int>> e) {
+    return [e](const MNMesh& m) { return EdgesByVerts(m, e); };
+}
+
+TEST_P(PathsTest, PathAlongTheCommonLoopOrRing) {
+    auto grid = [] { return MakeQuadGrid(W, W); };
+    auto row = [] { return MakeCylinder(S, 2, false); };
+    auto hex = [](int i, int j) { return j * 5 + i; };
+    auto rowFaces = [](int from, int n) {
+        std::vector<int> out;
+        for (int i = 0; i < n; ++i) out.push_back(CylFace(S, from + i, 0));
+        return out;
+    };
+    const std::vector<Case> cases = {
+        // Closed row of 12: three edges apart the short way has 4 vertices, the long way 10.
+        {"closed row, vertices 3 apart, shorter", row, 1, VertsOf({CylVert(S, 0, 1), CylVert(S, 3, 1)}), false, false,
+         VertsOf(RowRun(0, 4))},
+        {"closed row, vertices 3 apart, longer", row, 1, VertsOf({CylVert(S, 0, 1), CylVert(S, 3, 1)}), false, true,
+         VertsOf(RowRun(3, 10))},
+        // An open row: only the walk towards the second vertex reaches it.
+        {"open grid row, vertices, shorter", grid, 1, VertsOf({Gv(1, 3), Gv(4, 3)}), false, false,
+         VertsOf({Gv(1, 3), Gv(2, 3), Gv(3, 3), Gv(4, 3)})},
+        {"open grid row, vertices, longer", grid, 1, VertsOf({Gv(1, 3), Gv(4, 3)}), false, true,
+         VertsOf({Gv(1, 3), Gv(2, 3), Gv(3, 3), Gv(4, 3)})},
+        {"grid column, vertices", grid, 1, VertsOf({Gv(2, 1), Gv(2, 5)}), false, false,
+         VertsOf({Gv(2, 1), Gv(2, 2), Gv(2, 3), Gv(2, 4), Gv(2, 5)})},
+        // Round the hexagon only across n-gons: the three-vertex way below or the five-vertex
+        // way over the top.
+        {"hexagon corners across n-gons, shorter", GridWithHexagon, 1, VertsOf({hex(1, 1), hex(3, 1)}), true, false,
+         VertsOf({hex(1, 1), hex(2, 1), hex(3, 1)})},
+        {"hexagon corners across n-gons, longer", GridWithHexagon, 1, VertsOf({hex(1, 1), hex(3, 1)}), true, true,
+         VertsOf({hex(1, 1), hex(1, 2), hex(2, 2), hex(3, 2), hex(3, 1)})},
+        {"open grid row, edges", grid, 2,
+         EdgesOf({{Gv(1, 3), Gv(2, 3)}, {Gv(4, 3), Gv(5, 3)}}), false, false,
+         EdgesOf({{Gv(1, 3), Gv(2, 3)}, {Gv(2, 3), Gv(3, 3)}, {Gv(3, 3), Gv(4, 3)}, {Gv(4, 3), Gv(5, 3)}})},
+        {"closed row, edges 3 apart, shorter", row, 2, EdgesOf({RowEdgeRun(0, 1)[0], RowEdgeRun(3, 1)[0]}), false, false,
+         EdgesOf(RowEdgeRun(0, 4))},
+        {"closed row, edges 3 apart, longer", row, 2, EdgesOf({RowEdgeRun(0, 1)[0], RowEdgeRun(3, 1)[0]}), false, true,
+         EdgesOf(RowEdgeRun(3, 10))},
+        {"grid row, faces", grid, 3, FacesOf({2 * W + 1, 2 * W + 4}), false, false,
+         FacesOf({2 * W + 1, 2 * W + 2, 2 * W + 3, 2 * W + 4})},
+        {"closed row, faces 3 apart, shorter", row, 3, FacesOf({CylFace(S, 0, 0), CylFace(S, 3, 0)}), false, false,
+         FacesOf(rowFaces(0, 4))},
+        {"closed row, faces 3 apart, longer", row, 3, FacesOf({CylFace(S, 0, 0), CylFace(S, 3, 0)}), false, true,
+         FacesOf(rowFaces(3, 10))},
+        // The triangle that ends the row is reached although it is not four-sided.
+        {"up to a triangle ending the row", [] { return RowWithTriangle(3, false); }, 3, FacesOf({1, 3}), false, false,
+         FacesOf({1, 2, 3})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(c.make(), c.level);
+        Select(c.level, c.selected(mesh()));
+        EXPECT_EQ(Call(MeshWStepLoop, {Bool(c.acrossNgons), Bool(c.longer)}), &ok);
+        EXPECT_EQ(Indices(Selected(c.level)), Indices(c.expected(mesh())));
+        EXPECT_EQ(SelectionWrites(), 1);
+        EXPECT_EQ(Refreshes(), 1);
+    }
+}
+
+TEST_P(PathsTest, EqualWaysTakeTheSecondWalk) {
+    // Six edges apart on the closed row both ways are seven vertices long: the second walk's
+    // way is chosen whatever `longer` says. The second walk leaves the first vertex along the
+    // second row edge of its edge list.
+    for (bool longer : {false, true}) {
+        SCOPED_TRACE(longer);
+        Build(MakeCylinder(S, 2, false), 1);
+        const int a = CylVert(S, 0, 1), b = CylVert(S, 6, 1);
+        Select(1, Bits(mesh().numv, {a, b}));
+        std::vector<int> rowNeighbours;
+        const Tab<int>& edges = mesh().vedg[static_cast<size_t>(a)];
+        for (int k = 0; k < edges.Count(); ++k) {
+            const int other = mesh().e[static_cast<size_t>(edges[k])].OtherVert(a);
+            if (other == CylVert(S, 1, 1) || other == CylVert(S, -1, 1)) rowNeighbours.push_back(other);
+        }
+        ASSERT_EQ(rowNeighbours.size(), 2u);
+        const int direction = rowNeighbours[1] == CylVert(S, 1, 1) ? 1 : -1;
+        BitArray want(mesh().numv);
+        for (int i = 0; i <= 6; ++i) want.Set(CylVert(S, i * direction, 1));
+        EXPECT_EQ(Call(MeshWStepLoop, {Bool(false), Bool(longer)}), &ok);
+        EXPECT_EQ(Indices(Selected(1)), Indices(want));
+    }
+}
+
+TEST_P(PathsTest, NoWalkReachingTheSecondRewritesTheSelection) {
+    const std::vector<Case> cases = {
+        {"edges of two different rows", [] { return MakeQuadGrid(W, W); }, 2,
+         EdgesOf({{Gv(1, 3), Gv(2, 3)}, {Gv(1, 5), Gv(2, 5)}}), false, false, nullptr},
+        // Two spokes of a pole of five edges: the walks stop at the pole.
+        {"two spokes of a pole", [] { return MakePole(5); }, 2, EdgesOf({{0, 1}, {0, 5}}), false, false, nullptr},
+        {"two spokes of a pole across n-gons", [] { return MakePole(5); }, 2, EdgesOf({{0, 1}, {0, 5}}), true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(c.make(), c.level);
+        const BitArray before = c.selected(mesh());
+        Select(c.level, before);
+        EXPECT_EQ(Call(MeshWStepLoop, {Bool(c.acrossNgons), Bool(c.longer)}), &ok);
+        EXPECT_EQ(Indices(Selected(c.level)), Indices(before));
+        EXPECT_EQ(SelectionWrites(), 1);
+        EXPECT_EQ(Refreshes(), 1);
+    }
+}
+
+TEST_P(PathsTest, UndefinedPathsWriteAndRefreshNothing) {
+    const std::vector<Case> cases = {
+        {"one vertex", [] { return MakeQuadGrid(W, W); }, 1, VertsOf({Gv(2, 2)}), false, false, nullptr},
+        {"three vertices", [] { return MakeQuadGrid(W, W); }, 1, VertsOf({Gv(1, 3), Gv(2, 3), Gv(4, 3)}), false, false, nullptr},
+        {"no edge", [] { return MakeQuadGrid(W, W); }, 2, [](const MNMesh& m) { return BitArray(m.nume); }, false, false, nullptr},
+        {"three faces", [] { return MakeQuadGrid(W, W); }, 3, FacesOf({1, 2, 3}), false, false, nullptr},
+        {"vertices on no common loop", [] { return MakeQuadGrid(W, W); }, 1, VertsOf({Gv(1, 1), Gv(3, 4)}), false, false, nullptr},
+        {"hexagon corners without crossing n-gons", GridWithHexagon, 1, VertsOf({6, 8}), false, false, nullptr},
+        {"faces on no common ring", [] { return MakeQuadGrid(W, W); }, 3, FacesOf({W + 1, 4 * W + 3}), false, false, nullptr},
+        // The triangle is the first face and has only one side in the ring.
+        {"from a triangle", [] { return RowWithTriangle(3, true); }, 3, FacesOf({0, 2}), false, false, nullptr},
+        {"isolated vertices", [] { return VerticesOnly(3); }, 1, VertsOf({0, 2}), false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(c.make(), c.level);
+        const BitArray before = c.selected(mesh());
+        Select(c.level, before);
+        EXPECT_EQ(Call(MeshWStepLoop, {Bool(false), Bool(false)}), &undefined);
+        EXPECT_EQ(Indices(Selected(c.level)), Indices(before));
+        EXPECT_EQ(SelectionWrites(), 0);
+        EXPECT_EQ(Refreshes(), 0);
+    }
+}
+
+TEST_P(PathsTest, ObjectLevelOnlyRefreshes) {
+    Build(MakeQuadGrid(W, W), 0);
+    Select(1, Bits(mesh().numv, {Gv(1, 3), Gv(4, 3)}));
+    EXPECT_EQ(Call(MeshWStepLoop, {Bool(false), Bool(false)}), &ok);
+    EXPECT_EQ(Selected(1).NumberSet(), 2);
+    EXPECT_EQ(SelectionWrites(), 0);
+    EXPECT_EQ(Refreshes(), 1);
+}
+
+TEST_P(PathsTest, ArgumentsAreConvertedAtEveryLevelButNotWithoutAnObject) {
+    for (int level = 0; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        Build(MakeQuadGrid(W, W), level);
+        EXPECT_THROW(Call(MeshWStepLoop, {Int(0), Bool(false)}), ConversionError);
+        EXPECT_THROW(Call(MeshWStepLoop, {Bool(false), new String("no")}), ConversionError);
+        EXPECT_EQ(Refreshes(), 0);
+    }
+    Build(MakeQuadGrid(W, W), 1);
+    HostCtlClearSelection();
+    EXPECT_EQ(Call(MeshWStepLoop, {Int(0), Int(0)}), &undefined);
+}
+
+TEST_P(PathsTest, UndoRestoresTheSelection) {
+    Build(MakeQuadGrid(W, W), 1);
+    HostCtlBeginHold();
+    const BitArray before = Bits(mesh().numv, {Gv(1, 3), Gv(4, 3)});
+    Select(1, before);
+    EXPECT_EQ(Call(MeshWStepLoop, {Bool(false), Bool(false)}), &ok);
+    int records = 0;
+    for (RestoreObj* r : HostCtlHeldRecords())
+        if (dynamic_cast<MeshWSelectRestore*>(r)) ++records;
+    EXPECT_EQ(records, IsModifier() ? 0 : 1);
+    HostCtlAcceptHold("Step loop");
+    EXPECT_EQ(Selected(1).NumberSet(), 4);
+    ASSERT_TRUE(HostCtlUndo());
+    EXPECT_EQ(Indices(Selected(1)), Indices(before));
+}
+
+TEST_P(PathsTest, ThroughScriptText) {
+    Build(MakeQuadGrid(W, W), 3);
+    Select(3, Bits(mesh().numf, {2 * W + 1, 2 * W + 4}));
+    Value* result = nullptr;
+    ASSERT_TRUE(ExecuteMAXScriptScript("MeshWStepLoop false true", false, &result));
+    EXPECT_EQ(result, &ok);
+    EXPECT_EQ(Indices(Selected(3)), Indices(Bits(mesh().numf, {2 * W + 1, 2 * W + 2, 2 * W + 3, 2 * W + 4})));
+    // Two arguments are needed.
+    EXPECT_FALSE(ExecuteMAXScriptScript("MeshWStepLoop false", true));
+}
+
+SELTEST_BOTH_KINDS(PathsTest);
+
+}  // namespace
