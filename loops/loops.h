@@ -72,8 +72,9 @@ Value* MeshWPaintConnect(Value** args, int count);
 // (forward: Boolean) -> ok. Edge level only (elsewhere nothing changes, no refresh). Each selected
 // inner edge p-q in turn is removed and the corners after p and after q (before them when not
 // forward) in the merged face are connected; the spun edges become the edge selection (open
-// edges, edges gone by then and edges the host keeps add none). Editable Poly: a level-2 select record first while holding, then
-// ApplySelection and a refresh; modifier: selection written, level restored.
+// edges, edges gone by then and edges the host keeps add none). Editable Poly: a level-2 select
+// record first while holding, then ApplySelection and a refresh; modifier: selection written,
+// level restored.
 Value* MeshWSpinEdge(Value** args, int count);
 // (noLoop: Boolean) -> ok at every level. Removes edges, grown to their loops unless noLoop:
 // vertex level the edges between selected vertices, edge level the selected edges, face level
