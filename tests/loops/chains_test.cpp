@@ -261,6 +261,37 @@ TEST_P(ChainSkeletonTest, ExpandFirstGrowsToLoopsAndWritesWithoutRefresh) {
     }
 }
 
+// A 4 x 2 grid whose cells are merged in pairs into hexagons: vertex (i, j) = 5 j + i. Every
+// inner edge (the row y = 1 and the column x = 2) lies between two hexagons. From the edge
+// (0, 1)-(1, 1) the host's loop stops at once (vertex (1, 1) has two edges); across n-gons it
+// spreads over all six inner edges.
+TEST_P(ChainSkeletonTest, ExpandFirstAcrossNgonsFollowsTheNgonRegion) {
+    std::vector<Point3> pts;
+    for (int j = 0; j <= 2; ++j)
+        for (int i = 0; i <= 4; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+    auto vid = [](int i, int j) { return 5 * j + i; };
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 4; i += 2)
+            faces.push_back({vid(i, j), vid(i + 1, j), vid(i + 2, j), vid(i + 2, j + 1), vid(i + 1, j + 1), vid(i, j + 1)});
+    MNMesh hex;
+    ASSERT_TRUE(hex.Build(pts, faces));
+    const int seed = EdgeOf(hex, vid(0, 1), vid(1, 1));
+    const std::vector<int> region = {seed,
+                                     EdgeOf(hex, vid(1, 1), vid(2, 1)),
+                                     EdgeOf(hex, vid(2, 1), vid(3, 1)),
+                                     EdgeOf(hex, vid(3, 1), vid(4, 1)),
+                                     EdgeOf(hex, vid(2, 0), vid(2, 1)),
+                                     EdgeOf(hex, vid(2, 1), vid(2, 2))};
+    for (bool across : {false, true}) {
+        SCOPED_TRACE(across ? "across n-gons" : "host loops");
+        MNMesh& m = BuildWith(hex, {seed});
+        EXPECT_EQ(Call(MeshWRelaxLoop, {Bool(across), Bool(true)}), &ok);
+        EXPECT_EQ(SelectedEdges(m), EdgeSet(m, across ? region : std::vector<int>{seed}));
+        ExpectSound();
+    }
+}
+
 TEST_P(ChainSkeletonTest, WithoutExpandFirstTheSelectionStays) {
     const MNMesh grid = MakeQuadGrid(4, 2);
     const std::vector<int> one = {EdgeOf(grid, GridVert(4, 1, 1), GridVert(4, 2, 1))};
