@@ -32,7 +32,9 @@
 #include "hostctl/script.h"
 #include "hostctl/view.h"
 #include "obj_file.h"
+#include "camera.h"
 #include "options.h"
+#include "output.h"
 #include "samples.h"
 
 namespace {
@@ -135,44 +137,6 @@ bool SetUpSelection(const Options& opt, const HostCtlEditScene& scene, std::stri
     return true;
 }
 
-// Points viewport 0 at the mesh: by default a perspective camera from the front right, above,
-// far enough back that the bounding sphere fills the view.
-bool SetUpCamera(const CameraOptions& c, const MNMesh& mesh, std::string* error) {
-    Point3 lo(0.0f, 0.0f, 0.0f), hi(0.0f, 0.0f, 0.0f);
-    bool any = false;
-    for (int i = 0; i < mesh.numv; ++i) {
-        if (mesh.V(i)->GetFlag(MN_DEAD)) continue;
-        const Point3& p = mesh.P(i);
-        if (!any) lo = hi = p;
-        lo = Point3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi = Point3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-        any = true;
-    }
-    const Point3 centre = (lo + hi) * 0.5f;
-    float radius = (hi - lo).Length() * 0.5f;
-    if (!(radius > 1e-6f)) radius = 1.0f;
-
-    HostCtlCamera cam;
-    cam.perspective = c.orthoWidth <= 0.0f;
-    cam.fov = c.fovDegrees * kPi / 180.0f;
-    if (!cam.perspective) cam.orthoWidth = c.orthoWidth;
-    const Point3 target = c.hasTarget ? c.target : centre;
-    Point3 eye = c.eye;
-    if (!c.hasEye) {
-        // The narrower of the two fields of view decides the distance.
-        const float aspect = static_cast<float>(c.height) / static_cast<float>(c.width);
-        const float half = std::atan(std::tan(cam.fov * 0.5f) * std::min(1.0f, aspect));
-        const float distance = radius / std::sin(half) * 1.05f;
-        eye = target + Point3(1.0f, -1.4f, 0.9f).Normalize() * (cam.perspective ? distance : 4.0f * radius);
-    }
-    cam.cameraTM = HostCtlLookAt(eye, target, Point3(0.0f, 0.0f, 1.0f));
-    if (!HostCtlSetViewportSize(0, c.width, c.height) || !HostCtlSetViewportCamera(0, cam)) {
-        *error = "the viewport refused the camera";
-        return false;
-    }
-    return true;
-}
-
 // Runs one script (file or text), each top-level statement inside an undo hold of its own: kept
 // when the statement succeeds, cancelled (its changes undone) when it fails.
 bool RunScript(const ScriptSource& src, std::string* error) {
@@ -232,28 +196,6 @@ MNMesh* EditedMesh(EditPolyModifier** modifier) {
         return mod->MeshQuiet();
     }
     return nullptr;
-}
-
-bool WriteOutputs(const std::string& dir, const MNMesh& mesh, std::string* error) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir)) {
-        *error = dir + ": cannot create the output folder" + (ec ? ": " + ec.message() : std::string());
-        return false;
-    }
-    const std::string objPath = (std::filesystem::path(dir) / "mesh.obj").string();
-    if (!WriteObjMesh(mesh, objPath, error)) return false;
-    PrintText("wrote " + objPath + "\n");
-    const std::vector<HostCtlShownBitmap> shown = HostCtlShownBitmaps();
-    for (size_t i = 0; i < shown.size(); ++i) {
-        const std::string png = (std::filesystem::path(dir) / ("bitmap" + std::to_string(i + 1) + ".png")).string();
-        if (!HostCtlSaveShownBitmap(static_cast<int>(i), png)) {
-            *error = png + ": write failed";
-            return false;
-        }
-        PrintText("wrote " + png + " (" + shown[i].title + ")\n");
-    }
-    return true;
 }
 
 int Run(const Options& opt) {
@@ -327,9 +269,14 @@ int Run(const Options& opt) {
     if (modifier && modifier->PendingCount() > 0)
         std::fprintf(stderr, "mwhost: warning: %d modifier operations were queued and not committed\n",
                      modifier->PendingCount());
-    if (!opt.outDir.empty() && !WriteOutputs(opt.outDir, *result, &error)) {
-        Fail(error);
-        return kRunFailed;
+    if (!opt.outDir.empty()) {
+        std::vector<std::string> written;
+        const bool good = WriteOutputs(opt.outDir, *result, &written, &error);
+        for (const std::string& w : written) PrintText("wrote " + w + "\n");
+        if (!good) {
+            Fail(error);
+            return kRunFailed;
+        }
     }
     PrintText(SummaryLine(CountMesh(*result)) + "\n");
     return 0;

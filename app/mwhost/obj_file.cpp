@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <streambuf>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,64 +36,69 @@ struct ObjLines {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Splits [b, e) at blanks.
-std::vector<std::string> Tokens(const char* b, const char* e) {
-    std::vector<std::string> out;
+std::vector<std::string_view> Tokens(const char* b, const char* e) {
+    std::vector<std::string_view> out;
     while (b < e) {
         while (b < e && IsBlank(*b)) ++b;
         const char* s = b;
         while (b < e && !IsBlank(*b)) ++b;
-        if (b > s) out.emplace_back(s, b);
+        if (b > s) out.emplace_back(s, static_cast<size_t>(b - s));
     }
     return out;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 // A decimal number as the reader takes it: sign, digits with an optional fraction (or a leading
 // point), an optional exponent. Nothing else (no hexadecimal, inf or nan, no trailing text).
-bool IsNumber(const std::string& t) {
+bool IsNumber(std::string_view t) {
     size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     size_t digits = 0;
-    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+    while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+        while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
     }
     if (digits == 0) return false;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
         size_t exp = 0;
-        while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++exp;
+        while (i < t.size() && IsDigit(t[i])) ++i, ++exp;
         if (exp == 0) return false;
     }
     return i == t.size();
 }
 
 // A non-zero integer index within the int range.
-bool IsIndex(const std::string& t) {
+bool IsIndex(std::string_view t) {
     size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     if (i == t.size()) return false;
-    for (size_t k = i; k < t.size(); ++k)
-        if (!std::isdigit(static_cast<unsigned char>(t[k]))) return false;
-    errno = 0;
-    const long long v = std::strtoll(t.c_str(), nullptr, 10);
-    return errno == 0 && v != 0 && v >= -static_cast<long long>(INT_MAX) && v <= INT_MAX;
+    long long v = 0;
+    for (; i < t.size(); ++i) {
+        if (!IsDigit(t[i])) return false;
+        v = v * 10 + (t[i] - '0');
+        if (v > INT_MAX) return false;
+    }
+    return v != 0;
 }
 
 // One face corner: "v", "v/t", "v//n" or "v/t/n".
-bool IsCorner(const std::string& t) {
-    std::vector<std::string> parts;
-    size_t pos = 0;
+bool IsCorner(std::string_view t) {
+    std::string_view parts[3];
+    size_t n = 0, pos = 0;
     while (true) {
         const size_t slash = t.find('/', pos);
-        parts.push_back(t.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos));
-        if (slash == std::string::npos) break;
+        if (n == 3) return false;
+        parts[n++] = t.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+        if (slash == std::string_view::npos) break;
         pos = slash + 1;
     }
-    if (parts.size() > 3 || !IsIndex(parts[0])) return false;
-    if (parts.size() == 2) return IsIndex(parts[1]);
-    if (parts.size() == 3) return (parts[1].empty() || IsIndex(parts[1])) && IsIndex(parts[2]);
+    if (!IsIndex(parts[0])) return false;
+    if (n == 2) return IsIndex(parts[1]);
+    if (n == 3) return (parts[1].empty() || IsIndex(parts[1])) && IsIndex(parts[2]);
     return true;
 }
 
@@ -122,13 +127,13 @@ bool ScanLines(const std::string& path, const std::string& text, ObjLines* out, 
         while (b < e && IsBlank(*b)) ++b;
         if (e - b < 2 || !IsBlank(b[1])) continue;
         if (b[0] == 'v') {
-            std::vector<std::string> t = Tokens(b + 2, e);
+            std::vector<std::string_view> t = Tokens(b + 2, e);
             // A trailing comment on a vertex line is harmless to the reader.
-            const auto comment = std::find_if(t.begin(), t.end(), [](const std::string& s) { return s[0] == '#'; });
+            const auto comment = std::find_if(t.begin(), t.end(), [](std::string_view s) { return s[0] == '#'; });
             t.erase(comment, t.end());
-            for (const std::string& s : t)
+            for (std::string_view s : t)
                 if (!IsNumber(s)) {
-                    *error = At(path, line) + "vertex coordinate \"" + s + "\" is not a number";
+                    *error = At(path, line) + "vertex coordinate \"" + std::string(s) + "\" is not a number";
                     return false;
                 }
             if (t.size() < 3 || t.size() > 7) {
@@ -137,10 +142,10 @@ bool ScanLines(const std::string& path, const std::string& text, ObjLines* out, 
             }
             out->vertexLines.push_back(line);
         } else if (b[0] == 'f') {
-            const std::vector<std::string> t = Tokens(b + 2, e);
-            for (const std::string& s : t)
+            const std::vector<std::string_view> t = Tokens(b + 2, e);
+            for (std::string_view s : t)
                 if (!IsCorner(s)) {
-                    *error = At(path, line) + "face corner \"" + s +
+                    *error = At(path, line) + "face corner \"" + std::string(s) +
                              "\" is not a vertex index (a non-zero integer, optionally with /texture/normal indices)";
                     return false;
                 }

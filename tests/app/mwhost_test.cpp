@@ -387,6 +387,10 @@ const ErrorCase kErrors[] = {
     {"NothingToDo", {}, 2, "nothing to do"},
     {"BadUndoCount", {"--sample", "grid", "--undo", "-1"}, 2, "option --undo: expected a number of steps"},
     {"NotAPlugin", {"--dlx", "@/bad.obj", "--info"}, 1, "cannot load the plug-in"},
+    {"BadCameraEye", {"--sample", "grid", "--camera-eye", "1,2"}, 2, "option --camera-eye: expected X,Y,Z, got \"1,2\""},
+    {"BadFieldOfView", {"--sample", "grid", "--camera-fov", "180"}, 2, "option --camera-fov: expected degrees between 0 and 180"},
+    {"BadViewport", {"--sample", "grid", "--viewport", "0x10"}, 2, "option --viewport: expected WIDTHxHEIGHT, each 1..8192"},
+    {"OutputFolderIsAFile", {"--sample", "grid", "--out", "@/bad.obj"}, 1, "@/bad.obj: cannot create the output folder"},
 };
 
 class MwhostErrorTest : public MwhostTest, public ::testing::WithParamInterface<ErrorCase> {};
@@ -406,7 +410,7 @@ TEST_P(MwhostErrorTest, FailsClearlyAndWritesNothing) {
     // Runs that reach the scene are asked to write their output; none may.
     const bool hasMesh = std::find(args.begin(), args.end(), "--sample") != args.end() ||
                          std::find(args.begin(), args.end(), "--obj") != args.end();
-    if (hasMesh) args.insert(args.end(), {"--out", Out()});
+    if (hasMesh && std::find(args.begin(), args.end(), "--out") == args.end()) args.insert(args.end(), {"--out", Out()});
     const ProgramRun run = Run(args);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_NE(run.err.find("mwhost: " + expand(c.message)), std::string::npos) << run.err;
