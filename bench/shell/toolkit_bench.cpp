@@ -1,37 +1,101 @@
-// Loops across n-gons and loop runs on large meshes.
+// The toolkit on large meshes: whole-set conversions, growth and shrink, strict conversion and
+// set algebra; loops across n-gons and loop runs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "shell/toolkit.h"
+#include "support/mesh/builders.h"
 
 namespace {
 
-// Closed torus of ring x tube quads (every vertex of valence 4): vertex (i, j) = i * tube + j.
-MNMesh Torus(int ring, int tube) {
-    std::vector<Point3> pts;
-    pts.reserve(static_cast<size_t>(ring) * static_cast<size_t>(tube));
-    for (int i = 0; i < ring; ++i)
-        for (int j = 0; j < tube; ++j) {
-            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(ring);
-            const float b = 6.2831853f * static_cast<float>(j) / static_cast<float>(tube);
-            const float r = 2.0f + 0.5f * std::cos(b);
-            pts.emplace_back(r * std::cos(a), r * std::sin(a), 0.5f * std::sin(b));
-        }
-    std::vector<std::vector<int>> faces;
-    faces.reserve(static_cast<size_t>(ring) * static_cast<size_t>(tube));
-    for (int i = 0; i < ring; ++i)
-        for (int j = 0; j < tube; ++j) {
-            const int i1 = (i + 1) % ring, j1 = (j + 1) % tube;
-            faces.push_back({i * tube + j, i1 * tube + j, i1 * tube + j1, i * tube + j1});
-        }
-    MNMesh m;
-    m.Build(pts, faces);
-    return m;
+// Side of a square mesh with about `faces` faces.
+int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
+
+// ---- whole-set operations ------------------------------------------------------------------------
+// On a shared torus of about range(0) faces, from a set of about range(1) percent of the level's
+// elements spread evenly over the mesh.
+
+const MNMesh& SharedTorus(int64_t faces) {
+    static std::map<int64_t, MNMesh> cache;
+    auto it = cache.find(faces);
+    if (it == cache.end()) it = cache.emplace(faces, MakeTorus(Side(faces), Side(faces))).first;
+    return it->second;
 }
+
+int LevelCount(const MNMesh& m, int level) { return level == 1 ? m.numv : level == 2 ? m.nume : m.numf; }
+
+BitArray Spread(int count, int64_t percent) {
+    BitArray s(count);
+    const int step = static_cast<int>(100 / percent);
+    for (int i = 0; i < count; i += step) s.Set(i);
+    return s;
+}
+
+void Densities(benchmark::internal::Benchmark* b) {
+    b->Args({1000000, 1})->Args({1000000, 50})->Unit(benchmark::kMillisecond);
+}
+
+void BM_Conversion(benchmark::State& state, BitArray (*convert)(const MNMesh&, const BitArray&), int from) {
+    const MNMesh& m = SharedTorus(state.range(0));
+    const BitArray sel = Spread(LevelCount(m, from), state.range(1));
+    for (auto _ : state) benchmark::DoNotOptimize(convert(m, sel));
+}
+BENCHMARK_CAPTURE(BM_Conversion, EdgesToVerts, EdgesToVerts, 2)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Conversion, FacesToVerts, FacesToVerts, 3)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Conversion, VertsToEdges, VertsToEdges, 1)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Conversion, FacesToEdges, FacesToEdges, 3)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Conversion, EdgesToFaces, EdgesToFaces, 2)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Conversion, VertsToFaces, VertsToFaces, 1)->Apply(Densities);
+
+void BM_Grow(benchmark::State& state, int level) {
+    const MNMesh& m = SharedTorus(state.range(0));
+    const BitArray sel = Spread(LevelCount(m, level), state.range(1));
+    for (auto _ : state) benchmark::DoNotOptimize(GrowSelection(level, m, sel));
+}
+BENCHMARK_CAPTURE(BM_Grow, Verts, 1)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Grow, Edges, 2)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Grow, Faces, 3)->Apply(Densities);
+
+void BM_Shrink(benchmark::State& state, int level) {
+    const MNMesh& m = SharedTorus(state.range(0));
+    // The grown set, so that there is an inside to keep.
+    const BitArray sel = GrowSelection(level, m, Spread(LevelCount(m, level), state.range(1)));
+    for (auto _ : state) benchmark::DoNotOptimize(ShrinkSelection(level, m, sel));
+}
+BENCHMARK_CAPTURE(BM_Shrink, Verts, 1)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Shrink, Edges, 2)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Shrink, Faces, 3)->Apply(Densities);
+
+void BM_Strict(benchmark::State& state, int from, int to) {
+    const MNMesh& m = SharedTorus(state.range(0));
+    const BitArray sel = Spread(LevelCount(m, from), state.range(1));
+    for (auto _ : state) benchmark::DoNotOptimize(ConvertSelectionStrict(from, to, m, sel));
+}
+BENCHMARK_CAPTURE(BM_Strict, VertsToEdges, 1, 2)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Strict, VertsToFaces, 1, 3)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Strict, EdgesToVerts, 2, 1)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Strict, EdgesToFaces, 2, 3)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Strict, FacesToVerts, 3, 1)->Apply(Densities);
+BENCHMARK_CAPTURE(BM_Strict, FacesToEdges, 3, 2)->Apply(Densities);
+
+// Two edge sets of the 1M-face torus; the second one is `shorter` elements shorter.
+void BM_Algebra(benchmark::State& state, BitArray (*op)(const BitArray&, const BitArray&)) {
+    const MNMesh& m = SharedTorus(1000000);
+    const BitArray a = Spread(m.nume, 50);
+    const BitArray b = Spread(m.nume - static_cast<int>(state.range(0)), 1);
+    for (auto _ : state) benchmark::DoNotOptimize(op(a, b));
+}
+BENCHMARK_CAPTURE(BM_Algebra, Combine, CombineSelections)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Algebra, Subtract, SubtractSelection)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Algebra, Intersect, IntersectSelections)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// ---- loops across n-gons and loop runs ---------------------------------------------------------
 
 // An open w x h grid whose cells are merged in pairs along x into hexagons (w even): every inner
 // edge lies between two hexagons, so the n-gon growth covers the whole mesh.
@@ -49,9 +113,6 @@ MNMesh HexagonGrid(int w, int h) {
     m.Build(pts, faces);
     return m;
 }
-
-// Side of a square mesh with about `faces` faces.
-int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
 
 void BM_SelectLoopAcrossNgonsWholeRegion(benchmark::State& state) {
     HostTraceSetEnabled(false);
@@ -74,7 +135,7 @@ BENCHMARK(BM_SelectLoopAcrossNgonsWholeRegion)->Arg(100000)->Arg(1000000)->Unit(
 void BM_SelectLoopAcrossNgonsQuadLoop(benchmark::State& state) {
     HostTraceSetEnabled(false);
     const int side = Side(state.range(0));
-    const MNMesh m = Torus(side, side);
+    const MNMesh m = MakeTorus(side, side);
     for (auto _ : state) {
         BitArray edges(m.nume);
         edges.Set(m.nume / 2);
@@ -90,7 +151,7 @@ BENCHMARK(BM_SelectLoopAcrossNgonsQuadLoop)->Arg(100000)->Arg(1000000)->Unit(ben
 void BM_SplitEdgesIntoLoopRunsLoops(benchmark::State& state) {
     HostTraceSetEnabled(false);
     const int side = Side(state.range(0));
-    const MNMesh m = Torus(side, side);
+    const MNMesh m = MakeTorus(side, side);
     BitArray sel(m.nume);
     for (int i = 0; i < side; i += side / 20) {
         BitArray one(m.nume);
@@ -119,7 +180,7 @@ BENCHMARK(BM_SplitEdgesIntoLoopRunsLoops)
 void BM_SplitEdgesIntoLoopRunsShortRuns(benchmark::State& state) {
     HostTraceSetEnabled(false);
     const int side = Side(state.range(0));
-    const MNMesh m = Torus(side, side);
+    const MNMesh m = MakeTorus(side, side);
     BitArray loop(m.nume);
     loop.Set(m.FindEdgeFromVertToVert(0, 1));
     m.SelectEdgeLoop(loop);
@@ -142,8 +203,11 @@ void BM_SplitEdgesIntoLoopRunsShortRuns(benchmark::State& state) {
 BENCHMARK(BM_SplitEdgesIntoLoopRunsShortRuns)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Every third edge of an all-hexagon mesh selected across n-gons: the whole mesh is one n-gon
-// region and the runs are many short walks inside it.
-void BM_SplitEdgesIntoLoopRunsNgonRegion(benchmark::State& state) {
+// region and the runs are many short walks inside it. `split` gives the runs as edge sets or as
+// edge lists (no full edge set per run).
+template <typename Run>
+void SplitNgonRegion(benchmark::State& state,
+                     std::vector<Run> (*split)(const MNMesh&, const BitArray&, int)) {
     HostTraceSetEnabled(false);
     const int side = Side(state.range(0));
     const MNMesh m = HexagonGrid(side * 2, side);
@@ -151,32 +215,21 @@ void BM_SplitEdgesIntoLoopRunsNgonRegion(benchmark::State& state) {
     for (int e = 0; e < m.nume; e += 3) sel.Set(e);
     size_t runs = 0;
     for (auto _ : state) {
-        const std::vector<BitArray> r = SplitEdgesIntoLoopRuns(m, sel, 1);
-        runs = r.size();
+        runs = split(m, sel, 1).size();
         benchmark::DoNotOptimize(runs);
     }
     state.counters["faces"] = m.numf;
     state.counters["runs"] = static_cast<double>(runs);
     HostTraceSetEnabled(true);
 }
+
+void BM_SplitEdgesIntoLoopRunsNgonRegion(benchmark::State& state) {
+    SplitNgonRegion(state, SplitEdgesIntoLoopRuns);
+}
 BENCHMARK(BM_SplitEdgesIntoLoopRunsNgonRegion)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The same selection, runs as edge lists: no full edge set per run.
 void BM_SplitEdgesIntoLoopRunListsNgonRegion(benchmark::State& state) {
-    HostTraceSetEnabled(false);
-    const int side = Side(state.range(0));
-    const MNMesh m = HexagonGrid(side * 2, side);
-    BitArray sel(m.nume);
-    for (int e = 0; e < m.nume; e += 3) sel.Set(e);
-    size_t runs = 0;
-    for (auto _ : state) {
-        const std::vector<std::vector<int>> r = SplitEdgesIntoLoopRunLists(m, sel, 1);
-        runs = r.size();
-        benchmark::DoNotOptimize(runs);
-    }
-    state.counters["faces"] = m.numf;
-    state.counters["runs"] = static_cast<double>(runs);
-    HostTraceSetEnabled(true);
+    SplitNgonRegion(state, SplitEdgesIntoLoopRunLists);
 }
 BENCHMARK(BM_SplitEdgesIntoLoopRunListsNgonRegion)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
