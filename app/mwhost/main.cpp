@@ -7,16 +7,12 @@
 // 2 a bad command line.
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "host/core/bitarray.h"
 #include "host/core/random.h"
@@ -24,18 +20,18 @@
 #include "host/mesh/mnmesh.h"
 #include "host/scene/edit_poly_modifier.h"
 #include "host/scene/editable_poly.h"
-#include "host/script/value.h"
 #include "host/script/execute.h"
+#include "host/script/value.h"
 #include "host/undo/hold.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/script.h"
-#include "hostctl/view.h"
-#include "obj_file.h"
 #include "camera.h"
+#include "obj_file.h"
 #include "options.h"
 #include "output.h"
 #include "samples.h"
+#include "text_file.h"
 
 namespace {
 
@@ -73,31 +69,6 @@ std::string Excerpt(const std::string& source) {
     const bool cut = s.size() > 72 || s.size() < source.size();
     if (s.size() > 72) s.resize(72);
     return cut ? s + " ..." : s;
-}
-
-bool ReadTextFile(const std::string& path, std::string* text, std::string* error) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        *error = path + ": no such file";
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        *error = path + ": not a regular file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot be opened";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        *error = path + ": read failed";
-        return false;
-    }
-    *text = buffer.str();
-    return true;
 }
 
 // A node name from a file or sample name: letters, digits and underscores, starting with a

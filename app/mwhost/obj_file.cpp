@@ -5,16 +5,12 @@
 
 #include "obj_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <streambuf>
 #include <string_view>
 #include <utility>
@@ -22,6 +18,7 @@
 
 #include "host/core/geom.h"
 #include "host/mesh/mnmesh.h"
+#include "text_file.h"
 
 namespace {
 
@@ -226,27 +223,8 @@ bool Live(unsigned flags) { return (flags & MN_DEAD) == 0; }
 }  // namespace
 
 bool ReadObjMesh(const std::string& path, MNMesh* mesh, std::string* error) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        *error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        *error = path + ": not a regular file";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot be opened";
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        *error = path + ": read failed";
-        return false;
-    }
-    const std::string text = buffer.str();
+    std::string text;
+    if (!ReadTextFile(path, &text, error)) return false;
 
     ObjLines lines;
     if (!ScanLines(path, text, &lines, error)) return false;

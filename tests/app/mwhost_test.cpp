@@ -372,7 +372,7 @@ const ErrorCase kErrors[] = {
     {"UnknownFunction", {"--sample", "grid:2,2", "@/fail.ms"}, 1,
      "@/fail.ms:3: script error in: MeshWNoSuchTool 2\n  -- Runtime error: Unknown name: MeshWNoSuchTool"},
     {"SyntaxError", {"--sample", "grid:2,2", "-e", "MeshWLoop ("}, 1, "-e: syntax error, nothing was run\n  -- Syntax error"},
-    {"MissingScript", {"--sample", "grid:2,2", "@/none.ms"}, 1, "@/none.ms: no such file"},
+    {"MissingScript", {"--sample", "grid:2,2", "@/none.ms"}, 1, "@/none.ms: No such file or directory"},
     {"UnknownOption", {"--sample", "grid:2,2", "--frobnicate"}, 2, "unknown option --frobnicate"},
     {"MissingValue", {"--sample", "grid:2,2", "--level"}, 2, "option --level needs a value"},
     {"BadLevel", {"--sample", "grid:2,2", "--level", "corner"}, 2, "option --level: expected object, vertex, edge or face"},

@@ -10,4 +10,5 @@ set(MW_APP_TEST_SOURCES
   ${PROJECT_SOURCE_DIR}/app/mwhost/obj_file.cpp
   ${PROJECT_SOURCE_DIR}/app/mwhost/output.cpp
   ${PROJECT_SOURCE_DIR}/app/mwhost/samples.cpp
+  ${PROJECT_SOURCE_DIR}/app/mwhost/text_file.cpp
 )
