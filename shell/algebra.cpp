@@ -42,57 +42,37 @@ BitArray IntersectSelections(const BitArray& a, const BitArray& b) {
 
 BitArray EdgesToVerts(const MNMesh& mesh, const BitArray& edges) {
     BitArray out(VertCount(mesh));
-    ForEachSet(edges, EdgeCount(mesh), [&](int i) {
-        const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-        SetIn(out, e.v1);
-        SetIn(out, e.v2);
-    });
+    ForEachSet(edges, EdgeCount(mesh), [&](int i) { AddEnds(mesh.e[static_cast<size_t>(i)], out); });
     return out;
 }
 
 BitArray FacesToVerts(const MNMesh& mesh, const BitArray& faces) {
     BitArray out(VertCount(mesh));
-    ForEachSet(faces, FaceCount(mesh), [&](int i) {
-        const MNFace& f = mesh.f[static_cast<size_t>(i)];
-        for (int k = 0, n = CornerCount(f); k < n; ++k) SetIn(out, f.vtx[k]);
-    });
+    ForEachSet(faces, FaceCount(mesh), [&](int i) { AddCorners(mesh.f[static_cast<size_t>(i)], out); });
     return out;
 }
 
 BitArray VertsToEdges(const MNMesh& mesh, const BitArray& verts) {
     BitArray out(EdgeCount(mesh));
-    ForEachSet(verts, VertCount(mesh), [&](int i) {
-        if (const Tab<int>* list = VertEdgeList(mesh, i))
-            for (int k = 0; k < list->Count(); ++k) SetIn(out, (*list)[k]);
-    });
+    ForEachSet(verts, VertCount(mesh), [&](int i) { AddListed(VertEdgeList(mesh, i), out); });
     return out;
 }
 
 BitArray FacesToEdges(const MNMesh& mesh, const BitArray& faces) {
     BitArray out(EdgeCount(mesh));
-    ForEachSet(faces, FaceCount(mesh), [&](int i) {
-        const MNFace& f = mesh.f[static_cast<size_t>(i)];
-        for (int k = 0, n = SideCount(f); k < n; ++k) SetIn(out, f.edg[k]);
-    });
+    ForEachSet(faces, FaceCount(mesh), [&](int i) { AddSides(mesh.f[static_cast<size_t>(i)], out); });
     return out;
 }
 
 BitArray EdgesToFaces(const MNMesh& mesh, const BitArray& edges) {
     BitArray out(FaceCount(mesh));
-    ForEachSet(edges, EdgeCount(mesh), [&](int i) {
-        const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-        SetIn(out, e.f1);
-        if (e.f2 != -1) SetIn(out, e.f2);
-    });
+    ForEachSet(edges, EdgeCount(mesh), [&](int i) { AddFaces(mesh.e[static_cast<size_t>(i)], out); });
     return out;
 }
 
 BitArray VertsToFaces(const MNMesh& mesh, const BitArray& verts) {
     BitArray out(FaceCount(mesh));
-    ForEachSet(verts, VertCount(mesh), [&](int i) {
-        if (const Tab<int>* list = VertFaceList(mesh, i))
-            for (int k = 0; k < list->Count(); ++k) SetIn(out, (*list)[k]);
-    });
+    ForEachSet(verts, VertCount(mesh), [&](int i) { AddListed(VertFaceList(mesh, i), out); });
     return out;
 }
 
@@ -100,52 +80,36 @@ BitArray VertsToFaces(const MNMesh& mesh, const BitArray& verts) {
 
 BitArray GetFaceVerts(const MNMesh& mesh, int face) {
     BitArray out(VertCount(mesh));
-    if (ValidFace(mesh, face)) {
-        const MNFace& f = mesh.f[static_cast<size_t>(face)];
-        for (int k = 0, n = CornerCount(f); k < n; ++k) SetIn(out, f.vtx[k]);
-    }
+    if (ValidFace(mesh, face)) AddCorners(mesh.f[static_cast<size_t>(face)], out);
     return out;
 }
 
 BitArray GetFaceEdges(const MNMesh& mesh, int face) {
     BitArray out(EdgeCount(mesh));
-    if (ValidFace(mesh, face)) {
-        const MNFace& f = mesh.f[static_cast<size_t>(face)];
-        for (int k = 0, n = SideCount(f); k < n; ++k) SetIn(out, f.edg[k]);
-    }
+    if (ValidFace(mesh, face)) AddSides(mesh.f[static_cast<size_t>(face)], out);
     return out;
 }
 
 BitArray GetVertEdges(const MNMesh& mesh, int vert) {
     BitArray out(EdgeCount(mesh));
-    if (const Tab<int>* list = VertEdgeList(mesh, vert))
-        for (int k = 0; k < list->Count(); ++k) SetIn(out, (*list)[k]);
+    AddListed(VertEdgeList(mesh, vert), out);
     return out;
 }
 
 BitArray GetVertFaces(const MNMesh& mesh, int vert) {
     BitArray out(FaceCount(mesh));
-    if (const Tab<int>* list = VertFaceList(mesh, vert))
-        for (int k = 0; k < list->Count(); ++k) SetIn(out, (*list)[k]);
+    AddListed(VertFaceList(mesh, vert), out);
     return out;
 }
 
 BitArray GetEdgeVerts(const MNMesh& mesh, int edge) {
     BitArray out(VertCount(mesh));
-    if (ValidEdge(mesh, edge)) {
-        const MNEdge& e = mesh.e[static_cast<size_t>(edge)];
-        SetIn(out, e.v1);
-        SetIn(out, e.v2);
-    }
+    if (ValidEdge(mesh, edge)) AddEnds(mesh.e[static_cast<size_t>(edge)], out);
     return out;
 }
 
 BitArray GetEdgeFaces(const MNMesh& mesh, int edge) {
     BitArray out(FaceCount(mesh));
-    if (ValidEdge(mesh, edge)) {
-        const MNEdge& e = mesh.e[static_cast<size_t>(edge)];
-        SetIn(out, e.f1);
-        if (e.f2 != -1) SetIn(out, e.f2);
-    }
+    if (ValidEdge(mesh, edge)) AddFaces(mesh.e[static_cast<size_t>(edge)], out);
     return out;
 }

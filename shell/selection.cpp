@@ -37,25 +37,14 @@ BitArray GrowSelection(int level, const MNMesh& mesh, const BitArray& sel) {
             break;
         case 2: {
             const BitArray ends = EdgesToVerts(mesh, sel);
-            for (int i = 0; i < EdgeCount(mesh); ++i) {
-                if (Bit(sel, i)) continue;
-                const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-                if (Bit(ends, e.v1) || Bit(ends, e.v2)) SetIn(out, i);
-            }
+            for (int i = 0; i < EdgeCount(mesh); ++i)
+                if (!Bit(sel, i) && AnyEndIn(mesh.e[static_cast<size_t>(i)], ends)) SetIn(out, i);
             break;
         }
         case 3: {
             const BitArray corners = FacesToVerts(mesh, sel);
-            for (int i = 0; i < FaceCount(mesh); ++i) {
-                if (Bit(sel, i)) continue;
-                const MNFace& f = mesh.f[static_cast<size_t>(i)];
-                for (int k = 0, n = CornerCount(f); k < n; ++k) {
-                    if (Bit(corners, f.vtx[k])) {
-                        SetIn(out, i);
-                        break;
-                    }
-                }
-            }
+            for (int i = 0; i < FaceCount(mesh); ++i)
+                if (!Bit(sel, i) && AnyCornerIn(mesh.f[static_cast<size_t>(i)], corners)) SetIn(out, i);
             break;
         }
         default:
@@ -79,35 +68,19 @@ BitArray ShrinkSelection(int level, const MNMesh& mesh, const BitArray& sel) {
         case 2: {
             // Ends of the unset edges.
             BitArray rim(VertCount(mesh));
-            for (int i = 0; i < EdgeCount(mesh); ++i) {
-                if (Bit(sel, i)) continue;
-                const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-                SetIn(rim, e.v1);
-                SetIn(rim, e.v2);
-            }
-            for (int i = 0; i < EdgeCount(mesh); ++i) {
-                const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-                if (Bit(rim, e.v1) || Bit(rim, e.v2)) ClearIn(out, i);
-            }
+            for (int i = 0; i < EdgeCount(mesh); ++i)
+                if (!Bit(sel, i)) AddEnds(mesh.e[static_cast<size_t>(i)], rim);
+            for (int i = 0; i < EdgeCount(mesh); ++i)
+                if (AnyEndIn(mesh.e[static_cast<size_t>(i)], rim)) ClearIn(out, i);
             break;
         }
         case 3: {
             // Corners of the unset faces.
             BitArray rim(VertCount(mesh));
-            for (int i = 0; i < FaceCount(mesh); ++i) {
-                if (Bit(sel, i)) continue;
-                const MNFace& f = mesh.f[static_cast<size_t>(i)];
-                for (int k = 0, n = CornerCount(f); k < n; ++k) SetIn(rim, f.vtx[k]);
-            }
-            for (int i = 0; i < FaceCount(mesh); ++i) {
-                const MNFace& f = mesh.f[static_cast<size_t>(i)];
-                for (int k = 0, n = CornerCount(f); k < n; ++k) {
-                    if (Bit(rim, f.vtx[k])) {
-                        ClearIn(out, i);
-                        break;
-                    }
-                }
-            }
+            for (int i = 0; i < FaceCount(mesh); ++i)
+                if (!Bit(sel, i)) AddCorners(mesh.f[static_cast<size_t>(i)], rim);
+            for (int i = 0; i < FaceCount(mesh); ++i)
+                if (AnyCornerIn(mesh.f[static_cast<size_t>(i)], rim)) ClearIn(out, i);
             break;
         }
         default:

@@ -45,4 +45,32 @@ inline int FaceDegree(const MNMesh& m, int f) { return ValidFace(m, f) ? m.f[sta
 inline int CornerCount(const MNFace& f) { return std::max(0, std::min(f.deg, f.vtx.Count())); }
 inline int SideCount(const MNFace& f) { return std::max(0, std::min(f.deg, f.edg.Count())); }
 
+// Add the stored neighbours of one element to `out`; indices outside `out` are skipped.
+inline void AddCorners(const MNFace& f, BitArray& out) {
+    for (int k = 0, n = CornerCount(f); k < n; ++k) SetIn(out, f.vtx[k]);
+}
+inline void AddSides(const MNFace& f, BitArray& out) {
+    for (int k = 0, n = SideCount(f); k < n; ++k) SetIn(out, f.edg[k]);
+}
+inline void AddEnds(const MNEdge& e, BitArray& out) {
+    SetIn(out, e.v1);
+    SetIn(out, e.v2);
+}
+inline void AddFaces(const MNEdge& e, BitArray& out) {
+    SetIn(out, e.f1);
+    if (e.f2 != -1) SetIn(out, e.f2);
+}
+inline void AddListed(const Tab<int>* list, BitArray& out) {
+    if (list)
+        for (int k = 0; k < list->Count(); ++k) SetIn(out, (*list)[k]);
+}
+
+// Whether a corner of `f` (an end of `e`) is set in `verts`.
+inline bool AnyCornerIn(const MNFace& f, const BitArray& verts) {
+    for (int k = 0, n = CornerCount(f); k < n; ++k)
+        if (Bit(verts, f.vtx[k])) return true;
+    return false;
+}
+inline bool AnyEndIn(const MNEdge& e, const BitArray& verts) { return Bit(verts, e.v1) || Bit(verts, e.v2); }
+
 }  // namespace toolkit_detail
