@@ -183,7 +183,7 @@ const BitArray& ChainCall::VertexSelection() const {
 }
 
 Value* ShapeEdgeChains(Value** args, int count, const char* fn, bool worldSpace,
-                       const ChainShaper& shape) {
+                       const ChainShaper& shape, bool takesEven) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     MNMesh& mesh = *t.mesh;
@@ -204,6 +204,9 @@ Value* ShapeEdgeChains(Value** args, int count, const char* fn, bool worldSpace,
     BitArray edges;
     mesh.getEdgesByFlag(edges, MN_SEL);
     const bool expandFirst = ArgBool(args, count, 1, fn);
+    // The line tools read their third argument per chain; checking its type here, before the
+    // selection write, keeps a bad argument from leaving a half-done call behind.
+    if (takesEven) ArgBool(args, count, 2, fn);
     if (expandFirst) {
         if (!t.isModifier && theHold.Holding())
             theHold.Put(new MeshWSelectRestore(t.node, t.epoly, t.mesh, 2));

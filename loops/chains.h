@@ -119,4 +119,4 @@ bool SmoothLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccu
 // vertex writes prints "Error in setvert\n" to the listener and the call still returns `ok`.
 // Returns `undefined` without an edited object, without chains, or when `shape` says so.
 Value* ShapeEdgeChains(Value** args, int count, const char* fn, bool worldSpace,
-                       const ChainShaper& shape);
+                       const ChainShaper& shape, bool takesEven = false);

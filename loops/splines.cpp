@@ -171,9 +171,9 @@ Value* MeshWSpaceLoop(Value** args, int count) {
 }
 
 Value* MeshWCurveLoop(Value** args, int count) {
-    return ShapeEdgeChains(args, count, "MeshWCurveLoop", true, CurveLoopChain);
+    return ShapeEdgeChains(args, count, "MeshWCurveLoop", true, CurveLoopChain, true);
 }
 
 Value* MeshWStraightLoop(Value** args, int count) {
-    return ShapeEdgeChains(args, count, "MeshWStraightLoop", true, StraightLoopChain);
+    return ShapeEdgeChains(args, count, "MeshWStraightLoop", true, StraightLoopChain, true);
 }

@@ -147,12 +147,12 @@ bool NgonInnerEdge(const MNMesh& mesh, int edge) {
     return e.f2 != -1 && (FaceDegree(mesh, e.f1) > 4 || FaceDegree(mesh, e.f2) > 4);
 }
 
-// Grows `grown` (edge count, holding the seeds listed in `frontier`) breadth first through shared
-// end vertices over n-gon inner edges until nothing new is reached. Each step looks only at the
-// edges around the previous step's new edges.
-void GrowAcrossNgons(const MNMesh& mesh, BitArray& grown, std::vector<int> frontier) {
-    std::vector<char> seen(static_cast<size_t>(EdgeCount(mesh)), 0);
-    for (int e : frontier) seen[static_cast<size_t>(e)] = 1;
+// Breadth first from the edges in `frontier` through shared end vertices over n-gon inner edges:
+// every such edge met for which `isNew(c)` holds is claimed (`claim(c)`, which must make isNew
+// false) and the walk goes on from it. Each step looks only at the edges around the previous
+// step's new edges.
+template <typename IsNew, typename Claim>
+void WalkNgonInnerEdges(const MNMesh& mesh, std::vector<int> frontier, IsNew&& isNew, Claim&& claim) {
     std::vector<int> next;
     while (!frontier.empty()) {
         next.clear();
@@ -164,10 +164,8 @@ void GrowAcrossNgons(const MNMesh& mesh, BitArray& grown, std::vector<int> front
                 if (!list) continue;
                 for (int k = 0; k < list->Count(); ++k) {
                     const int c = (*list)[k];
-                    if (!ValidEdge(mesh, c) || seen[static_cast<size_t>(c)]) continue;
-                    if (!NgonInnerEdge(mesh, c)) continue;
-                    seen[static_cast<size_t>(c)] = 1;
-                    grown.Set(c);
+                    if (!ValidEdge(mesh, c) || !isNew(c) || !NgonInnerEdge(mesh, c)) continue;
+                    claim(c);
                     next.push_back(c);
                 }
             }
@@ -176,30 +174,26 @@ void GrowAcrossNgons(const MNMesh& mesh, BitArray& grown, std::vector<int> front
     }
 }
 
+// Grows `grown` (edge count, holding the seeds listed in `seeds`) over the n-gon inner edges
+// reachable from the seeds until nothing new is reached.
+void GrowAcrossNgons(const MNMesh& mesh, BitArray& grown, std::vector<int> seeds) {
+    std::vector<char> seen(static_cast<size_t>(EdgeCount(mesh)), 0);
+    for (int e : seeds) seen[static_cast<size_t>(e)] = 1;
+    WalkNgonInnerEdges(
+        mesh, std::move(seeds), [&](int c) { return !seen[static_cast<size_t>(c)]; },
+        [&](int c) {
+            seen[static_cast<size_t>(c)] = 1;
+            grown.Set(c);
+        });
+}
+
 // Labels with `id` every n-gon inner edge reachable from `seed` (itself one) through shared end
 // vertices over such edges: the growth of SelectLoopAcrossNgons from that one edge.
 void LabelNgonRegion(const MNMesh& mesh, int seed, int id, std::vector<int>& region) {
-    std::vector<int> frontier(1, seed), next;
     region[static_cast<size_t>(seed)] = id;
-    while (!frontier.empty()) {
-        next.clear();
-        for (int edge : frontier) {
-            const MNEdge& e = mesh.e[static_cast<size_t>(edge)];
-            const int ends[2] = {e.v1, e.v2};
-            for (int v : ends) {
-                const Tab<int>* list = VertEdgeList(mesh, v);
-                if (!list) continue;
-                for (int k = 0; k < list->Count(); ++k) {
-                    const int c = (*list)[k];
-                    if (!ValidEdge(mesh, c) || region[static_cast<size_t>(c)] >= 0) continue;
-                    if (!NgonInnerEdge(mesh, c)) continue;
-                    region[static_cast<size_t>(c)] = id;
-                    next.push_back(c);
-                }
-            }
-        }
-        frontier.swap(next);
-    }
+    WalkNgonInnerEdges(
+        mesh, std::vector<int>(1, seed), [&](int c) { return region[static_cast<size_t>(c)] < 0; },
+        [&](int c) { region[static_cast<size_t>(c)] = id; });
 }
 
 }  // namespace

@@ -271,16 +271,15 @@ TEST_P(LineLoopTest, ClosedChainGivesUndefinedAndMovesNothing) {
     }
 }
 
-// `even` is converted per chain after its curve is built: a wrong type raises the host's
-// conversion error after the grown selection has been written, with nothing moved and the
-// temporary shape released.
-TEST_P(LineLoopTest, WrongEvenTypeRaisesAfterTheSelectionWrite) {
+// A wrong type for `even` raises the host's conversion error before anything is written: the
+// selection stays as it was, nothing moves and no temporary shape is left.
+TEST_P(LineLoopTest, WrongEvenTypeRaisesBeforeAnyWrite) {
     const MNMesh grid = RowGrid(kBentX, kBentZ);
     const std::vector<int> one = {EdgeOf(grid, 6, 7)};
     for (PrimitiveFn fn : {MeshWCurveLoop, MeshWStraightLoop}) {
         MNMesh& m = BuildWith(grid, one);
         EXPECT_THROW(Call(fn, {Bool(false), Bool(true), new String("even")}), ConversionError);
-        EXPECT_EQ(SelectedEdges(m), EdgeSet(m, PathEdges(m, kRow)));
+        EXPECT_EQ(SelectedEdges(m), EdgeSet(m, one));
         EXPECT_EQ(Positions(m), Positions(grid));
         EXPECT_EQ(HostCtlLiveSplineShapeCount(), 0);
         EXPECT_EQ(VertexWrites(), 0);

@@ -231,7 +231,8 @@ void EditPolyModifier::SetModifierSelectionLevel(int level) {
 }
 
 void EditPolyModifier::SetModifierSelection(int level, const BitArray& set, SceneNode*) {
-    HostTrace("SetModifierSelection " + std::to_string(level) + " " + FormatBits(set));
+    if (HostTraceEnabled())
+        HostTrace("SetModifierSelection " + std::to_string(level) + " " + FormatBits(set));
     if (level < MNM_SL_VERTEX || level > MNM_SL_FACE) return;
     MNMesh& m = impl_->mesh;
     const unsigned scope = level == 1 ? kScopeVertSel : (level == 2 ? kScopeEdgeSel : kScopeFaceSel);
@@ -343,8 +344,9 @@ bool EditPolyModifier::ModifierButtonOp(int code) {
 
 void EditPolyModifier::SetModifierVertexPosition(const BitArray& verts, const Point3& pos, SceneNode*) {
     SceneState& s = Scene();
-    HostTrace("SetModifierVertexPosition " + FormatBits(verts) + " " + FormatPoint(pos) + " mode " +
-              std::to_string(s.vertexWriteMode));
+    if (HostTraceEnabled())  // one write per vertex: skip formatting the set when not tracing
+        HostTrace("SetModifierVertexPosition " + FormatBits(verts) + " " + FormatPoint(pos) + " mode " +
+                  std::to_string(s.vertexWriteMode));
     if (s.failVertexWriteIn > 0 && --s.failVertexWriteIn == 0)
         throw ScriptError("Edit Poly: vertex move failed");
     if (!IsFinite(pos)) return;

@@ -309,7 +309,8 @@ bool EditablePolyObject::SelectAll(int level) {
 }
 
 bool EditablePolyObject::SetSelection(int level, const BitArray& set) {
-    HostTrace("EditablePoly.SetSelection " + std::to_string(level) + " " + FormatBits(set));
+    if (HostTraceEnabled())
+        HostTrace("EditablePoly.SetSelection " + std::to_string(level) + " " + FormatBits(set));
     if (level < MNM_SL_VERTEX || level > MNM_SL_FACE) return false;
     MNMesh& m = *mesh_;
     const unsigned scope = level == 1 ? kScopeVertSel : (level == 2 ? kScopeEdgeSel : kScopeFaceSel);
