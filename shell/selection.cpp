@@ -327,24 +327,27 @@ std::vector<BitArray> SplitEdgesIntoLoopRuns(const MNMesh& mesh, const BitArray&
 
 // ---- Editable Poly selection write --------------------------------------------------------------
 
+namespace {
+
+template <typename Elements>
+void WriteFlags(Elements& elements, int count, const BitArray& sel) {
+    for (int i = 0; i < count; ++i) elements[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(sel, i));
+}
+
+}  // namespace
+
+void toolkit_detail::WriteSelectedFlags(MNMesh& mesh, int level, const BitArray& sel) {
+    switch (level) {
+        case 1: WriteFlags(mesh.v, VertCount(mesh), sel); break;
+        case 2: WriteFlags(mesh.e, EdgeCount(mesh), sel); break;
+        case 3: WriteFlags(mesh.f, FaceCount(mesh), sel); break;
+        default: break;
+    }
+}
+
 void ApplySelection(SceneNode* node, PolyObjectInterface* poly, MNMesh& mesh, int level,
                     const BitArray& sel) {
     if (theHold.Holding()) theHold.Put(new MeshWSelectRestore(node, poly, &mesh, level));
-    switch (level) {
-        case 1:
-            for (int i = 0; i < VertCount(mesh); ++i)
-                mesh.v[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(sel, i));
-            break;
-        case 2:
-            for (int i = 0; i < EdgeCount(mesh); ++i)
-                mesh.e[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(sel, i));
-            break;
-        case 3:
-            for (int i = 0; i < FaceCount(mesh); ++i)
-                mesh.f[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(sel, i));
-            break;
-        default:
-            break;
-    }
+    WriteSelectedFlags(mesh, level, sel);
     if (poly) poly->NotifyPolyChanged(16);
 }

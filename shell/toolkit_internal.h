@@ -73,4 +73,8 @@ inline bool AnyCornerIn(const MNFace& f, const BitArray& verts) {
 }
 inline bool AnyEndIn(const MNEdge& e, const BitArray& verts) { return Bit(verts, e.v1) || Bit(verts, e.v2); }
 
+// Sets MN_SEL on every element of `level` (1-3) whose bit is set in `sel` and clears it on the
+// others, also beyond the end of `sel`; other levels write nothing. No record, no notice.
+void WriteSelectedFlags(MNMesh& mesh, int level, const BitArray& sel);
+
 }  // namespace toolkit_detail

@@ -58,22 +58,7 @@ void SelectForOperation(int level, const BitArray& set, PolyObjectInterface* pol
         if (mod) mod->SetModifierSelection(level, set, nullptr);
         return;
     }
-    switch (level) {
-        case 1:
-            for (int i = 0; i < VertCount(mesh); ++i)
-                mesh.v[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(set, i));
-            break;
-        case 2:
-            for (int i = 0; i < EdgeCount(mesh); ++i)
-                mesh.e[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(set, i));
-            break;
-        case 3:
-            for (int i = 0; i < FaceCount(mesh); ++i)
-                mesh.f[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(set, i));
-            break;
-        default:
-            break;
-    }
+    WriteSelectedFlags(mesh, level, set);
     if (poly) poly->NotifyPolyChanged(16);
 }
 
