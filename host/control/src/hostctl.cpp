@@ -1,5 +1,6 @@
 #include "hostctl/hostctl.h"
 
+#include "host/core/random.h"
 #include "host/core/reset.h"
 #include "host/core/trace.h"
 #include "host/script/value.h"
@@ -9,3 +10,5 @@ void HostCtlReset() {
     HostTraceClear();
     ScriptCollectAll();
 }
+
+void HostCtlSetRandomSeed(uint32_t seed) { HostSetRandomMasterSeed(seed); }

@@ -22,5 +22,5 @@ private:
     uint64_t state_ = 0;
 };
 
-// Master seed of the host-wide sequence; used by hostctl only.
+// Master seed of the host-wide sequence; only the host control (HostCtlSetRandomSeed) sets it.
 void HostSetRandomMasterSeed(uint32_t seed);
