@@ -90,9 +90,10 @@ Value* MeshWNthselect(Value** args, int count);
 // written as the edge selection and the object switched to edge level (face selection kept).
 Value* MeshWOutline(Value** args, int count);
 // () -> ok. Exactly two selected vertices (or faces) bound a region by the edge loops (rings)
-// through them; the region is flooded from the element of the first one's element nearest their
-// midpoint (element 0 when none is nearer than 500000) and written with the elements around it.
-// Any other count, edge level, or a mesh without faces: nothing written.
+// through them; the region is flooded from the vertex (face) off those loops (rings), in the
+// connected piece of the lower one, nearest their midpoint (element 0 when none is nearer than
+// 500000) and written with the elements around the flood. Any other count, edge level, or a mesh
+// without faces: nothing written.
 Value* MeshWSelectFill(Value** args, int count);
 // () -> ok. The selected elements with no selected neighbour are seeds, the others a wall; the
 // flood from the seeds up to the wall is added to the selection (edges flood across faces through
@@ -109,8 +110,8 @@ Value* MeshWSelectFillHole(Value** args, int count);
 // end when true); edges: every selected edge, both ways along its ring (side) or its loop; faces:
 // the edges between two selected faces, both ways along the face strip of their ring from the face
 // `side` names (second face when true), the scan ending at the first start face with no second
-// side in the ring. A selected vertex or face that is no end of an origin edge is dropped. A
-// negative step raises a script error before anything is written.
+// side in the ring. A selected vertex or face with no selected neighbour across an edge is no
+// origin and is dropped. A negative step raises a script error before anything is written.
 Value* MeshWDotLoop(Value** args, int count);
 // () -> ok. The selection without the end elements of its runs (an element with exactly one
 // selected neighbour; edges: alone at one end and not at the other). Lone elements and closed runs
