@@ -24,28 +24,6 @@ using Pairs = std::vector<std::pair<int, int>>;
 
 class LoopWalksTest : public EditSceneTest {};
 
-// A 4 x 3 grid whose faces (1, 1) and (2, 1) are one hexagon; vertex (i, j) is j * 5 + i.
-//
-//   15--16--17--18--19
-//    |   |   |   |   |
-//   10--11--12--13--14
-//    |   |  hex  |   |
-//    5---6---7---8---9
-//    |   |   |   |   |
-//    0---1---2---3---4
-MNMesh GridWithHexagon() {
-    std::vector<Point3> pts;
-    for (int j = 0; j <= 3; ++j)
-        for (int i = 0; i <= 4; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
-    auto v = [](int i, int j) { return j * 5 + i; };
-    std::vector<std::vector<int>> faces;
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 4; ++i)
-            if (!(j == 1 && (i == 1 || i == 2))) faces.push_back({v(i, j), v(i + 1, j), v(i + 1, j + 1), v(i, j + 1)});
-    faces.push_back({v(1, 1), v(2, 1), v(3, 1), v(3, 2), v(2, 2), v(1, 2)});
-    return BuildMesh(pts, faces);
-}
-
 // The ring edges of cylinder row r between k and k + 1, for the k that `pick` accepts.
 Pairs RowEdges(int sides, int r, const std::function<bool(int)>& pick) {
     Pairs out;

@@ -50,6 +50,29 @@ inline MNMesh RowWithTriangle(int quads, bool triangleFirst) {
     return BuildMesh(pts, faces);
 }
 
+// A 4 x 3 grid whose faces (1, 1) and (2, 1) are one hexagon; vertex (i, j) is j * 5 + i. Every
+// side of the hexagon lies between it and a quad.
+//
+//   15--16--17--18--19
+//    |   |   |   |   |
+//   10--11--12--13--14
+//    |   |  hex  |   |
+//    5---6---7---8---9
+//    |   |   |   |   |
+//    0---1---2---3---4
+inline MNMesh GridWithHexagon() {
+    std::vector<Point3> pts;
+    for (int j = 0; j <= 3; ++j)
+        for (int i = 0; i <= 4; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+    auto v = [](int i, int j) { return j * 5 + i; };
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 4; ++i)
+            if (!(j == 1 && (i == 1 || i == 2))) faces.push_back({v(i, j), v(i + 1, j), v(i + 1, j + 1), v(i, j + 1)});
+    faces.push_back({v(1, 1), v(2, 1), v(3, 1), v(3, 2), v(2, 2), v(1, 2)});
+    return BuildMesh(pts, faces);
+}
+
 // A row of `quads` unit quads along X at height y0 (vertices from the current end of `pts`:
 // bottom 0..quads, then top), appended after what `pts` and `faces` hold.
 inline void AppendQuadRow(int quads, float y0, std::vector<Point3>& pts, std::vector<std::vector<int>>& faces) {

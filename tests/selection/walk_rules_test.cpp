@@ -28,20 +28,6 @@ std::string Members(const BitArray& s) {
     return out + "}";
 }
 
-// A 4 x 3 grid whose faces (1, 1) and (2, 1) are one hexagon (vertex (i, j) is j * 5 + i).
-MNMesh GridWithHexagon() {
-    std::vector<Point3> pts;
-    for (int j = 0; j <= 3; ++j)
-        for (int i = 0; i <= 4; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
-    auto v = [](int i, int j) { return j * 5 + i; };
-    std::vector<std::vector<int>> faces;
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 4; ++i)
-            if (!(j == 1 && (i == 1 || i == 2))) faces.push_back({v(i, j), v(i + 1, j), v(i + 1, j + 1), v(i, j + 1)});
-    faces.push_back({v(1, 1), v(2, 1), v(3, 1), v(3, 2), v(2, 2), v(1, 2)});
-    return walkmesh::BuildMesh(pts, faces);
-}
-
 std::vector<std::pair<const char*, std::function<MNMesh()>>> Meshes() {
     return {
         {"grid", [] { return MakeQuadGrid(4, 3); }},
@@ -49,7 +35,7 @@ std::vector<std::pair<const char*, std::function<MNMesh()>>> Meshes() {
         {"open cylinder", [] { return MakeCylinder(5, 3, false); }},
         {"torus", [] { return MakeTorus(5, 4); }},
         {"strip with an n-gon", MakeStripWithNgon},
-        {"grid with a hexagon", GridWithHexagon},
+        {"grid with a hexagon", walkmesh::GridWithHexagon},
         {"mixed patch", MakeMixedPatch},
         {"pole", [] { return MakePole(5); }},
         {"fan", [] { return MakeTriangleFan(6); }},
