@@ -4,8 +4,7 @@
 // tied to no object: they are applied by vertex index wherever the vertex count fits.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "symmetry.h"
@@ -47,123 +46,122 @@ Point3 Mirrored(Point3 p, int axis) {
 
 bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-// Finds, for a query point, the lowest-numbered vertex other than a given one whose distance to
-// it is strictly below the tolerance: the same answer as testing every vertex in index order,
-// found through a hash of cubic cells about the tolerance's size, so only the vertices of the
-// cells around the query are tested. The distance test itself is the float distance, unchanged.
-class NearestIndexFinder {
+// The mirror partner of every vertex: the lowest-numbered other vertex whose float distance to
+// the vertex's mirrored position is strictly below the tolerance, or -1. The answer is exactly
+// that of testing every vertex in index order, found on a grid of cubic cells at least twice the
+// tolerance wide: only the vertices of the (at most 3 x 3 x 3, usually 2 x 2 x 2) cells that a
+// query's tolerance box touches are tested. Vertices and queries are both sorted by cell, so
+// the queries sweep the vertex cells in order: O(n log n) time, memory-friendly at 1M vertices.
+class MirrorMatcher {
 public:
-    NearestIndexFinder(const MNMesh& m, float tolerance) : m_(m), tol_(tolerance) {
-        const int n = m.numv;
+    MirrorMatcher(const MNMesh& m, int axis, float tolerance) : m_(m), axis_(axis), tol_(tolerance) {}
+
+    void Match(Tab<int>& map) {
+        const int n = m_.numv;
+        map.SetCount(n);
+        for (int i = 0; i < n; ++i) map[i] = -1;
+        if (!(tol_ > 0.0f)) return;  // no distance is below a tolerance that is not positive
+
         double maxAbs = 0.0;
         for (int i = 0; i < n; ++i) {
-            const Point3& p = m.P(i);
-            if (!Finite(p)) continue;
-            maxAbs = std::max({maxAbs, std::fabs(double(p.x)), std::fabs(double(p.y)), std::fabs(double(p.z))});
+            const Point3& p = m_.P(i);
+            if (Finite(p))
+                maxAbs = std::max({maxAbs, std::fabs(double(p.x)), std::fabs(double(p.y)), std::fabs(double(p.z))});
         }
-        // A point within the tolerance differs by less than `reach_` on every axis (the slack
-        // covers the rounding of the float distance). Cells are at least that wide, so a query
-        // spans at most three per axis, and never so small against the mesh's extent that cell
-        // numbers could overflow.
+        // A vertex within the tolerance differs by less than `reach_` on every axis (the slack
+        // covers the rounding of the float distance). Cells are at least twice that wide and never
+        // so small against the mesh's extent that cell numbers leave 32 bits; an infinite
+        // tolerance puts everything in one cell.
         reach_ = double(tol_) * (1.0 + 1e-5) + 1e-30;
         single_ = !std::isfinite(reach_);
-        cell_ = single_ ? 1.0 : std::max({double(tol_) * (1.0 + 2e-5), maxAbs * 0x1p-40, 1e-30});
+        cell_ = single_ ? 1.0 : std::max({2.0 * reach_ * (1.0 + 1e-9), maxAbs * 0x1p-29, 1e-30});
 
-        slotMask_ = 1;
-        while (slotMask_ < 2u * static_cast<uint32_t>(std::max(n, 1))) slotMask_ <<= 1;
-        slots_.assign(slotMask_, -1);
-        --slotMask_;
-
-        std::vector<int> cellOf(static_cast<size_t>(n), -1);
+        // The finite vertices by cell, each cell's vertices in index order. Vertices that are not
+        // finite are never within any tolerance of anything.
+        std::vector<Entry> entries;
+        entries.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
-            const Point3& p = m.P(i);
-            if (!Finite(p)) continue;  // never within any tolerance of anything
-            cellOf[static_cast<size_t>(i)] = FindOrAdd(Key(Coord(p.x), Coord(p.y), Coord(p.z)));
+            const Point3& p = m_.P(i);
+            if (Finite(p)) entries.push_back({Cell(p.x), Cell(p.y), Cell(p.z), i, p});
         }
-        // Each cell's vertices in index order, through counts and offsets.
-        start_.assign(keys_.size() + 1, 0);
-        for (int c : cellOf)
-            if (c >= 0) ++start_[static_cast<size_t>(c) + 1];
-        for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
-        order_.resize(static_cast<size_t>(start_.back()));
-        std::vector<int> fill(start_.begin(), start_.end() - 1);
-        for (int i = 0; i < n; ++i) {
-            const int c = cellOf[static_cast<size_t>(i)];
-            if (c >= 0) order_[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = i;
-        }
-    }
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return std::tie(a.x, a.y, a.z, a.index) < std::tie(b.x, b.y, b.z, b.index);
+        });
+        // Cell runs: cells_[c] is the first entry of cell c; one sentinel at the end.
+        cells_.clear();
+        for (size_t k = 0; k < entries.size(); ++k)
+            if (k == 0 || !SameCell(entries[k], entries[k - 1])) cells_.push_back(static_cast<int>(k));
+        cells_.push_back(static_cast<int>(entries.size()));
+        entries_ = std::move(entries);
 
-    // The lowest vertex j != self with |p(j) - q| < tolerance, or -1.
-    int Find(const Point3& q, int self) const {
-        if (!Finite(q)) return -1;
-        int best = -1;
-        int64_t lo[3], hi[3];
-        for (int a = 0; a < 3; ++a) {
-            lo[a] = single_ ? 0 : Coord(double(q[a]) - reach_);
-            hi[a] = single_ ? 0 : Coord(double(q[a]) + reach_);
+        // The queries (mirrored positions) by the low corner cell of their tolerance box.
+        std::vector<Query> queries;
+        queries.reserve(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const Point3 q = Mirrored(m_.P(i), axis_);
+            if (Finite(q)) queries.push_back({Cell(double(q.x) - reach_), Cell(double(q.y) - reach_), Cell(double(q.z) - reach_), i});
         }
-        for (int64_t x = lo[0]; x <= hi[0]; ++x)
-            for (int64_t y = lo[1]; y <= hi[1]; ++y)
-                for (int64_t z = lo[2]; z <= hi[2]; ++z) {
-                    const int c = Lookup(Key(x, y, z));
-                    if (c < 0) continue;
-                    // In index order: the first hit of a cell is its lowest.
-                    for (int k = start_[static_cast<size_t>(c)]; k < start_[static_cast<size_t>(c) + 1]; ++k) {
-                        const int j = order_[static_cast<size_t>(k)];
-                        if (best >= 0 && j >= best) break;
-                        if (j == self) continue;
-                        if ((m_.P(j) - q).Length() < tol_) {
-                            best = j;
-                            break;
-                        }
+        std::sort(queries.begin(), queries.end(), [](const Query& a, const Query& b) {
+            return std::tie(a.x, a.y, a.z, a.index) < std::tie(b.x, b.y, b.z, b.index);
+        });
+        // One cursor per column offset (dx, dy): the targets (x + dx, y + dy, z) only grow as the
+        // sorted queries go on, so each cursor moves forward only.
+        size_t cursor[3][3] = {};
+        for (const Query& qu : queries) {
+            const Point3 q = Mirrored(m_.P(qu.index), axis_);
+            const int spanX = Cell(double(q.x) + reach_) - qu.x, spanY = Cell(double(q.y) + reach_) - qu.y;
+            const int hiZ = Cell(double(q.z) + reach_);
+            int best = -1;
+            for (int dx = 0; dx <= std::min(spanX, 2); ++dx)
+                for (int dy = 0; dy <= std::min(spanY, 2); ++dy) {
+                    const int x = qu.x + dx, y = qu.y + dy;
+                    size_t& c = cursor[dx][dy];
+                    while (c + 1 < cells_.size() && Before(CellAt(c), x, y, qu.z)) ++c;
+                    for (size_t k = c; k + 1 < cells_.size(); ++k) {
+                        const Entry& e = CellAt(k);
+                        if (e.x != x || e.y != y || e.z > hiZ) break;
+                        best = LowestHit(k, q, qu.index, best);
                     }
                 }
-        return best;
+            map[qu.index] = best;
+        }
     }
 
 private:
-    struct CellKey {
-        int64_t x, y, z;
-        bool operator==(const CellKey& o) const { return x == o.x && y == o.y && z == o.z; }
+    struct Entry {
+        int x, y, z;
+        int index;
+        Point3 p;
     };
-    static CellKey Key(int64_t x, int64_t y, int64_t z) { return {x, y, z}; }
-    int64_t Coord(double v) const { return single_ ? 0 : static_cast<int64_t>(std::floor(v / cell_)); }
-    uint32_t Hash(const CellKey& k) const {
-        uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
-        h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-        h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-        h ^= h >> 29;
-        return static_cast<uint32_t>(h) & slotMask_;
-    }
-    int Lookup(const CellKey& k) const {
-        for (uint32_t s = Hash(k);; s = (s + 1) & slotMask_) {
-            const int c = slots_[s];
-            if (c < 0) return -1;
-            if (keys_[static_cast<size_t>(c)] == k) return c;
+    struct Query {
+        int x, y, z;  // low corner cell of the tolerance box
+        int index;
+    };
+    static bool SameCell(const Entry& a, const Entry& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    static bool Before(const Entry& e, int x, int y, int z) { return std::tie(e.x, e.y, e.z) < std::tie(x, y, z); }
+    const Entry& CellAt(size_t c) const { return entries_[static_cast<size_t>(cells_[c])]; }
+    int Cell(double v) const { return single_ ? 0 : static_cast<int>(std::floor(v / cell_)); }
+
+    // The lowest vertex of cell k (other than `self`, below `best` when there is one) within the
+    // tolerance of q, else `best`.
+    int LowestHit(size_t k, const Point3& q, int self, int best) const {
+        for (int e = cells_[k]; e < cells_[k + 1]; ++e) {
+            const Entry& en = entries_[static_cast<size_t>(e)];
+            if (best >= 0 && en.index >= best) break;
+            if (en.index == self) continue;
+            if ((en.p - q).Length() < tol_) return en.index;
         }
-    }
-    int FindOrAdd(const CellKey& k) {
-        for (uint32_t s = Hash(k);; s = (s + 1) & slotMask_) {
-            const int c = slots_[s];
-            if (c < 0) {
-                slots_[s] = static_cast<int>(keys_.size());
-                keys_.push_back(k);
-                return slots_[s];
-            }
-            if (keys_[static_cast<size_t>(c)] == k) return c;
-        }
+        return best;
     }
 
     const MNMesh& m_;
+    int axis_;
     float tol_;
     double reach_ = 0.0;
     double cell_ = 1.0;
     bool single_ = false;
-    uint32_t slotMask_ = 0;
-    std::vector<int> slots_;     // open addressing: cell number or -1
-    std::vector<CellKey> keys_;  // by cell number
-    std::vector<int> start_;     // offsets of each cell's vertices in order_
-    std::vector<int> order_;     // vertices grouped by cell, each group in index order
+    std::vector<Entry> entries_;
+    std::vector<int> cells_;
 };
 
 // The vertex write-back of `targets` for the set vertices, in ascending order.
@@ -190,17 +188,12 @@ Value* MeshWSymmetryGather(Value** args, int count) {
     MNMesh& m = *t.mesh;
     const int n = m.numv;
 
-    SymmetryMirrorMap.SetCount(n);
+    MirrorMatcher(m, axis, tolerance).Match(SymmetryMirrorMap);
     SymmetryUnmatched.SetSize(n);
     SymmetryUnmatched.ClearAll();
     int unmatched = 0;
-    // No distance is below a tolerance that is not positive (nor below one that is not a number).
-    std::unique_ptr<NearestIndexFinder> finder;
-    if (tolerance > 0.0f) finder.reset(new NearestIndexFinder(m, tolerance));
     for (int i = 0; i < n; ++i) {
-        const int j = finder ? finder->Find(Mirrored(m.P(i), axis), i) : -1;
-        SymmetryMirrorMap[i] = j;
-        if (j < 0) {
+        if (SymmetryMirrorMap[i] < 0) {
             SymmetryUnmatched.Set(i);
             ++unmatched;
         }
