@@ -244,10 +244,10 @@ Value* MeshWModeLoopRing(Value** args, int count) {
     if (!FindEditTarget(t)) return &undefined;
     const MNMesh& m = *t.mesh;
     const int mode = ArgInt(args, count, 0, "MeshWModeLoopRing");
-    // The set the previous call returned; it must be a BitArray, and a stale set longer than the
-    // edge count (after a topology change) is cut so that no edge past the mesh is looked at.
-    BitArray previous = ArgBitArray(args, count, 1, "MeshWModeLoopRing");
-    if (previous.GetSize() > m.nume) previous = CutToCount(previous, m.nume < 0 ? 0 : m.nume);
+    // The set the previous call returned; it must be a BitArray. Where it is handed back it goes
+    // back as given; the edge step works on it cut to the edge count, so that a stale set (after a
+    // topology change) never names an edge past the mesh to the loop or ring rule.
+    const BitArray previous = ArgBitArray(args, count, 1, "MeshWModeLoopRing");
 
     switch (m.selLevel) {
         case 1: {
@@ -264,11 +264,13 @@ Value* MeshWModeLoopRing(Value** args, int count) {
         case 2: {
             const BitArray current = CurrentSelection(m, 2);
             if (current.NumberSet() == 0) break;
-            const BitArray added = SubtractSelection(current, previous);
+            const BitArray known =
+                previous.GetSize() > m.nume ? CutToCount(previous, m.nume < 0 ? 0 : m.nume) : previous;
+            const BitArray added = SubtractSelection(current, known);
             BitArray next;
             if (added.NumberSet() == 0) {
                 // Edges were removed: their whole loops or rings leave the selection.
-                BitArray removed = SubtractSelection(previous, current);
+                BitArray removed = SubtractSelection(known, current);
                 ExtendByMode(m, removed, mode);
                 next = SubtractSelection(current, removed);
             } else {

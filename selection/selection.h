@@ -24,8 +24,8 @@ Value* MeshWGrowShrinkRing(Value** args, int count);
 // (mode: Integer, previous: BitArray) -> BitArray. Automatic mode, mode 1 loops, others rings.
 // At edge level the loops or rings of the edges added since `previous` join the selection (or,
 // when edges were removed, those of the removed ones leave it); the new edge set is written
-// without a refresh and returned. Other levels refresh and return `previous` (cut to the edge
-// count). `previous` must be a BitArray (else the host's conversion error).
+// without a refresh and returned. Every other path refreshes and returns `previous` as given.
+// `previous` must be a BitArray (else the host's conversion error).
 Value* MeshWModeLoopRing(Value** args, int count);
 
 // ---- patterns.cpp: selection patterns -------------------------------------------------------------

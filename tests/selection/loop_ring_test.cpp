@@ -481,6 +481,25 @@ TEST_P(LoopRingTest, ModeLoopRingEdgeProtocol) {
     EXPECT_EQ(Indices(Selected(2)), Indices(colLoop));
 }
 
+TEST_P(LoopRingTest, ModeLoopRingAdditionsHideRemovalsOfTheSameChange) {
+    // One row-loop edge deselected and a column edge added in one change: the column's loop joins,
+    // the removal is not looked at (the rest of the row loop stays, the deselected edge stays out).
+    Build(Grid(), 2);
+    const BitArray rowLoop = GridEdgeSet(mesh(), W, [](int, int j, bool h) { return h && j == 3; });
+    const BitArray colLoop = GridEdgeSet(mesh(), W, [](int i, int, bool h) { return !h && i == 1; });
+    const int dropped = GridEdgeSet(mesh(), W, [](int i, int j, bool h) { return h && i == 4 && j == 3; }).NextSet(0);
+    BitArray change = CombineSelections(rowLoop, GridEdgeSet(mesh(), W, [](int i, int j, bool h) { return !h && i == 1 && j == 2; }));
+    change.Clear(dropped);
+    Select(2, change);
+    Value* r = Call(MeshWModeLoopRing, {Int(1), new BitArrayValue(rowLoop)});
+    BitArray want = CombineSelections(rowLoop, colLoop);
+    want.Clear(dropped);
+    EXPECT_EQ(Indices(BitsOf(r)), Indices(want));
+    EXPECT_EQ(Indices(Selected(2)), Indices(want));
+    EXPECT_EQ(SelectionWrites(), 1);
+    EXPECT_EQ(Refreshes(), 0);
+}
+
 TEST_P(LoopRingTest, ModeLoopRingOtherModesUseRings) {
     for (int mode : {0, 2, 7}) {
         SCOPED_TRACE(mode);
@@ -598,12 +617,36 @@ TEST_P(LoopRingTest, ModeLoopRingChecksAndCutsItsSet) {
     EXPECT_EQ(Indices(BitsOf(r)), Indices(one));
     EXPECT_EQ(Indices(Selected(2)), Indices(one));
 
-    // At the other levels the set comes back as given, cut to the edge count.
-    mesh().selLevel = 3;
-    Value* back = Call(MeshWModeLoopRing, {Int(1), new BitArrayValue(stale)});
-    EXPECT_EQ(BitsOf(back).GetSize(), mesh().nume);
-    EXPECT_EQ(Indices(BitsOf(back)), Indices(one));
     ExpectSound();
+}
+
+TEST_P(LoopRingTest, ModeLoopRingHandsALongSetBackUnchanged) {
+    // Where the set is not looked at (vertex and face level, an empty edge selection) it comes
+    // back exactly as given, length and bits past the edge count included.
+    struct Case {
+        const char* name;
+        int level;
+        bool selectEdge;
+    };
+    const std::vector<Case> cases = {
+        {"vertex level", 1, true},
+        {"face level", 3, true},
+        {"object level", 0, true},
+        {"edge level, nothing selected", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(Grid(), c.level);
+        const BitArray one = GridEdgeSet(mesh(), W, [](int i, int j, bool h) { return h && i == 2 && j == 3; });
+        if (c.selectEdge) Select(2, one);
+        BitArray stale(mesh().nume + 40);
+        stale.Set(one.NextSet(0));
+        stale.Set(mesh().nume + 7);
+        Value* back = Call(MeshWModeLoopRing, {Int(1), new BitArrayValue(stale)});
+        EXPECT_EQ(BitsOf(back), stale);
+        EXPECT_EQ(Refreshes(), 1);
+        ExpectSound();
+    }
 }
 
 TEST_P(LoopRingTest, ModeLoopRingRoundTripThroughScript) {
