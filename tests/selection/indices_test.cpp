@@ -86,24 +86,34 @@ TEST_P(IndexTest, EvenOddWithinSelection) {
 }
 
 TEST_P(IndexTest, EvenOddAtObjectLevelWritesLevelZero) {
-    Build(TenVerts(), 0);
-    Select(1, MakeBits(10, {3}));
-    HostCtlBeginHold();
-    EXPECT_EQ(Call(MeshWEvenOdd, {Int(1), Int(1), Bool(false)}), &ok);
-    int selectRecords = 0;
-    for (RestoreObj* r : HostCtlHeldRecords())
-        if (dynamic_cast<MeshWSelectRestore*>(r)) ++selectRecords;
-    HostCtlAcceptHold("EvenOdd");
-    // The set over the vertex count goes out at level 0, which changes no flag.
-    if (IsModifier()) {
-        EXPECT_EQ(TraceCount("SetModifierSelection 0 #{1,3,5,7,9}"), 1);
-        EXPECT_EQ(selectRecords, 0);
-    } else {
-        EXPECT_EQ(TraceCount("NotifyPolyChanged 16"), 1);
-        EXPECT_EQ(selectRecords, 1);
+    struct Case {
+        bool within;
+        const char* modifierWrite;  // the set handed to the modifier at level 0
+    };
+    // The set over the vertex count goes out at level 0, which changes no flag; within the
+    // selection it is empty, since no selection is read at object level.
+    for (const Case& c : std::vector<Case>{{false, "SetModifierSelection 0 #{1,3,5,7,9}"},
+                                           {true, "SetModifierSelection 0 #{}"}}) {
+        SCOPED_TRACE(c.within);
+        Build(TenVerts(), 0);
+        Select(1, MakeBits(10, {3}));
+        HostCtlBeginHold();
+        EXPECT_EQ(Call(MeshWEvenOdd, {Int(1), Int(1), Bool(c.within)}), &ok);
+        int selectRecords = 0;
+        for (RestoreObj* r : HostCtlHeldRecords())
+            if (dynamic_cast<MeshWSelectRestore*>(r)) ++selectRecords;
+        HostCtlAcceptHold("EvenOdd");
+        if (IsModifier()) {
+            EXPECT_EQ(TraceCount(c.modifierWrite), 1);
+            EXPECT_EQ(TraceCount("SetModifierSelection"), 1);
+            EXPECT_EQ(selectRecords, 0);
+        } else {
+            EXPECT_EQ(TraceCount("NotifyPolyChanged 16"), 1);
+            EXPECT_EQ(selectRecords, 1);
+        }
+        EXPECT_EQ(Indices(Selected(1)), "{3}");
+        EXPECT_EQ(Refreshes(), 1);
     }
-    EXPECT_EQ(Indices(Selected(1)), "{3}");
-    EXPECT_EQ(Refreshes(), 1);
 }
 
 TEST_P(IndexTest, NthselectShiftsFaces) {
