@@ -24,11 +24,16 @@ std::string Lower(std::string s) {
 
 std::string Key(Name* n) { return Lower(n->text); }
 
-// Selection levels by name, as the commands take them.
-int LevelOf(Value* v, const char* fn) {
+// A name argument, or the host's conversion error.
+Name* NameArg(Value* v) {
     auto* n = dynamic_cast<Name*>(v);
     if (!n) throw ConversionError("Unable to convert: " + v->print() + " to type: Name");
-    const std::string k = Key(n);
+    return n;
+}
+
+// Selection levels by name, as the commands take them.
+int LevelOf(Value* v, const char* fn) {
+    const std::string k = Key(NameArg(v));
     if (k == "vertex") return 1;
     if (k == "edge") return 2;
     if (k == "face") return 3;
@@ -106,6 +111,32 @@ BitArray SelectionArg(Value* v, int count, const char* fn) {
         set.Set(i);
     }
     return set;
+}
+
+// `SetSelection <level> <selection>` of either kind of edited object: `mesh()` gives the mesh whose
+// element count bounds the selection, `write(level, set)` stores it.
+template <typename MeshOf, typename Write>
+Value* SetSelectionCall(Value** args, int count, const KeywordArgs& kw, MeshOf&& mesh, Write&& write) {
+    CheckArgCount("SetSelection", count, 2, 2);
+    RejectKeywords(kw, "SetSelection");
+    const int level = LevelOf(args[0], "SetSelection");
+    const BitArray set = SelectionArg(args[1], LevelCount(*mesh(), level), "SetSelection");
+    write(level, set);
+    ScriptRequestRedraw();
+    return &true_value;
+}
+
+// `GetSelection <level>`: the selected elements of the level of `mesh()`.
+template <typename MeshOf>
+Value* GetSelectionCall(Value** args, int count, MeshOf&& mesh) {
+    CheckArgCount("GetSelection", count, 1, 1);
+    const int level = LevelOf(args[0], "GetSelection");
+    BitArray set;
+    const MNMesh& m = *mesh();
+    if (level == 1) m.getVerticesByFlag(set, MN_SEL);
+    else if (level == 2) m.getEdgesByFlag(set, MN_SEL);
+    else m.getFacesByFlag(set, MN_SEL);
+    return new BitArrayValue(set);
 }
 
 EditablePolyObject* AsEditablePoly(BaseObject* o) { return dynamic_cast<EditablePolyObject*>(o); }
@@ -192,9 +223,7 @@ Value* PolyCall(EditablePolyObject* p, const std::string& m, Value** args, int c
     if (m == "buttonop") {
         CheckArgCount("buttonOp", count, 1, 1);
         RejectKeywords(kw, "buttonOp");
-        auto* n = dynamic_cast<Name*>(args[0]);
-        if (!n) throw ConversionError("Unable to convert: " + args[0]->print() + " to type: Name");
-        const std::string op = Key(n);
+        const std::string op = Key(NameArg(args[0]));
         if (op == "hideselection") p->HideSelection();
         else if (op == "hideunselected") p->HideUnselected();
         else if (op == "unhideall") p->UnhideAll();
@@ -202,25 +231,10 @@ Value* PolyCall(EditablePolyObject* p, const std::string& m, Value** args, int c
         ScriptRequestRedraw();
         return &true_value;
     }
-    if (m == "setselection") {
-        CheckArgCount("SetSelection", count, 2, 2);
-        RejectKeywords(kw, "SetSelection");
-        const int level = LevelOf(args[0], "SetSelection");
-        const BitArray set = SelectionArg(args[1], LevelCount(*p->PolyObjectMesh(), level), "SetSelection");
-        p->SetSelection(level, set);
-        ScriptRequestRedraw();
-        return &true_value;
-    }
-    if (m == "getselection") {
-        CheckArgCount("GetSelection", count, 1, 1);
-        const int level = LevelOf(args[0], "GetSelection");
-        BitArray set;
-        const MNMesh& mesh = *p->PolyObjectMesh();
-        if (level == 1) mesh.getVerticesByFlag(set, MN_SEL);
-        else if (level == 2) mesh.getEdgesByFlag(set, MN_SEL);
-        else mesh.getFacesByFlag(set, MN_SEL);
-        return new BitArrayValue(set);
-    }
+    if (m == "setselection")
+        return SetSelectionCall(args, count, kw, [p] { return p->PolyObjectMesh(); },
+                                [p](int level, const BitArray& set) { p->SetSelection(level, set); });
+    if (m == "getselection") return GetSelectionCall(args, count, [p] { return p->PolyObjectMesh(); });
     return nullptr;
 }
 
@@ -264,9 +278,7 @@ Value* ModCall(EditPolyModifier* mod, const std::string& m, Value** args, int co
     if (m == "setoperation") {
         CheckArgCount("SetOperation", count, 1, 1);
         RejectKeywords(kw, "SetOperation");
-        auto* n = dynamic_cast<Name*>(args[0]);
-        if (!n) throw ConversionError("Unable to convert: " + args[0]->print() + " to type: Name");
-        if (!mod->SetOperation(n->text)) throw ScriptError("SetOperation: unknown operation " + args[0]->print());
+        if (!mod->SetOperation(NameArg(args[0])->text)) throw ScriptError("SetOperation: unknown operation " + args[0]->print());
         return &ok;
     }
     if (m == "commit") {
@@ -276,25 +288,10 @@ Value* ModCall(EditPolyModifier* mod, const std::string& m, Value** args, int co
         ScriptRequestRedraw();
         return &ok;
     }
-    if (m == "setselection") {
-        CheckArgCount("SetSelection", count, 2, 2);
-        RejectKeywords(kw, "SetSelection");
-        const int level = LevelOf(args[0], "SetSelection");
-        const BitArray set = SelectionArg(args[1], LevelCount(*mod->PolyModifierMesh(), level), "SetSelection");
-        mod->SetModifierSelection(level, set);
-        ScriptRequestRedraw();
-        return &true_value;
-    }
-    if (m == "getselection") {
-        CheckArgCount("GetSelection", count, 1, 1);
-        const int level = LevelOf(args[0], "GetSelection");
-        BitArray set;
-        const MNMesh& mesh = *mod->PolyModifierMesh();
-        if (level == 1) mesh.getVerticesByFlag(set, MN_SEL);
-        else if (level == 2) mesh.getEdgesByFlag(set, MN_SEL);
-        else mesh.getFacesByFlag(set, MN_SEL);
-        return new BitArrayValue(set);
-    }
+    if (m == "setselection")
+        return SetSelectionCall(args, count, kw, [mod] { return mod->PolyModifierMesh(); },
+                                [mod](int level, const BitArray& set) { mod->SetModifierSelection(level, set); });
+    if (m == "getselection") return GetSelectionCall(args, count, [mod] { return mod->PolyModifierMesh(); });
     return nullptr;
 }
 

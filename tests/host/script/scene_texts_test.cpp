@@ -188,6 +188,11 @@ TEST_F(SceneTexts, CommandsThatFailChangeNothing) {
         {"$.remove selLevel:#Bogus", "remove: unknown selection level: #Bogus"},
         {"$.remove selLevel:3", "Unable to convert: 3 to type: Name"},
         {"$.EditablePoly.buttonOp #HideEverything", "buttonOp: unknown operation #HideEverything"},
+        {"$.EditablePoly.buttonOp 3", "Unable to convert: 3 to type: Name"},
+        {"$.EditablePoly.SetSelection #Edge #{13}", "SetSelection: index 13 out of range 1..12"},
+        {"$.EditablePoly.SetSelection #Corner #all", "SetSelection: unknown selection level: #Corner"},
+        {"$.EditablePoly.SetSelection #Edge", "Wrong number of arguments in call to SetSelection"},
+        {"$.EditablePoly.GetSelection 2", "Unable to convert: 2 to type: Name"},
         {"$.EditablePoly.ConnectEdges 2", "Wrong number of arguments in call to ConnectEdges"},
         {"$.EditablePoly.collapse ()", "Wrong number of arguments in call to collapse"},
         {"polyop.setVertSelection $.baseobject #{10}", "polyop.setVertSelection: index 10 out of range 1..9"},
@@ -266,6 +271,19 @@ TEST_F(SceneTexts, NodeAndObjectValues) {
     ASSERT_TRUE(RunScript("polyop.setEdgeSelection $ #(1, 12)").ok);
     EXPECT_EQ(RunScript("polyop.getEdgeSelection $.baseobject").printed, "#{1, 12}");
     EXPECT_EQ(RunScript("polyop.getNumVerts $").printed, "9");
+}
+
+TEST_F(SceneTexts, SelectionCommandsOfTheEditablePoly) {
+    HostCtlEditScene& s = Build(MakeQuadGrid(2, 2), Kind::kEditablePoly);
+    ASSERT_TRUE(RunScript("$.EditablePoly.SetSelection #Vertex #(1, 9)").ok);
+    EXPECT_EQ(RunScript("$.EditablePoly.GetSelection #Vertex").printed, "#{1, 9}");
+    EXPECT_EQ(CountFlag(*s.mesh, 1, MN_SEL), 2);
+    EXPECT_TRUE(s.mesh->v[8].GetFlag(MN_SEL));
+    ASSERT_TRUE(RunScript("$.EditablePoly.SetSelection #Face #all").ok);
+    EXPECT_EQ(RunScript("$.EditablePoly.GetSelection #Face").printed, "#{1..4}");
+    ASSERT_TRUE(RunScript("$.EditablePoly.SetSelection #Face #none").ok);
+    EXPECT_EQ(CountFlag(*s.mesh, 3, MN_SEL), 0);
+    EXPECT_EQ(CountFlag(*s.mesh, 1, MN_SEL), 2);  // other levels untouched
 }
 
 TEST_F(SceneTexts, SelectionLevelOfEitherObject) {
