@@ -4,20 +4,20 @@
 //
 // An element matches a source when every enabled criterion holds. The result is the union over
 // the sources of their matches. Rather than testing every candidate against every source, each
-// element's measures are computed once, identical sources are merged, and the sources are filed
-// in a hash index by their exact values (counts, degrees, corner valences) and by grid cells of
-// their tolerance-compared values (log-spaced cells for the relative tolerances, cells of the
-// unit normal's components for the normal cone) sized so that every source a candidate can match
-// lies in the few cells around it. The exact tests then decide, so the result is the same as the
-// pairwise comparison.
+// element's measures are computed once, identical sources are merged, and the sources are grouped
+// by their exactly compared values (counts, degrees, corner valences). Within a group a k-d tree
+// over the tolerance-compared values (the logarithm of each relative measure, the unit normal's
+// components) finds the sources inside a box around the candidate that holds every source it can
+// match; the exact tests then decide, so the result is the same as the pairwise comparison.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "cell_index.h"
+#include "kd_tree.h"
 #include "frame.h"
 #include "host/script/value.h"
 #include "selection.h"
@@ -280,7 +280,7 @@ bool Contains(const int* big, int bigCount, const int* small, int smallCount) {
     return true;
 }
 
-// Grid geometry of the tolerance-compared values.
+// Search radii of the tolerance-compared values.
 struct Grid {
     // Relative tolerance p: a source s can match c only when ln s lies within `radius` of ln c.
     static double LogRadius(float p) { return -std::log(1.0 - static_cast<double>(p)) * 1.01 + 1e-6; }
@@ -296,13 +296,11 @@ public:
             if (c.kind == Kind::Relative) {
                 relP_[nrel_] = c.p;
                 relRadius_[nrel_] = Grid::LogRadius(c.p);
-                relCell_[nrel_] = 4.0 * relRadius_[nrel_];
                 ++nrel_;
             } else if (c.kind == Kind::Normal) {
                 hasNormal_ = true;
                 normalK_ = c.k;
                 normalRadius_ = Grid::NormalRadius(c.k);
-                normalCell_ = 2.0 * normalRadius_;
             } else if (c.kind == Kind::Corners) {
                 hasCorners_ = true;
             }
@@ -311,44 +309,71 @@ public:
 
     // Files the sources, merging identical ones.
     void AddSources(const BitArray& sources, int n) {
+        // Every source's profile once, then the distinct ones.
+        std::vector<Profile> all;
+        std::vector<int> allCorners;
         std::vector<std::pair<uint64_t, int>> byHash;
         Profile p;
-        scratch_.clear();
         for (int s = sources.NextSet(0); s >= 0 && s < n; s = sources.NextSet(s + 1)) {
             scratch_.clear();
             if (!measurer_.Make(s, p, scratch_)) continue;
-            byHash.push_back({FullHash(p, scratch_), s});
+            p.cornerBegin = static_cast<int>(allCorners.size());
+            allCorners.insert(allCorners.end(), scratch_.begin(), scratch_.end());
+            byHash.push_back({FullHash(p, allCorners), static_cast<int>(all.size())});
+            all.push_back(p);
         }
         std::sort(byHash.begin(), byHash.end());
-        std::vector<std::pair<uint64_t, int>> keyed;
+        std::vector<std::pair<uint64_t, int>> keyed;  // (group key, unique source)
         for (size_t i = 0; i < byHash.size();) {
             size_t j = i;
             const size_t firstUnique = uniques_.size();
             for (; j < byHash.size() && byHash[j].first == byHash[i].first; ++j) {
-                scratch_.clear();
-                measurer_.Make(byHash[j].second, p, scratch_);
+                p = all[static_cast<size_t>(byHash[j].second)];
                 bool seen = false;
                 for (size_t u = firstUnique; u < uniques_.size() && !seen; ++u)
-                    seen = SameProfile(uniques_[u], corners_, p, scratch_);
+                    seen = SameProfile(uniques_[u], corners_, p, allCorners);
                 if (seen) continue;
+                const int from = p.cornerBegin;
                 p.cornerBegin = static_cast<int>(corners_.size());
-                corners_.insert(corners_.end(), scratch_.begin(), scratch_.end());
+                corners_.insert(corners_.end(), allCorners.begin() + from, allCorners.begin() + from + p.cornerCount);
                 uniques_.push_back(p);
-                keyed.push_back({SourceKey(p), static_cast<int>(uniques_.size() - 1)});
+                keyed.push_back({GroupKey(p), static_cast<int>(uniques_.size() - 1)});
                 if (hasCorners_) AddCornerSet(p);
             }
             i = j;
         }
-        index_.Build(std::move(keyed));
+        // One tree per group of sources with the same exactly compared values.
+        std::sort(keyed.begin(), keyed.end());
+        const int dims = Dims();
+        std::vector<double> coords;
+        std::vector<int> ids;
+        for (size_t i = 0; i < keyed.size();) {
+            size_t j = i;
+            coords.clear();
+            ids.clear();
+            for (; j < keyed.size() && keyed[j].first == keyed[i].first; ++j) {
+                const int u = keyed[j].second;
+                double x[5];
+                Coordinates(uniques_[static_cast<size_t>(u)], x);
+                coords.insert(coords.end(), x, x + dims);
+                ids.push_back(u);
+            }
+            groupOf_.emplace(keyed[i].first, static_cast<int>(trees_.size()));
+            trees_.emplace_back();
+            trees_.back().Build(dims, coords, ids);
+            i = j;
+        }
         std::sort(cornerSetHashes_.begin(), cornerSetHashes_.end());
     }
 
-    // Whether element c matches at least one source.
-    bool Matches(int c) {
+    // Whether element c matches at least one source; `isSource`: c is a source itself.
+    bool Matches(int c, bool isSource) {
         scratch_.clear();
         Profile p;
         if (!measurer_.Make(c, p, scratch_)) return false;
         if (hasCorners_ && !measurer_.HasCorners(c)) return false;
+        // A source nearly always matches itself, which settles it without a search.
+        if (isSource && MatchesItself(p)) return true;
         const uint64_t eqHash = EqualHash(p);
 
         // The corner multisets of sources that this candidate's corners can contain.
@@ -360,37 +385,25 @@ public:
             tryCorners_.push_back(0);
         }
 
-        // Cell ranges per compared dimension: relative values, then normal components.
-        int dims = 0;
-        int64_t lo[5], hi[5];
-        for (int r = 0; r < nrel_; ++r, ++dims) {
-            const double l = std::log(static_cast<double>(p.rel[r]));
-            lo[dims] = CellIndex((l - relRadius_[r]) / relCell_[r]);
-            hi[dims] = CellIndex((l + relRadius_[r]) / relCell_[r]);
+        // The box around the candidate that holds every source it can match.
+        const int dims = Dims();
+        double at[5], lo[5], hi[5];
+        Coordinates(p, at);
+        for (int d = 0; d < dims; ++d) {
+            const double r = d < nrel_ ? relRadius_[d] : normalRadius_;
+            lo[d] = at[d] - r;
+            hi[d] = at[d] + r;
         }
-        if (hasNormal_) {
-            for (int k = 0; k < 3; ++k, ++dims) {
-                const double x = static_cast<double>(p.normal[k]);
-                lo[dims] = CellIndex((x - normalRadius_) / normalCell_);
-                hi[dims] = CellIndex((x + normalRadius_) / normalCell_);
-            }
-        }
-        auto test = [&](int u) { return Match(uniques_[static_cast<size_t>(u)], p); };
+        // Neighbouring elements tend to match the same source: the last one found is tried first.
+        if (lastMatch_ >= 0 && Match(uniques_[static_cast<size_t>(lastMatch_)], p)) return true;
+        auto test = [&](int u) {
+            if (!Match(uniques_[static_cast<size_t>(u)], p)) return false;
+            lastMatch_ = u;
+            return true;
+        };
         for (uint64_t cornerHash : tryCorners_) {
-            int64_t cell[5];
-            for (int d = 0; d < dims; ++d) cell[d] = lo[d];
-            for (;;) {
-                uint64_t key = HashMix(eqHash, cornerHash);
-                for (int d = 0; d < dims; ++d) key = HashMix(key, static_cast<uint64_t>(cell[d]));
-                if (index_.Find(key, test)) return true;
-                int d = 0;
-                while (d < dims && cell[d] == hi[d]) {
-                    cell[d] = lo[d];
-                    ++d;
-                }
-                if (d == dims) break;
-                ++cell[d];
-            }
+            const auto group = groupOf_.find(HashMix(eqHash, cornerHash));
+            if (group != groupOf_.end() && trees_[static_cast<size_t>(group->second)].Find(lo, hi, at, test)) return true;
         }
         return false;
     }
@@ -405,15 +418,18 @@ private:
         return HashMix(h, CornersHash(corners.data() + p.cornerBegin, p.cornerCount));
     }
 
-    uint64_t SourceKey(const Profile& p) const {
-        uint64_t key = HashMix(EqualHash(p), hasCorners_ ? CornersHash(corners_.data() + p.cornerBegin, p.cornerCount) : 0);
-        for (int r = 0; r < nrel_; ++r)
-            key = HashMix(key, static_cast<uint64_t>(
-                                   CellIndex(std::log(static_cast<double>(p.rel[r])) / relCell_[r])));
+    uint64_t GroupKey(const Profile& p) const {
+        return HashMix(EqualHash(p), hasCorners_ ? CornersHash(corners_.data() + p.cornerBegin, p.cornerCount) : 0);
+    }
+
+    // The tolerance-compared values as tree coordinates: the logarithm of each relative measure
+    // (positive by then), then the normal's components.
+    int Dims() const { return nrel_ + (hasNormal_ ? 3 : 0); }
+    void Coordinates(const Profile& p, double* x) const {
+        int d = 0;
+        for (int r = 0; r < nrel_; ++r) x[d++] = std::log(static_cast<double>(p.rel[r]));
         if (hasNormal_)
-            for (int k = 0; k < 3; ++k)
-                key = HashMix(key, static_cast<uint64_t>(CellIndex(static_cast<double>(p.normal[k]) / normalCell_)));
-        return key;
+            for (int k = 0; k < 3; ++k) x[d++] = static_cast<double>(p.normal[k]);
     }
 
     void AddCornerSet(const Profile& p) {
@@ -464,6 +480,18 @@ private:
         sequence_.resize(mark);
     }
 
+    // The exact tests of a profile against itself (equal values and a multiset contained in
+    // itself always pass; a relative tolerance too small to widen the value, or a normal that is
+    // not of unit length, may not).
+    bool MatchesItself(const Profile& p) const {
+        for (int r = 0; r < nrel_; ++r) {
+            const float v = p.rel[r];
+            const float tol = v * relP_[r];
+            if (!(v < tol + v && v > v - tol)) return false;
+        }
+        return !hasNormal_ || static_cast<double>(p.normal % p.normal) >= normalK_;
+    }
+
     // The exact tests of every enabled criterion.
     bool Match(const Profile& s, const Profile& c) const {
         for (int i = 0; i < s.neq; ++i)
@@ -489,16 +517,18 @@ private:
     const Measurer& measurer_;
     int nrel_ = 0;
     float relP_[2] = {0.0f, 0.0f};
-    double relRadius_[2] = {0.0, 0.0}, relCell_[2] = {1.0, 1.0};
+    double relRadius_[2] = {0.0, 0.0};
     bool hasNormal_ = false;
-    double normalK_ = 0.0, normalRadius_ = 0.0, normalCell_ = 1.0;
+    double normalK_ = 0.0, normalRadius_ = 0.0;
     bool hasCorners_ = false;
 
     std::vector<Profile> uniques_;
     std::vector<int> corners_;       // sorted corner valences of the unique sources
     std::vector<CornerSet> cornerSets_;
     std::vector<uint64_t> cornerSetHashes_;
-    FlatIndex index_;
+    std::unordered_map<uint64_t, int> groupOf_;  // group key -> tree
+    int lastMatch_ = -1;                         // the unique source of the last match
+    std::vector<KdTree> trees_;
 
     std::vector<int> scratch_;       // the current element's corner valences
     std::vector<uint64_t> tryCorners_;
@@ -534,7 +564,7 @@ Value* MeshWSimilarSelect(Value** args, int count) {
             SimilarIndex index(measurer, criteria);
             index.AddSources(sources, n);
             for (int c = 0; c < n; ++c)
-                if (index.Matches(c)) result.Set(c);
+                if (index.Matches(c, sources[c])) result.Set(c);
         }
         SelectionWriteBack(t, level, result);
     }

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "cell_index.h"
+#include "kd_tree.h"
 #include "frame.h"
 #include "host/script/value.h"
 #include "reference_points.h"
@@ -20,64 +20,18 @@ namespace {
 
 // ---- mirror matches ---------------------------------------------------------------------------
 // Two points match when the single-precision length of their difference, taken to double
-// precision, is below 0.001. Candidates are found through a grid of cells larger than that
-// distance (with a margin for rounding), so each source looks at the few cells around it instead
-// of every element; the exact test decides.
+// precision, is below 0.001. The candidates' mirrored points go into a k-d tree; each source
+// visits only those inside a box a little larger than that distance (the margin covers
+// rounding), and the exact test decides.
 
 constexpr double kMatchDistance = 0.001;
-constexpr double kCellSize = 0.004;
-constexpr double kSearchRadius = 0.0011;  // the match distance plus a margin for rounding
+constexpr double kSearchRadius = 0.0011;
 
 bool PointsMatch(const Point3& a, const Point3& b) {
     return static_cast<double>(Length(a - b)) < kMatchDistance;
 }
 
 bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
-    return HashMix(HashMix(HashMix(0, static_cast<uint64_t>(x)), static_cast<uint64_t>(y)),
-                   static_cast<uint64_t>(z));
-}
-
-int64_t Cell(float c) { return CellIndex(static_cast<double>(c) / kCellSize); }
-
-// The mirrored reference points of the candidate elements, by grid cell.
-class MirrorGrid {
-public:
-    void Add(int element, const Point3& mirrored) {
-        pairs_.push_back({CellKey(Cell(mirrored.x), Cell(mirrored.y), Cell(mirrored.z)),
-                          static_cast<int>(points_.size())});
-        elements_.push_back(element);
-        points_.push_back(mirrored);
-    }
-    void Finish() {
-        index_.Build(std::move(pairs_));
-        pairs_.clear();
-    }
-    // Calls visit(element, mirroredPoint) for every candidate in the cells within the search
-    // radius of `r`; `visit` applies the exact test.
-    template <typename Visit>
-    void ForNear(const Point3& r, Visit visit) const {
-        int64_t lo[3], hi[3];
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = CellIndex((static_cast<double>(r[k]) - kSearchRadius) / kCellSize);
-            hi[k] = CellIndex((static_cast<double>(r[k]) + kSearchRadius) / kCellSize);
-        }
-        for (int64_t x = lo[0]; x <= hi[0]; ++x)
-            for (int64_t y = lo[1]; y <= hi[1]; ++y)
-                for (int64_t z = lo[2]; z <= hi[2]; ++z)
-                    index_.Find(CellKey(x, y, z), [&](int k) {
-                        visit(elements_[static_cast<size_t>(k)], points_[static_cast<size_t>(k)]);
-                        return false;
-                    });
-    }
-
-private:
-    std::vector<std::pair<uint64_t, int>> pairs_;
-    std::vector<int> elements_;
-    std::vector<Point3> points_;
-    FlatIndex index_;
-};
 
 // ---- convexity ----------------------------------------------------------------------------------
 
@@ -190,21 +144,34 @@ Value* MeshWSymmetrySelect(Value** args, int count) {
         BitArray sel = CurrentSelection(m, level);
         // Candidates are the elements not selected at the start: a selected element is never
         // added again.
-        MirrorGrid grid;
+        std::vector<Point3> mirrored(static_cast<size_t>(n));
+        std::vector<double> coords;
+        std::vector<int> ids;
         Point3 q;
         for (int j = 0; j < n; ++j) {
             if (sel[j] || !ReferencePoint(m, level, j, q)) continue;
             q[axis] = -q[axis];
-            if (Finite(q)) grid.Add(j, q);
+            if (!Finite(q)) continue;
+            mirrored[static_cast<size_t>(j)] = q;
+            coords.insert(coords.end(), {static_cast<double>(q.x), static_cast<double>(q.y), static_cast<double>(q.z)});
+            ids.push_back(j);
         }
-        grid.Finish();
+        KdTree tree;
+        tree.Build(3, coords, ids);
         // Sources in index order over the growing selection: an element added with a higher index
         // than the current source becomes a source when the scan reaches it.
         Point3 r;
         for (int i = 0; i < n; ++i) {
             if (!sel[i] || !ReferencePoint(m, level, i, r) || !Finite(r)) continue;
-            grid.ForNear(r, [&](int j, const Point3& mirrored) {
-                if (!sel[j] && PointsMatch(mirrored, r)) sel.Set(j);
+            double at[3], lo[3], hi[3];
+            for (int k = 0; k < 3; ++k) {
+                at[k] = static_cast<double>(r[k]);
+                lo[k] = at[k] - kSearchRadius;
+                hi[k] = at[k] + kSearchRadius;
+            }
+            tree.Find(lo, hi, at, [&](int j) {
+                if (!sel[j] && PointsMatch(mirrored[static_cast<size_t>(j)], r)) sel.Set(j);
+                return false;
             });
         }
         SelectionWriteBack(t, level, sel);
