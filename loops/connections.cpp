@@ -19,9 +19,6 @@ namespace {
 // is then halved.
 constexpr float kPaintFirstCut = 0.33333f;
 
-// The random cuts stay this far inside the edge, so a cut never lands on an end vertex.
-constexpr float kCutMargin = 0.001f;
-
 // The set faces that have exactly `degree` sides.
 BitArray FacesOfDegree(const MNMesh& m, const BitArray& faces, int degree) {
     BitArray out = faces;
@@ -38,13 +35,13 @@ float UnitDraw(Random& rng) {
 }
 
 // The fraction of a random cut: from 0.5 + spread (at r = 0) towards 0.5 - spread, in single
-// precision. A spread beyond half the edge is taken as half, and the cut stays kCutMargin inside.
+// precision. A spread beyond half the edge is taken as half (sign kept), so the cut never leaves
+// the edge; within that range the fraction is the formula's own.
 float RandomCutFraction(float spread, float r) {
     const float s = std::max(-0.5f, std::min(0.5f, spread));
     const float hi = 0.5f + s;
     const float lo = 0.5f - s;
-    const float f = hi + r * (lo - hi);
-    return std::max(kCutMargin, std::min(1.0f - kCutMargin, f));
+    return hi + r * (lo - hi);
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ Value* MeshWDistanceConnect(Value** args, int count);
 // (spread: Float, ring: Boolean, ring2: Boolean) -> ok. Edge level only (elsewhere nothing is
 // cut): the selected edges, extended to their rings when ring or ring2, each cut at a random
 // fraction from 0.5 + spread towards 0.5 - spread (one draw of a fresh host generator per edge,
-// in edge order) and the cuts connected. |spread| above 0.5 counts as 0.5 and cuts stay 0.001
-// inside the edge. Edge selection cleared; level restored or Editable Poly refreshed on every
-// level.
+// in edge order) and the cuts connected. |spread| above 0.5 counts as 0.5 (sign kept), so every
+// cut lies on its edge. Edge selection cleared; level restored or Editable Poly refreshed on
+// every level.
 Value* MeshWRandomConnect(Value** args, int count);
 // (count: Integer) -> ok. Edge level only (elsewhere ok, nothing changed, no refresh): clears the
 // vertex selection and inserts `count` evenly spaced vertices into every selected edge (they end

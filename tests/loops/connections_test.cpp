@@ -179,16 +179,41 @@ TEST_P(RandomConnectTest, FractionsFollowTheSeededGenerator) {
     EXPECT_EQ(Degrees(Mesh()), std::vector<int>(6, 4));
 }
 
-TEST_P(RandomConnectTest, CutsStayInsideTheEdgeWhateverTheSpread) {
-    for (float spread : {0.5f, 2.0f, -3.0f, 1e30f}) {
-        SCOPED_TRACE(spread);
+TEST_P(RandomConnectTest, CutsStayOnTheEdgeWhateverTheSpread) {
+    // A spread beyond half the edge counts as half (its sign kept), so every cut lies on the
+    // edge; within that range the fraction is the plain formula, also right beside an end. After
+    // this seed the second and third draws lie within 0.001 of 1 and of 0.
+    const uint32_t seed = 52965;
+    struct SpreadCase {
+        float spread, effective;
+    };
+    const SpreadCase cases[] = {{0.5f, 0.5f}, {2.0f, 0.5f}, {1e30f, 0.5f}, {-0.5f, -0.5f}, {-3.0f, -0.5f}, {0.4999f, 0.4999f}};
+    for (const SpreadCase& c : cases) {
+        SCOPED_TRACE(c.spread);
+        HostSetRandomMasterSeed(seed);
+        std::vector<float> expected;
+        {
+            Random reference;
+            for (int k = 0; k < 4; ++k) {
+                const float r = static_cast<float>(reference.rand()) / 2147483648.0f;
+                expected.push_back((0.5f + c.effective) + r * ((0.5f - c.effective) - (0.5f + c.effective)));
+            }
+        }
+        bool besideAnEnd = false;
+        for (float f : expected) besideAnEnd = besideAnEnd || f < 0.001f || f > 0.999f;
+        ASSERT_TRUE(besideAnEnd) << "the seed no longer reaches the ends of the edge";
+
         MakeStrip();
         const MNMesh before = Mesh();
-        EXPECT_EQ(Call(MeshWRandomConnect, {Real(spread), Bool(true), Bool(true)}), &ok);
+        HostSetRandomMasterSeed(seed);
+        EXPECT_EQ(Call(MeshWRandomConnect, {Real(c.spread), Bool(true), Bool(true)}), &ok);
         ExpectSound();
-        for (float f : CutFractions(before, Mesh())) {
-            EXPECT_GE(f, 0.001f - 1e-6f);
-            EXPECT_LE(f, 0.999f + 1e-6f);
+        const std::vector<float> got = CutFractions(before, Mesh());
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_NEAR(got[k], expected[k], 1e-6f) << k;
+            EXPECT_GE(got[k], 0.0f);
+            EXPECT_LE(got[k], 1.0f);
         }
         TearDown();
         SetUp();
