@@ -448,27 +448,17 @@ bool EditPolyModifier::SetOperation(const std::string& name) {
 }
 
 bool EditPolyModifier::SetConnectEdgeSegments(int n) {
-    if (n < 1 || n > 1000) return false;
-    connectEdgeSegments_ = n;
-    return true;
+    return SetWithin(connectEdgeSegments_, n, kConnectSegmentsMin, kConnectSegmentsMax);
 }
 
 bool EditPolyModifier::SetConnectEdgePinch(int n) {
-    if (n < -100 || n > 100) return false;
-    connectEdgePinch_ = n;
-    return true;
+    return SetWithin(connectEdgePinch_, n, kConnectPercentMin, kConnectPercentMax);
 }
 
 bool EditPolyModifier::SetConnectEdgeSlide(int n) {
-    if (n < -100 || n > 100) return false;
-    connectEdgeSlide_ = n;
-    return true;
+    return SetWithin(connectEdgeSlide_, n, kConnectPercentMin, kConnectPercentMax);
 }
 
 void EditPolyModifier::SetDeleteIsolatedVerts(bool on) { deleteIsolatedVerts_ = on; }
 
-bool EditPolyModifier::SetTessellateByFace(int n) {
-    if (n != 0 && n != 1) return false;
-    tessellateByFace_ = n;
-    return true;
-}
+bool EditPolyModifier::SetTessellateByFace(int n) { return SetWithin(tessellateByFace_, n, 0, 1); }

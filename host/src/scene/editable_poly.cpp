@@ -327,27 +327,17 @@ bool EditablePolyObject::SetSelection(int level, const BitArray& set) {
 // ---- properties ---------------------------------------------------------------------------
 
 bool EditablePolyObject::SetConnectEdgeSegments(int n) {
-    if (n < 1 || n > 1000) return false;
-    connectEdgeSegments_ = n;
-    return true;
+    return SetWithin(connectEdgeSegments_, n, kConnectSegmentsMin, kConnectSegmentsMax);
 }
 
 bool EditablePolyObject::SetConnectEdgePinch(int n) {
-    if (n < -100 || n > 100) return false;
-    connectEdgePinch_ = n;
-    return true;
+    return SetWithin(connectEdgePinch_, n, kConnectPercentMin, kConnectPercentMax);
 }
 
 bool EditablePolyObject::SetConnectEdgeSlide(int n) {
-    if (n < -100 || n > 100) return false;
-    connectEdgeSlide_ = n;
-    return true;
+    return SetWithin(connectEdgeSlide_, n, kConnectPercentMin, kConnectPercentMax);
 }
 
-bool EditablePolyObject::SetTesselateBy(int n) {
-    if (n != 0 && n != 1) return false;
-    tesselateBy_ = n;
-    return true;
-}
+bool EditablePolyObject::SetTesselateBy(int n) { return SetWithin(tesselateBy_, n, 0, 1); }
 
 void EditablePolyObject::SetDeleteIsolatedVerts(bool on) { deleteIsolatedVerts_ = on; }

@@ -54,6 +54,19 @@ std::string FormatHex(std::uint32_t x);
 
 bool IsFinite(const Point3& p);
 
+// The connect-edge settings that both edited objects carry: segments, and pinch and slide in
+// percent.
+constexpr int kConnectSegmentsMin = 1, kConnectSegmentsMax = 1000;
+constexpr int kConnectPercentMin = -100, kConnectPercentMax = 100;
+
+// Stores `n` in `setting` when lo <= n <= hi; returns whether it did. The range check of the
+// edited objects' integer properties.
+inline bool SetWithin(int& setting, int n, int lo, int hi) {
+    if (n < lo || n > hi) return false;
+    setting = n;
+    return true;
+}
+
 // ScriptCurrentTime without a trace record.
 TimeValue ScriptTimeQuiet();
 

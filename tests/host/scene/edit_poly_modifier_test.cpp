@@ -225,6 +225,60 @@ TEST_F(EditPolyModifierTest, UnknownAndFinishCodesChangeNothing) {
     EXPECT_EQ(HostCtlHeldRecords().size(), records);
 }
 
+// ---- properties --------------------------------------------------------------------------------
+
+// The integer properties of both edited objects take exactly their range; a refused value leaves
+// the setting as it was.
+struct RangeCase {
+    const char* name;
+    HostCtlEditKind kind;
+    std::function<bool(HostCtlEditScene&, int)> set;
+    std::function<int(HostCtlEditScene&)> get;
+    int lo, hi, initial;
+};
+
+class PropertyRangeTest : public SceneFixture, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(PropertyRangeTest, AcceptsTheRangeAndRefusesBeyondIt) {
+    const RangeCase& c = GetParam();
+    HostCtlEditScene& s = Build(MakeQuadGrid(1, 1), c.kind);
+    EXPECT_EQ(c.get(s), c.initial);
+    EXPECT_FALSE(c.set(s, c.lo - 1));
+    EXPECT_FALSE(c.set(s, c.hi + 1));
+    EXPECT_EQ(c.get(s), c.initial);
+    EXPECT_TRUE(c.set(s, c.lo));
+    EXPECT_EQ(c.get(s), c.lo);
+    EXPECT_TRUE(c.set(s, c.hi));
+    EXPECT_EQ(c.get(s), c.hi);
+    EXPECT_FALSE(c.set(s, c.hi + 1));
+    EXPECT_EQ(c.get(s), c.hi);
+}
+
+constexpr HostCtlEditKind kPoly = HostCtlEditKind::kEditablePoly;
+constexpr HostCtlEditKind kMod = HostCtlEditKind::kEditPolyModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    BothKinds, PropertyRangeTest,
+    ::testing::Values(
+        RangeCase{"PolySegments", kPoly, [](HostCtlEditScene& s, int n) { return s.poly->SetConnectEdgeSegments(n); },
+                  [](HostCtlEditScene& s) { return s.poly->ConnectEdgeSegments(); }, 1, 1000, 1},
+        RangeCase{"PolyPinch", kPoly, [](HostCtlEditScene& s, int n) { return s.poly->SetConnectEdgePinch(n); },
+                  [](HostCtlEditScene& s) { return s.poly->ConnectEdgePinch(); }, -100, 100, 0},
+        RangeCase{"PolySlide", kPoly, [](HostCtlEditScene& s, int n) { return s.poly->SetConnectEdgeSlide(n); },
+                  [](HostCtlEditScene& s) { return s.poly->ConnectEdgeSlide(); }, -100, 100, 0},
+        RangeCase{"PolyTesselateBy", kPoly, [](HostCtlEditScene& s, int n) { return s.poly->SetTesselateBy(n); },
+                  [](HostCtlEditScene& s) { return s.poly->TesselateBy(); }, 0, 1, 0},
+        RangeCase{"ModSegments", kMod, [](HostCtlEditScene& s, int n) { return s.modifier->SetConnectEdgeSegments(n); },
+                  [](HostCtlEditScene& s) { return s.modifier->ConnectEdgeSegments(); }, 1, 1000, 1},
+        RangeCase{"ModPinch", kMod, [](HostCtlEditScene& s, int n) { return s.modifier->SetConnectEdgePinch(n); },
+                  [](HostCtlEditScene& s) { return s.modifier->ConnectEdgePinch(); }, -100, 100, 0},
+        RangeCase{"ModSlide", kMod, [](HostCtlEditScene& s, int n) { return s.modifier->SetConnectEdgeSlide(n); },
+                  [](HostCtlEditScene& s) { return s.modifier->ConnectEdgeSlide(); }, -100, 100, 0},
+        RangeCase{"ModTessellateByFace", kMod,
+                  [](HostCtlEditScene& s, int n) { return s.modifier->SetTessellateByFace(n); },
+                  [](HostCtlEditScene& s) { return s.modifier->TessellateByFace(); }, 0, 1, 0}),
+    [](const ::testing::TestParamInfo<RangeCase>& i) { return std::string(i.param.name); });
+
 // ---- queued operations -----------------------------------------------------------------------
 
 TEST_F(EditPolyModifierTest, CreationsAndDivisionsWaitForTheCommitAndApplyInOrder) {
