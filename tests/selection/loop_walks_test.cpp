@@ -394,6 +394,104 @@ TEST_P(LoopWalksTest, ThroughScriptText) {
               Indices(GridEdgeSet(mesh(), W, [](int i, int j, bool h) { return h && j == 3 && i >= 1 && i <= 4; })));
 }
 
+// ---- MeshWDotLoop against the plain walks -------------------------------------------------------
+
+void PlainMark(const std::vector<int>& list, int step, BitArray& marks) {
+    for (size_t p = 0; p < list.size(); p += static_cast<size_t>(step) + 1) marks.Set(list[p]);
+}
+
+BitArray PlainDotLoop(const MNMesh& m, int level, int step, bool side, bool acrossNgons) {
+    const BitArray s = CurrentSelection(m, level);
+    BitArray marks(LevelCount(m, level));
+    if (level == 1) {
+        const BitArray origins = ConvertSelectionStrict(1, 2, m, s);
+        for (int j = origins.NextSet(0); j >= 0; j = origins.NextSet(j + 1)) {
+            const BitArray c = plain::LoopOf(m, j, acrossNgons);
+            const int start = side ? m.e[static_cast<size_t>(j)].v1 : m.e[static_cast<size_t>(j)].v2;
+            std::vector<int> a{start}, b{start};
+            BitArray visited(m.nume);
+            const Tab<int>& edges = m.vedg[static_cast<size_t>(start)];
+            int k = 0;
+            for (int i = 0; i < edges.Count(); ++i) {
+                if (!c[edges[i]]) continue;
+                plain::VertexLoopWalk(m, c, start, edges[i], visited, k++ == 0 ? a : b);
+            }
+            PlainMark(a, step, marks);
+            PlainMark(b, step, marks);
+        }
+    } else if (level == 2) {
+        for (int e = s.NextSet(0); e >= 0; e = s.NextSet(e + 1)) {
+            const MNEdge& ed = m.e[static_cast<size_t>(e)];
+            std::vector<int> a{e}, b{e};
+            if (side) {
+                plain::EdgeRingWalk(m, e, ed.f1, a);
+                if (ed.f2 != -1) plain::EdgeRingWalk(m, e, ed.f2, b);
+            } else {
+                plain::EdgeLoopWalk(m, e, ed.v1, acrossNgons, a);
+                plain::EdgeLoopWalk(m, e, ed.v2, acrossNgons, b);
+            }
+            PlainMark(a, step, marks);
+            PlainMark(b, step, marks);
+        }
+    } else {
+        const BitArray origins = ConvertSelectionStrict(3, 2, m, s);
+        for (int j = origins.NextSet(0); j >= 0; j = origins.NextSet(j + 1)) {
+            const BitArray r = plain::RingOf(m, j);
+            const int s0 = side ? m.e[static_cast<size_t>(j)].f2 : m.e[static_cast<size_t>(j)].f1;
+            const MNFace& face = m.f[static_cast<size_t>(s0)];
+            int e1 = -1;
+            for (int k = 0; k < face.deg && e1 < 0; ++k)
+                if (face.edg[k] != j && r[face.edg[k]]) e1 = face.edg[k];
+            if (e1 < 0) break;
+            std::vector<int> a{s0}, b{s0};
+            BitArray visited(m.nume);
+            plain::FaceStripWalk(m, r, s0, j, visited, a);
+            plain::FaceStripWalk(m, r, s0, e1, visited, b);
+            PlainMark(a, step, marks);
+            PlainMark(b, step, marks);
+        }
+    }
+    return marks;
+}
+
+std::vector<std::pair<const char*, std::function<MNMesh()>>> WalkMeshes() {
+    return {
+        {"grid", [] { return MakeQuadGrid(6, 5); }},
+        {"open cylinder", [] { return MakeCylinder(7, 3, false); }},
+        {"capped cylinder", [] { return MakeCylinder(6, 3, true); }},
+        {"torus", [] { return MakeTorus(6, 5); }},
+        {"strip with an n-gon", MakeStripWithNgon},
+        {"grid with a hexagon", GridWithHexagon},
+        {"mixed patch", MakeMixedPatch},
+        {"pole", [] { return MakePole(5); }},
+        {"fan", [] { return MakeTriangleFan(6); }},
+        {"row ending in a triangle", [] { return RowWithTriangle(4, true); }},
+    };
+}
+
+TEST_P(LoopWalksTest, DotLoopMatchesThePlainWalks) {
+    for (const auto& [name, make] : WalkMeshes()) {
+        for (int level = 1; level <= 3; ++level) {
+            for (unsigned percent : {10u, 35u}) {
+                for (int step : {0, 2}) {
+                    for (int flags = 0; flags < 4; ++flags) {
+                        const bool side = (flags & 1) != 0, acrossNgons = (flags & 2) != 0;
+                        SCOPED_TRACE(std::string(name) + " level " + std::to_string(level) + " " +
+                                     std::to_string(percent) + "% step " + std::to_string(step) +
+                                     (side ? " side" : "") + (acrossNgons ? " across" : ""));
+                        Build(make(), level);
+                        Lcg lcg(percent * 131u + static_cast<unsigned>(level * 7 + step * 3 + flags));
+                        Select(level, lcg.Sample(LevelCount(mesh(), level), percent));
+                        const BitArray want = PlainDotLoop(mesh(), level, step, side, acrossNgons);
+                        EXPECT_EQ(Call(MeshWDotLoop, {Int(step), Bool(side), Bool(acrossNgons)}), &ok);
+                        EXPECT_EQ(Indices(Selected(level)), Indices(want));
+                    }
+                }
+            }
+        }
+    }
+}
+
 SELTEST_BOTH_KINDS(LoopWalksTest);
 
 }  // namespace

@@ -233,6 +233,141 @@ TEST_P(PathsTest, ThroughScriptText) {
     EXPECT_FALSE(ExecuteMAXScriptScript("MeshWStepLoop false", true));
 }
 
+// ---- against the plain walks --------------------------------------------------------------------
+
+struct PlainPath {
+    bool defined = false;
+    BitArray set;
+};
+
+PlainPath PlainStepLoop(const MNMesh& m, int level, bool acrossNgons, bool longer) {
+    PlainPath out;
+    const BitArray s = CurrentSelection(m, level);
+    if (s.NumberSet() != 2) return out;
+    const int a = s.NextSet(0), b = s.NextSet(a + 1);
+    std::vector<int> la{a}, lb{a};
+    int state = 0;
+    auto record = [&](bool hit, bool firstWalk) {
+        if (hit) state = firstWalk ? 1 : (state == 1 ? 3 : 2);
+    };
+    if (level == 1) {
+        BitArray c;
+        bool found = false;
+        const Tab<int>& atA = m.vedg[static_cast<size_t>(a)];
+        for (int k = 0; k < atA.Count() && !found; ++k) {
+            c = plain::LoopOf(m, atA[k], acrossNgons);
+            found = IntersectSelections(c, GetVertEdges(m, b)).NumberSet() > 0;
+        }
+        if (!found) return out;
+        BitArray visited(m.nume);
+        int walk = 0;
+        for (int k = 0; k < atA.Count(); ++k) {
+            if (!c[atA[k]]) continue;
+            const bool first = walk++ == 0;
+            record(plain::VertexLoopWalk(m, c, a, atA[k], visited, first ? la : lb, b), first);
+        }
+    } else if (level == 2) {
+        const MNEdge& ed = m.e[static_cast<size_t>(a)];
+        record(plain::EdgeLoopWalk(m, a, ed.v1, acrossNgons, la, b), true);
+        record(plain::EdgeLoopWalk(m, a, ed.v2, acrossNgons, lb, b), false);
+    } else {
+        const MNFace& fa = m.f[static_cast<size_t>(a)];
+        BitArray r;
+        bool found = false;
+        for (int k = 0; k < fa.deg && !found; ++k) {
+            r = plain::RingOf(m, fa.edg[k]);
+            found = IntersectSelections(r, GetFaceEdges(m, b)).NumberSet() > 0;
+        }
+        if (!found) return out;
+        std::vector<int> sides;
+        for (int k = 0; k < fa.deg; ++k)
+            if (r[fa.edg[k]]) sides.push_back(fa.edg[k]);
+        if (sides.size() != 2) return out;
+        BitArray visited(m.nume);
+        record(plain::FaceStripWalk(m, r, a, sides[0], visited, la, b), true);
+        record(plain::FaceStripWalk(m, r, a, sides[1], visited, lb, b), false);
+    }
+    out.defined = true;
+    const std::vector<int>* chosen = nullptr;
+    if (state == 3) {
+        if (longer)
+            chosen = la.size() > lb.size() ? &la : &lb;
+        else
+            chosen = la.size() < lb.size() ? &la : &lb;
+    } else if (state == 1) {
+        chosen = &la;
+    } else if (state == 2) {
+        chosen = &lb;
+    }
+    if (!chosen) {
+        out.set = s;
+        return out;
+    }
+    out.set = BitArray(LevelCount(m, level));
+    for (int i : *chosen) out.set.Set(i);
+    return out;
+}
+
+// Two elements of the loop (vertices, edges) or ring (faces) of a random live edge, or two
+// random elements, so that many pairs have a path and some have none.
+BitArray PickPair(const MNMesh& m, int level, bool acrossNgons, Lcg& lcg) {
+    const int count = LevelCount(m, level);
+    std::vector<int> pool;
+    const int j = static_cast<int>(lcg.Next() % static_cast<unsigned>(m.nume));
+    if (lcg.Next() % 4u != 0u && !m.e[static_cast<size_t>(j)].GetFlag(MN_DEAD)) {
+        const BitArray edges = level == 3 ? plain::RingOf(m, j) : plain::LoopOf(m, j, acrossNgons);
+        const BitArray members = level == 1 ? EdgesToVerts(m, edges) : level == 2 ? edges : EdgesToFaces(m, edges);
+        for (int i = members.NextSet(0); i >= 0; i = members.NextSet(i + 1)) pool.push_back(i);
+    }
+    if (pool.size() < 2) {
+        pool.clear();
+        for (int i = 0; i < count; ++i) pool.push_back(i);
+    }
+    const size_t x = lcg.Next() % pool.size();
+    size_t y = lcg.Next() % pool.size();
+    if (y == x) y = (x + 1) % pool.size();
+    return Bits(count, {pool[x], pool[y]});
+}
+
+TEST_P(PathsTest, MatchesThePlainWalks) {
+    const std::vector<std::pair<const char*, std::function<MNMesh()>>> meshes = {
+        {"grid", [] { return MakeQuadGrid(6, 5); }},
+        {"open cylinder", [] { return MakeCylinder(7, 3, false); }},
+        {"capped cylinder", [] { return MakeCylinder(6, 3, true); }},
+        {"torus", [] { return MakeTorus(6, 5); }},
+        {"strip with an n-gon", MakeStripWithNgon},
+        {"grid with a hexagon", GridWithHexagon},
+        {"mixed patch", MakeMixedPatch},
+        {"pole", [] { return MakePole(5); }},
+        {"fan", [] { return MakeTriangleFan(6); }},
+        {"row ending in a triangle", [] { return RowWithTriangle(4, true); }},
+    };
+    int defined = 0, changed = 0;
+    for (const auto& [name, make] : meshes) {
+        for (int level = 1; level <= 3; ++level) {
+            Lcg lcg(static_cast<unsigned>(level) * 977u + static_cast<unsigned>(std::string(name).size()));
+            for (int trial = 0; trial < 16; ++trial) {
+                const bool acrossNgons = (trial & 1) != 0, longer = (trial & 2) != 0;
+                Build(make(), level);
+                const BitArray pair = PickPair(mesh(), level, acrossNgons, lcg);
+                SCOPED_TRACE(std::string(name) + " level " + std::to_string(level) + " " + Indices(pair) +
+                             (acrossNgons ? " across" : "") + (longer ? " longer" : ""));
+                Select(level, pair);
+                const PlainPath want = PlainStepLoop(mesh(), level, acrossNgons, longer);
+                Value* result = Call(MeshWStepLoop, {Bool(acrossNgons), Bool(longer)});
+                EXPECT_EQ(result, want.defined ? &ok : &undefined);
+                EXPECT_EQ(Indices(Selected(level)), Indices(want.defined ? want.set : pair));
+                EXPECT_EQ(Refreshes(), want.defined ? 1 : 0);
+                defined += want.defined ? 1 : 0;
+                changed += want.defined && Indices(want.set) != Indices(pair) ? 1 : 0;
+            }
+        }
+    }
+    // The pairs reach both kinds of result and paths that change the selection.
+    EXPECT_GT(defined, 0);
+    EXPECT_GT(changed, 20);
+}
+
 SELTEST_BOTH_KINDS(PathsTest);
 
 }  // namespace

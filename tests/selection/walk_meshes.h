@@ -9,6 +9,7 @@
 
 #include "host/core/bitarray.h"
 #include "host/mesh/mnmesh.h"
+#include "shell/toolkit.h"
 
 namespace walkmesh {
 
@@ -117,6 +118,152 @@ inline BitArray EdgesByVerts(const MNMesh& m, const std::vector<std::pair<int, i
     }
     return s;
 }
+
+// ---- plain walks ---------------------------------------------------------------------------------
+// The four walk rules and the loop walk tools written out literally with whole sets (the host's
+// loop and ring selections, the one-element conversions), for comparing the tools against on
+// many selections. Slow on purpose: every step builds its sets anew.
+namespace plain {
+
+inline int Valence(const MNMesh& m, int v) {
+    return v >= 0 && v < static_cast<int>(m.vedg.size()) ? m.vedg[static_cast<size_t>(v)].Count() : 0;
+}
+inline bool In(const BitArray& s, int i) { return i >= 0 && i < s.GetSize() && s[i]; }
+inline int Degree(const MNMesh& m, int f) { return f >= 0 && f < m.numf ? m.f[static_cast<size_t>(f)].deg : 0; }
+// More steps than any walk on these meshes can take.
+inline int Bound(const MNMesh& m) { return 4 * m.nume + 4; }
+
+// Returns whether the walk stopped at `target`.
+inline bool VertexLoopWalk(const MNMesh& m, const BitArray& c, int s, int e0, BitArray& visited,
+                           std::vector<int>& list, int target = -1) {
+    int idx = e0;
+    visited.Set(idx);
+    int cur = s;
+    for (int step = 0; step < Bound(m); ++step) {
+        if (!In(c, idx)) return false;
+        const MNEdge& ed = m.e[static_cast<size_t>(idx)];
+        cur = ed.v1 == cur ? ed.v2 : ed.v1;
+        if (cur == s) return false;
+        list.push_back(cur);
+        if (cur == target) return true;
+        if (Valence(m, cur) < 3 || Valence(m, cur) > 4) return false;
+        const Tab<int>& edges = m.vedg[static_cast<size_t>(cur)];
+        int next = -1;
+        for (int k = 0; k < edges.Count() && next < 0; ++k)
+            if (edges[k] != idx && In(c, edges[k]) && !In(visited, edges[k])) next = edges[k];
+        if (next < 0) return false;
+        idx = next;
+        visited.Set(idx);
+    }
+    ADD_FAILURE() << "vertex loop walk did not end";
+    return false;
+}
+
+inline void EdgeRingWalk(const MNMesh& m, int start, int face, std::vector<int>& list) {
+    int cur = start;
+    for (int step = 0; step < Bound(m); ++step) {
+        if (Degree(m, face) != 4) return;
+        const MNEdge& ce = m.e[static_cast<size_t>(cur)];
+        const BitArray atEnds = CombineSelections(GetVertEdges(m, ce.v1), GetVertEdges(m, ce.v2));
+        int e = -1;
+        for (int k = 0; k < 4 && e < 0; ++k)
+            if (!In(atEnds, m.f[static_cast<size_t>(face)].edg[k])) e = m.f[static_cast<size_t>(face)].edg[k];
+        if (e < 0) return;
+        list.push_back(e);
+        const MNEdge& oe = m.e[static_cast<size_t>(e)];
+        if (oe.f2 == -1 || e == start) return;
+        face = oe.f1 == face ? oe.f2 : oe.f1;
+        cur = e;
+    }
+    ADD_FAILURE() << "edge ring walk did not end";
+}
+
+inline BitArray SideSet(const MNMesh& m, int edge, bool acrossNgons) {
+    BitArray faces = GetEdgeFaces(m, edge);
+    if (acrossNgons)
+        for (int f = 0; f < m.numf; ++f)
+            if (Degree(m, f) > 4) faces.Clear(f);
+    return FacesToEdges(m, faces);
+}
+
+// With `target` >= 0 the changed steps of the path tool: a remaining last edge equal to the
+// target ends the walk with a hit, whatever the count.
+inline bool EdgeLoopWalk(const MNMesh& m, int start, int x, bool acrossNgons, std::vector<int>& list,
+                         int target = -1) {
+    int cur = start;
+    for (int step = 0; step < Bound(m); ++step) {
+        if (Valence(m, x) >= 5) return false;
+        const BitArray t = SideSet(m, cur, acrossNgons);
+        int count = 0, e = -1;
+        if (x >= 0) {
+            const Tab<int>& edges = m.vedg[static_cast<size_t>(x)];
+            for (int k = 0; k < edges.Count(); ++k)
+                if (!In(t, edges[k])) {
+                    ++count;
+                    e = edges[k];
+                }
+        }
+        if (count == 0 || e == start) return false;
+        if (target >= 0 && e == target) {
+            list.push_back(e);
+            return true;
+        }
+        if (count != 1) return false;
+        list.push_back(e);
+        const MNEdge& ne = m.e[static_cast<size_t>(e)];
+        x = ne.v1 == x ? ne.v2 : ne.v1;
+        cur = e;
+    }
+    ADD_FAILURE() << "edge loop walk did not end";
+    return false;
+}
+
+inline bool FaceStripWalk(const MNMesh& m, const BitArray& r, int s0, int e0, BitArray& visited,
+                          std::vector<int>& list, int target = -1) {
+    int idx = e0;
+    visited.Set(idx);
+    int cur = s0;
+    for (int step = 0; step < Bound(m); ++step) {
+        const MNEdge& ed = m.e[static_cast<size_t>(idx)];
+        if (ed.f2 == -1) return false;
+        const int next = ed.f1 == cur ? ed.f2 : ed.f1;
+        cur = next;
+        if (next == target) {
+            list.push_back(next);
+            return true;
+        }
+        if (Degree(m, next) != 4 || next == s0) return false;
+        list.push_back(next);
+        int out = -1;
+        for (int k = 0; k < 4 && out < 0; ++k) {
+            const int e = m.f[static_cast<size_t>(next)].edg[k];
+            if (e != idx && In(r, e) && !In(visited, e)) out = e;
+        }
+        if (out < 0) return false;
+        idx = out;
+        visited.Set(idx);
+    }
+    ADD_FAILURE() << "face strip walk did not end";
+    return false;
+}
+
+inline BitArray LoopOf(const MNMesh& m, int edge, bool acrossNgons) {
+    BitArray c(m.nume);
+    c.Set(edge);
+    if (acrossNgons)
+        SelectLoopAcrossNgons(m, c);
+    else
+        m.SelectEdgeLoop(c);
+    return c;
+}
+inline BitArray RingOf(const MNMesh& m, int edge) {
+    BitArray r(m.nume);
+    r.Set(edge);
+    m.SelectEdgeRing(r);
+    return r;
+}
+
+}  // namespace plain
 
 inline BitArray Bits(int size, const std::vector<int>& set) {
     BitArray s(size);
