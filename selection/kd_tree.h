@@ -103,7 +103,8 @@ private:
         const Node& node = nodes_[static_cast<size_t>(index)];
         if (node.left < 0) {
             for (int i = node.begin; i < node.end; ++i) {
-                const double* x = &coords_[static_cast<size_t>(i) * static_cast<size_t>(dims_)];
+                // No coordinates at all when dims is 0: every point is inside.
+                const double* x = coords_.data() + static_cast<size_t>(i) * static_cast<size_t>(dims_);
                 bool inside = true;
                 for (int d = 0; d < dims_ && inside; ++d) inside = x[d] >= lo[d] && x[d] <= hi[d];
                 if (inside && visit(ids_[static_cast<size_t>(i)])) return true;
