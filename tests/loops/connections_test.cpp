@@ -50,13 +50,16 @@ TEST_P(DistanceConnectTest, ConnectsTwoVerticesAcrossTheBand) {
 TEST_P(DistanceConnectTest, TwoEdgesAreHalvedFirst) {
     // The plain 1 x 3 column with its bottom (0-1) and top (6-7) sides selected: their middles
     // become 8 and 9, and the result is the same as above.
-    Make(MakeQuadGrid(1, 3), 2);
+    Make(MakeQuadGrid(1, 3), 2, /*openHold=*/true);
     Select(1, {3});
     Select(2, {EdgeBetween(Mesh(), 0, 1), EdgeBetween(Mesh(), 6, 7)});
     EXPECT_EQ(Call(MeshWDistanceConnect), &ok);
     EXPECT_EQ(Mesh().P(8), Point3(0.5f, 0.0f, 0.0f));
     EXPECT_EQ(Mesh().P(9), Point3(0.5f, 3.0f, 0.0f));
     ExpectColumnConnected(Mesh());
+    // Editable Poly: the vertices cleared first, then edges and vertices cleared before the
+    // connection, each write with its record.
+    EXPECT_EQ(SelectRecordLevels(), IsModifier() ? std::vector<int>{} : (std::vector<int>{1, 2, 1}));
 }
 
 TEST_P(DistanceConnectTest, WithoutFiveSidedFacesOnlyTheTwoAreConnected) {

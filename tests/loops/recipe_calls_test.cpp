@@ -1,5 +1,7 @@
 // Every loop-building tool as one undoable step, and without a suitable edited object.
 #include <functional>
+#include <map>
+#include <string>
 
 #include "recipe_testing.h"
 
@@ -79,6 +81,33 @@ TEST_P(RecipeCallTest, UndoOfTheWholeCallRestoresTheMesh) {
         ASSERT_TRUE(HostCtlRedo());
         EXPECT_EQ(ShapeOf(Mesh()), after);
         ExpectSound();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_P(RecipeCallTest, EachSelectionWriteOfAnEditablePolyPutsOneRecord) {
+    // The levels of the select records a held call puts, in order: one per selection write the
+    // recipe makes (the topology operations write their selections without a record), plus the
+    // tool's own. The modifier keeps its own undo: no record at all.
+    const std::map<std::string, std::vector<int>> levels = {
+        {"BuildEnd", {3, 3}},                    // one hexagon: its face, then the empty face set
+        {"BuildCorner", {3, 3, 3}},              // the shared face, the pieces, the empty face set
+        {"BuildCornerLoop", {2, 1, 3, 3, 3}},    // edges cleared, the corner pair, its build
+        {"BuildEndLoops", {2, 3, 3, 3, 3}},      // the loop ends, then two hexagons built
+        {"DistanceConnect", {2, 1}},             // edges, then vertices cleared
+        {"RandomConnect", {2}},                  // edges cleared
+        {"InsertVert", {1}},                     // vertices cleared
+        {"PaintConnect", {}},                    // flags written directly
+        {"SpinEdge", {2, 2}},                    // its own record, then the spun edges
+        {"RemoveLoop", {1}},                     // its own record of the direct vertex write
+    };
+    for (const ToolCall& c : Calls()) {
+        SCOPED_TRACE(c.name);
+        Make(c.make(), c.level, /*openHold=*/true);
+        c.select(Mesh());
+        c.call();
+        EXPECT_EQ(SelectRecordLevels(), IsModifier() ? std::vector<int>{} : levels.at(c.name));
         TearDown();
         SetUp();
     }

@@ -18,6 +18,7 @@
 #include "hostctl/mesh.h"
 #include "hostctl/scene.h"
 #include "mesh/builders.h"
+#include "restore.h"
 #include "scene/scene_fixture.h"
 #include "shell/tool_state.h"
 
@@ -102,6 +103,14 @@ inline std::vector<int> SelectedOf(const MNMesh& m, int level) {
 
 // The edge joining a and b (either direction), or -1.
 inline int EdgeBetween(const MNMesh& m, int a, int b) { return m.FindEdgeFromVertToVert(a, b); }
+
+// Levels of the MeshWSelectRestore records held so far, in the order they were put.
+inline std::vector<int> SelectRecordLevels() {
+    std::vector<int> out;
+    for (RestoreObj* r : HostCtlHeldRecords())
+        if (auto* s = dynamic_cast<MeshWSelectRestore*>(r)) out.push_back(s->level);
+    return out;
+}
 
 // ---- fixtures -------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@ list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/shaping_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/connections_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/spin_removal_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/recipe_calls_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/recipe_test.cpp)
 # Flow and spinners, regular polygon, symmetry, centring and rotation, quadrify, hiding.
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/flow_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/spinners_test.cpp)

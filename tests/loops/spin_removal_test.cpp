@@ -10,14 +10,6 @@ namespace {
 
 using namespace recipetest;
 
-// Levels of the MeshWSelectRestore records put so far, in order.
-std::vector<int> SelectRecordLevels() {
-    std::vector<int> out;
-    for (RestoreObj* r : HostCtlHeldRecords())
-        if (auto* s = dynamic_cast<MeshWSelectRestore*>(r)) out.push_back(s->level);
-    return out;
-}
-
 // The vertex at a position, or -1.
 int VertAt(const MNMesh& m, float x, float y) {
     for (int v = 0; v < m.numv; ++v)
