@@ -62,6 +62,46 @@ TEST(QuadrifyScore, SquareDiagonalAndGridEdge) {
     EXPECT_FALSE(QuadrifyScore(m, m.nume, score));
 }
 
+// Uneven quads: the score takes the corner at Q and the sum of both corners, not the corner at
+// P, so the two ends of the edge count differently. Each case is checked against the formula
+// worked in double precision from the mesh's own ends and faces, and the case is chosen so that
+// the even reading d(A_P) + d(A_Q) and the swapped one d(A_P) + d(A_P + A_Q) give other scores.
+TEST(QuadrifyScore, CornerAtQAndTheSumOfBothCornersCount) {
+    struct Case {
+        const char* name;
+        Point3 g, h;  // third corners of the faces over (0,0,0)-(2,0,0): g above, h below
+    };
+    const std::vector<Case> cases = {
+        {"kite leaning towards the second end", {1.6f, 1.0f, 0.0f}, {1.5f, -0.8f, 0.0f}},
+        {"kite leaning towards the first end", {0.3f, 1.2f, 0.0f}, {0.6f, -0.7f, 0.0f}},
+        {"thin and long", {1.0f, 0.2f, 0.0f}, {1.9f, -0.3f, 0.0f}},
+    };
+    auto angle = [](const Point3& x, const Point3& y, const Point3& z) {
+        const double ax = y.x - x.x, ay = y.y - x.y, bx = z.x - x.x, by = z.y - x.y;
+        const double dot = (ax * bx + ay * by) / (std::hypot(ax, ay) * std::hypot(bx, by));
+        return std::acos(dot) * 180.0 / 3.14159265358979323846;
+    };
+    auto d = [](double x) { return -std::fabs(x - 90.0); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh m;
+        ASSERT_TRUE(m.Build({{0, 0, 0}, {2, 0, 0}, c.g, c.h}, {{0, 1, 2}, {1, 0, 3}}));
+        const int e = m.FindEdgeFromVertToVert(0, 1);
+        ASSERT_GE(e, 0);
+        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        ASSERT_GE(ed.f2, 0);
+        const Point3 P = m.P(ed.v1), Q = m.P(ed.v2);
+        const Point3 G = m.P(ed.f1 == 0 ? 2 : 3), H = m.P(ed.f1 == 0 ? 3 : 2);
+        const double AP = angle(P, Q, G) + angle(P, Q, H), AQ = angle(Q, P, G) + angle(Q, P, H);
+        const double want = d(AQ) + d(AQ + AP);
+        ASSERT_GT(std::fabs(want - (d(AP) + d(AQ))), 1.0);
+        ASSERT_GT(std::fabs(want - (d(AP) + d(AP + AQ))), 1.0);
+        float score = 0.0f;
+        ASSERT_TRUE(QuadrifyScore(m, e, score));
+        EXPECT_NEAR(score, want, 1e-3);
+    }
+}
+
 TEST(QuadrifyScore, EdgeBesideAQuadIsNotScored) {
     const MNMesh m = MakeMixedPatch();  // triangle 2 beside quad 0 along 5-0
     float score = 0.0f;
@@ -89,6 +129,19 @@ TEST_P(QuadrifyTest, SplitSquaresBecomeQuads) {
     int liveEdges = 0;
     for (const MNEdge& ed : m.e) liveEdges += ed.GetFlag(MN_DEAD) ? 0 : 1;
     EXPECT_EQ(liveEdges, 4 * 4 + 5 * 3);  // the grid's own edges
+}
+
+// Removing the picked edges is a topology write-back that ends without a refresh of the tool's
+// own; the edge selection handed to the removal holds exactly the picked diagonals.
+TEST_P(QuadrifyTest, RemovalEndsWithoutARefresh) {
+    MNMesh& m = BuildAt(SplitGrid(2, 1), 2);
+    HostTraceClear();
+    EXPECT_EQ(Call(MeshWQuadrify, {Bool(false), Bool(false)}), &ok);
+    EXPECT_EQ(Refreshes(), 0);
+    EXPECT_EQ(TraceCount(IsModifier() ? "ModifierButtonOp 50" : "ExecuteMAXScriptScript $.remove selLevel:#Edge"), 1);
+    int live = 0;
+    for (const MNFace& face : m.f) live += face.GetFlag(MN_DEAD) ? 0 : 1;
+    EXPECT_EQ(live, 2);
 }
 
 TEST_P(QuadrifyTest, SelectOnlySelectsTheDiagonals) {
