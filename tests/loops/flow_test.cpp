@@ -103,6 +103,51 @@ TEST_P(SetFlowTest, BorderLoopsAndPolesStay) {
     }
 }
 
+// A 2 x 2 grid with both edges of the middle column selected as the loop; the loop vertex (1, 1),
+// pushed off its place, has the border vertices (0, 1) and (2, 1) as cross neighbours, three
+// edges each. With quads only, every edge at a cross neighbour is a side of a cross face: no
+// continuation edge, no face beyond, so both predictions are mid and the vertex goes back to
+// mid. When the lower left cross face is a pentagon (an extra vertex 9 on the bottom border),
+// its side (0, 0)-(0, 1) stays a candidate: the prediction at (0, 1) continues that side by Q to
+// (0, 2), so P is halfway between (0, 2) and mid and the vertex ends 0.35 of the way there. The
+// bottom vertex (1, 0) then has the extra vertex and (2, 0) as cross neighbours and goes to their
+// midpoint; the top one is at the midpoint of its cross neighbours already.
+TEST_P(SetFlowTest, CrossFacesOfFiveSidesKeepTheirEdgesAsCandidates) {
+    struct Case {
+        const char* name;
+        bool pentagon;
+        Point3 centre;  // where the loop vertex (1, 1) goes
+        Point3 bottom;  // where the loop vertex (1, 0) goes
+        std::vector<int> moved;
+    };
+    const Point3 mid(1.0f, 1.0f, 0.0f);
+    const Point3 pentagonP = (Point3(0.0f, 2.0f, 0.0f) + mid) * 0.5f;
+    const std::vector<Case> cases = {
+        {"quads only", false, mid, Point3(1.0f, 0.0f, 0.0f), {4}},
+        {"pentagon cross face", true, mid + (pentagonP - mid) * 0.35f, Point3(1.25f, 0.0f, 0.0f), {1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 0 (0,0) 1 (1,0) 2 (2,0) / 3 (0,1) 4 (1,1) 5 (2,1) / 6 (0,2) 7 (1,2) 8 (2,2); 9 (0.5,0).
+        std::vector<Point3> pts;
+        for (int j = 0; j <= 2; ++j)
+            for (int i = 0; i <= 2; ++i) pts.emplace_back(float(i), float(j), 0.0f);
+        pts.emplace_back(0.5f, 0.0f, 0.0f);
+        pts[4] = Point3(1.3f, 0.8f, 0.2f);
+        std::vector<std::vector<int>> faces = {{1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}};
+        faces.insert(faces.begin(), c.pentagon ? std::vector<int>{0, 9, 1, 4, 3} : std::vector<int>{0, 1, 4, 3});
+        MNMesh g;
+        ASSERT_TRUE(g.Build(pts, faces));
+        MNMesh& m = BuildAt(g, 2);
+        SelectFlags(m, 2, {EdgeOf(m, 1, 4), EdgeOf(m, 4, 7)});
+        const std::vector<Point3> before = Positions(m);
+        EXPECT_EQ(Call(MeshWSetFlow, {Bool(false), Bool(false)}), &ok);
+        EXPECT_TRUE(Near(m.P(4), c.centre, 1e-6f));
+        EXPECT_TRUE(Near(m.P(1), c.bottom, 1e-6f));
+        EXPECT_EQ(Moved(before, Positions(m)), c.moved);
+    }
+}
+
 TEST_P(SetFlowTest, NoSuitableObjectReadsNoArgument) {
     BuildAt(MakeQuadGrid(2, 2), 2);
     HostCtlSelectNodes({});
