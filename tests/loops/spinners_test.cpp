@@ -211,6 +211,78 @@ TEST_P(SpinnerTest, AdjustSpinner2TakesThreeAndFourEdgedLoopVerticesOnly) {
     }
 }
 
+// Where several rungs or loop vertices record the same vertex, the last one in index order wins:
+// Spinner1 keeps the midpoint of the highest-numbered rung, Spinner2 the position of the
+// highest-numbered loop vertex. At 100 percent and a rising value each vertex lands on its target.
+TEST_P(SpinnerTest, LaterRecordsReplaceEarlierOnes) {
+    {
+        SCOPED_TRACE("Spinner1: a row-2 vertex on the rungs down to row 1 and up to row 3");
+        MNMesh& m = BuildAt(MakeQuadGrid(4, 4), 2);
+        std::vector<int> edges;
+        for (int j : {1, 2, 3})
+            for (int e : GridRowEdges(m, 4, j)) edges.push_back(e);
+        SelectFlags(m, 2, edges);
+        EXPECT_EQ(Init(MeshWAdjustSpinner1, false), &ok);
+        EXPECT_EQ(Spin(MeshWAdjustSpinner1, 1.0f, Flt(100.0f)), &ok);
+        for (int i = 0; i <= 4; ++i) {
+            SCOPED_TRACE(i);
+            const int down = EdgeOf(m, GridVert(4, i, 1), GridVert(4, i, 2));
+            const int up = EdgeOf(m, GridVert(4, i, 2), GridVert(4, i, 3));
+            const float y = up > down ? 2.5f : 1.5f;
+            EXPECT_TRUE(Near(m.P(GridVert(4, i, 2)), Point3(float(i), y, 0.0f), 1e-6f));
+            EXPECT_TRUE(Near(m.P(GridVert(4, i, 1)), Point3(float(i), 1.5f, 0.0f), 1e-6f));
+            EXPECT_TRUE(Near(m.P(GridVert(4, i, 3)), Point3(float(i), 2.5f, 0.0f), 1e-6f));
+        }
+        ResetToolState();
+    }
+    {
+        SCOPED_TRACE("Spinner2: column 2 between the loops of columns 1 and 3");
+        MNMesh& m = BuildAt(MakeQuadGrid(4, 3), 2);
+        SelectFlags(m, 2, {EdgeOf(m, GridVert(4, 1, 1), GridVert(4, 1, 2)), EdgeOf(m, GridVert(4, 3, 1), GridVert(4, 3, 2))});
+        const std::vector<Point3> start = Positions(m);
+        EXPECT_EQ(Init(MeshWAdjustSpinner2, false), &ok);
+        EXPECT_EQ(Spin(MeshWAdjustSpinner2, 1.0f, Flt(100.0f)), &ok);
+        std::vector<int> moved;
+        for (int j : {1, 2}) {
+            SCOPED_TRACE(j);
+            EXPECT_TRUE(Near(m.P(GridVert(4, 0, j)), Point3(1.0f, float(j), 0.0f), 1e-6f));
+            EXPECT_TRUE(Near(m.P(GridVert(4, 2, j)), Point3(3.0f, float(j), 0.0f), 1e-6f));
+            EXPECT_TRUE(Near(m.P(GridVert(4, 4, j)), Point3(3.0f, float(j), 0.0f), 1e-6f));
+            for (int i : {0, 2, 4}) moved.push_back(GridVert(4, i, j));
+        }
+        std::sort(moved.begin(), moved.end());
+        EXPECT_EQ(Moved(start, Positions(m)), moved);
+    }
+}
+
+// Every init call with selectLoop true writes the loops as the edge selection, with the plug-in's
+// own select record and ApplySelection's on the Editable Poly (none on the modifier), and
+// neither refreshes nor moves anything.
+TEST_P(SpinnerTest, InitCallsWriteTheLoopsWithoutARefresh) {
+    struct Case {
+        const char* name;
+        PrimitiveFn fn;
+    };
+    const std::vector<Case> cases = {{"flow spinner", MeshWSetFlowSpinner},
+                                     {"adjust spinner 1", MeshWAdjustSpinner1},
+                                     {"adjust spinner 2", MeshWAdjustSpinner2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh& m = BuildAt(MakeQuadGrid(4, 4), 2, true);
+        SelectFlags(m, 2, {EdgeOf(m, GridVert(4, 1, 2), GridVert(4, 2, 2))});
+        const std::vector<Point3> start = Positions(m);
+        EXPECT_EQ(Init(c.fn, true), &ok);
+        EXPECT_EQ(Selected(m, 2), GridRowEdges(m, 4, 2));
+        EXPECT_EQ(SelectRecords(), IsModifier() ? 0 : 2);
+        EXPECT_EQ(VertRecords(), 0);
+        EXPECT_EQ(Refreshes(), 0);
+        EXPECT_EQ(TraceCount(IsModifier() ? "SetModifierSelection 2" : "NotifyPolyChanged 16"), 1);
+        EXPECT_EQ(Positions(m), start);
+        HostCtlCancelHold();
+        ResetToolState();
+    }
+}
+
 // A new init replaces the recorded vertices but not the last value; a failed conversion in an
 // init call leaves the state as it was.
 TEST_P(SpinnerTest, StateIsSharedAndReplacedOnlyByAnInitThatRuns) {
