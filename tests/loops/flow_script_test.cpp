@@ -1,6 +1,7 @@
 // The flow, symmetry, quadrify, rotation and hiding tools called from script text through the
 // interpreter: results as the script sees them, and a wrong argument type as a script error that
 // changes nothing.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,26 @@ TEST_P(FlowScriptTest, ToolsRunFromScriptText) {
     ASSERT_TRUE(quad.ok) << quad.error;
     EXPECT_EQ(Selected(m, 2), std::vector<int>{});  // quads only: nothing to pick
 
+    // A quarter turn about z of face 0's corners about their centroid, whichever the sense: each
+    // corner keeps its height and its distance from the centroid and turns by 90 degrees; no
+    // other vertex moves.
+    const std::vector<Point3> unturned = Positions(m);
+    const std::vector<int> corners = {0, 1, 5, 6};
+    Point3 c;
+    for (int v : corners) c += unturned[static_cast<size_t>(v)];
+    c = c * 0.25f;
     ScriptRun rotate = RunScript("MeshWRotateSel 90 1 [0,0,1]");
     ASSERT_TRUE(rotate.ok) << rotate.error;
-    EXPECT_NE(m.P(0), Point3(-2.0f, -1.0f, 0.7f));
+    std::vector<int> turned;
+    for (int v : corners) {
+        SCOPED_TRACE(v);
+        const Point3 from = unturned[static_cast<size_t>(v)] - c, to = m.P(v) - c;
+        EXPECT_NEAR(to.z, from.z, 1e-5);
+        EXPECT_NEAR(std::hypot(to.x, to.y), std::hypot(from.x, from.y), 1e-5);
+        EXPECT_NEAR(from.x * to.x + from.y * to.y, 0.0f, 1e-5);
+        if (std::hypot(from.x, from.y) > 0.0f) turned.push_back(v);
+    }
+    EXPECT_EQ(Moved(unturned, Positions(m)), turned);
     ExpectSound();
 }
 
