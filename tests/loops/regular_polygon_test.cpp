@@ -65,6 +65,43 @@ TEST_P(GeoPolyTest, ScaleneTriangleBecomesEquilateral) {
     EXPECT_TRUE(Near(m.GetFaceNormal(0, true), Point3(0.0f, 0.0f, 1.0f), 1e-5f));
 }
 
+// Non-planar faces: the start direction is turned about the face normal, so every corner keeps
+// the start direction's component along the normal. The corners end in one plane square to the
+// normal, at equal distances from their own centre and equal angles apart.
+TEST_P(GeoPolyTest, NonPlanarFaceEndsOnACircleSquareToItsNormal) {
+    struct Case {
+        const char* name;
+        std::vector<Point3> pts;
+    };
+    const std::vector<Case> cases = {
+        {"saddle quad", {{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.6f}, {2.0f, 1.5f, 0.0f}, {0.0f, 1.5f, 0.6f}}},
+        {"pentagon with one corner raised",
+         {{0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.5f, 1.5f, 1.0f}, {1.0f, 2.5f, 0.0f}, {-0.5f, 1.5f, 0.0f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh& m = BuildAt(Polygon(c.pts), 3);
+        const Point3 N = m.GetFaceNormal(0, true);
+        SelectFlags(m, 3, {0});
+        EXPECT_EQ(Call(MeshWGeoPoly), &ok);
+        const int n = static_cast<int>(c.pts.size());
+        Point3 centre;
+        for (int l = 0; l < n; ++l) centre += m.P(l);
+        centre = centre * (1.0f / static_cast<float>(n));
+        const float radius = Length(m.P(0) - centre);
+        EXPECT_GT(radius, 0.1f);
+        const float turn = std::cos(2.0f * kPi / static_cast<float>(n));
+        for (int l = 0; l < n; ++l) {
+            SCOPED_TRACE(l);
+            const Point3 p = m.P(l), next = m.P((l + 1) % n);
+            EXPECT_NEAR((p - m.P(0)) % N, 0.0f, 1e-5);
+            EXPECT_NEAR(Length(p - centre), radius, 1e-5);
+            EXPECT_NEAR(Normalize(p - centre) % Normalize(next - centre), turn, 1e-5);
+            EXPECT_GT(((p - centre) ^ (next - centre)) % N, 0.0f);
+        }
+    }
+}
+
 // Two adjacent selected quads: each shared vertex takes the mean of the positions the two faces
 // give it alone; the other vertices take their own face's position.
 TEST_P(GeoPolyTest, SharedVerticesTakeTheMeanOfTheirFaces) {
