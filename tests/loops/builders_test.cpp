@@ -263,6 +263,9 @@ TEST_P(BuildCornerLoopTest, NoCornerEdgeRunsNoBuild) {
         EXPECT_EQ(Call(MeshWBuildCornerLoop, {Bool(true)}), &ok);
         EXPECT_EQ(ShapeOf(Mesh()), before);
         EXPECT_EQ(TraceCount("ExecuteMAXScriptScript MeshWBuildCorner()"), 0);
+        // The removal still runs, on an empty edge selection.
+        EXPECT_EQ(TraceCount(IsModifier() ? "ModifierButtonOp 50" : "ExecuteMAXScriptScript $.remove selLevel:#Edge"), 1);
+        EXPECT_TRUE(Selected(2).empty());
         TearDown();
         SetUp();
     }
