@@ -462,6 +462,7 @@ std::vector<std::pair<const char*, std::function<MNMesh()>>> WalkMeshes() {
         {"torus", [] { return MakeTorus(6, 5); }},
         {"strip with an n-gon", MakeStripWithNgon},
         {"grid with a hexagon", GridWithHexagon},
+        {"hexagon with a five-edged corner", GridWithHexagonSplitLeft},
         {"mixed patch", MakeMixedPatch},
         {"pole", [] { return MakePole(5); }},
         {"fan", [] { return MakeTriangleFan(6); }},

@@ -125,9 +125,17 @@ TEST_P(OutlineFillTest, OutlineOfFacesAsEdgesSwitchesToEdgeLevel) {
             order.push_back(r);
     }
     EXPECT_EQ(order, (std::vector<std::string>{write, level, refresh}));
-    // A later call sees edge level: the outline of the faces beside the written edges.
+    // A later call sees edge level: the outline of the faces beside the written edges, the
+    // block and the eight faces that touch it across a side (a cross of twelve faces).
     EXPECT_EQ(Call(MeshWOutline, {Bool(true)}), &ok);
     EXPECT_EQ(Indices(Selected(3)), Indices(block));
+    const BitArray cross = GridFaceSet(mesh(), W, [](int i, int j) {
+        const bool rows = i >= 2 && i <= 3 && j >= 1 && j <= 4, columns = j >= 2 && j <= 3 && i >= 1 && i <= 4;
+        return rows || columns;
+    });
+    EXPECT_EQ(Indices(Selected(2)),
+              Indices(SubtractSelection(FacesToEdges(mesh(), cross), ConvertSelectionStrict(3, 2, mesh(), cross))));
+    EXPECT_EQ(Selected(2).NumberSet(), 16);
 }
 
 TEST_P(OutlineFillTest, OutlineOfFacesKeepsTheRimAndTheBorder) {

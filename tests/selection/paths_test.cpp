@@ -87,6 +87,12 @@ TEST_P(PathsTest, PathAlongTheCommonLoopOrRing) {
          VertsOf({hex(1, 1), hex(2, 1), hex(3, 1)})},
         {"hexagon corners across n-gons, longer", GridWithHexagon, 1, VertsOf({hex(1, 1), hex(3, 1)}), true, true,
          VertsOf({hex(1, 1), hex(1, 2), hex(2, 2), hex(3, 2), hex(3, 1)})},
+        // Corner 6 has five edges: the way through it stops there, so only the long way
+        // reaches the second vertex, whatever `longer` says.
+        {"hexagon corners past a five-edged corner, shorter", GridWithHexagonSplitLeft, 1, VertsOf({7, 11}), true, false,
+         VertsOf({7, 8, 13, 12, 11})},
+        {"hexagon corners past a five-edged corner, longer", GridWithHexagonSplitLeft, 1, VertsOf({7, 11}), true, true,
+         VertsOf({7, 8, 13, 12, 11})},
         {"open grid row, edges", grid, 2,
          EdgesOf({{Gv(1, 3), Gv(2, 3)}, {Gv(4, 3), Gv(5, 3)}}), false, false,
          EdgesOf({{Gv(1, 3), Gv(2, 3)}, {Gv(2, 3), Gv(3, 3)}, {Gv(3, 3), Gv(4, 3)}, {Gv(4, 3), Gv(5, 3)}})},
@@ -337,6 +343,7 @@ TEST_P(PathsTest, MatchesThePlainWalks) {
         {"torus", [] { return MakeTorus(6, 5); }},
         {"strip with an n-gon", MakeStripWithNgon},
         {"grid with a hexagon", GridWithHexagon},
+        {"hexagon with a five-edged corner", GridWithHexagonSplitLeft},
         {"mixed patch", MakeMixedPatch},
         {"pole", [] { return MakePole(5); }},
         {"fan", [] { return MakeTriangleFan(6); }},

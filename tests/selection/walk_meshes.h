@@ -61,18 +61,30 @@ inline MNMesh RowWithTriangle(int quads, bool triangleFirst) {
 //    5---6---7---8---9
 //    |   |   |   |   |
 //    0---1---2---3---4
-inline MNMesh GridWithHexagon() {
+//
+// With `splitLeft` the quad left of the hexagon is two triangles with the diagonal 6-10, so the
+// hexagon's corner 6 has five edges.
+inline MNMesh HexagonGrid(bool splitLeft) {
     std::vector<Point3> pts;
     for (int j = 0; j <= 3; ++j)
         for (int i = 0; i <= 4; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
     auto v = [](int i, int j) { return j * 5 + i; };
     std::vector<std::vector<int>> faces;
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 4; ++i)
-            if (!(j == 1 && (i == 1 || i == 2))) faces.push_back({v(i, j), v(i + 1, j), v(i + 1, j + 1), v(i, j + 1)});
+        for (int i = 0; i < 4; ++i) {
+            if (j == 1 && (i == 1 || i == 2)) continue;
+            if (splitLeft && j == 1 && i == 0) {
+                faces.push_back({v(0, 1), v(1, 1), v(0, 2)});
+                faces.push_back({v(1, 1), v(1, 2), v(0, 2)});
+                continue;
+            }
+            faces.push_back({v(i, j), v(i + 1, j), v(i + 1, j + 1), v(i, j + 1)});
+        }
     faces.push_back({v(1, 1), v(2, 1), v(3, 1), v(3, 2), v(2, 2), v(1, 2)});
     return BuildMesh(pts, faces);
 }
+inline MNMesh GridWithHexagon() { return HexagonGrid(false); }
+inline MNMesh GridWithHexagonSplitLeft() { return HexagonGrid(true); }
 
 // A row of `quads` unit quads along X at height y0 (vertices from the current end of `pts`:
 // bottom 0..quads, then top), appended after what `pts` and `faces` hold.

@@ -36,6 +36,7 @@ std::vector<std::pair<const char*, std::function<MNMesh()>>> Meshes() {
         {"torus", [] { return MakeTorus(5, 4); }},
         {"strip with an n-gon", MakeStripWithNgon},
         {"grid with a hexagon", walkmesh::GridWithHexagon},
+        {"hexagon with a five-edged corner", walkmesh::GridWithHexagonSplitLeft},
         {"mixed patch", MakeMixedPatch},
         {"pole", [] { return MakePole(5); }},
         {"fan", [] { return MakeTriangleFan(6); }},
