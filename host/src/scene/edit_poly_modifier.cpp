@@ -107,6 +107,15 @@ private:
     std::string what_;
 };
 
+// Queues the operation `e`; while the hold is holding, marks it recorded and puts its record.
+void QueueOperation(EditPolyModifier* mod, EditPolyModifier::Impl& im, const PendingPtr& e, const char* what) {
+    im.queue.push_back(e);
+    if (!theHold.Holding()) return;
+    e->recorded = true;
+    mod->SetAFlag(A_HELD);
+    theHold.Put(new QueuedRestore(mod, &im, {e}, what));
+}
+
 }  // namespace
 
 void EditPolyModifier::Impl::Apply(Pending& p) {
@@ -381,12 +390,7 @@ int EditPolyModifier::CreateModifierVertex(const Point3& p, SceneNode*) {
     auto e = std::make_shared<Pending>();
     e->kind = Pending::kCreateVertex;
     e->pos = p;
-    im.queue.push_back(e);
-    if (theHold.Holding()) {
-        e->recorded = true;
-        SetAFlag(A_HELD);
-        theHold.Put(new QueuedRestore(this, &im, {e}, "Edit Poly: create vertex"));
-    }
+    QueueOperation(this, im, e, "Edit Poly: create vertex");
     return index;
 }
 
@@ -402,12 +406,7 @@ int EditPolyModifier::CreateModifierFace(const Tab<int>& corners, SceneNode*) {
     auto e = std::make_shared<Pending>();
     e->kind = Pending::kCreateFace;
     e->corners.assign(corners.begin(), corners.end());
-    im.queue.push_back(e);
-    if (theHold.Holding()) {
-        e->recorded = true;
-        SetAFlag(A_HELD);
-        theHold.Put(new QueuedRestore(this, &im, {e}, "Edit Poly: create face"));
-    }
+    QueueOperation(this, im, e, "Edit Poly: create face");
     return index;
 }
 
@@ -420,12 +419,7 @@ bool EditPolyModifier::DivideModifierEdge(int edge, float fraction, SceneNode*) 
     e->kind = Pending::kDivide;
     e->edge = edge;
     e->fraction = fraction;
-    im.queue.push_back(e);
-    if (theHold.Holding()) {
-        e->recorded = true;
-        SetAFlag(A_HELD);
-        theHold.Put(new QueuedRestore(this, &im, {e}, "Edit Poly: divide edge"));
-    }
+    QueueOperation(this, im, e, "Edit Poly: divide edge");
     return true;
 }
 

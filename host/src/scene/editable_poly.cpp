@@ -246,30 +246,31 @@ int EditablePolyObject::CollapseSelected(int level) {
     return n;
 }
 
-void EditablePolyObject::HideSelection() {
-    HostTrace("EditablePoly.HideSelection");
-    MNMesh& m = *mesh_;
+namespace {
+
+// The two hide commands: at vertex or face level only (elsewhere nothing happens), recording the
+// level's selected and hidden flags.
+void HideAtLevel(EditablePolyObject* obj, MNMesh& m, void (MNMesh::*hide)(int), const char* what) {
     const int level = m.selLevel;
     if (level != MNM_SL_VERTEX && level != MNM_SL_FACE) return;
     const unsigned scope = level == MNM_SL_VERTEX ? (kScopeVertSel | kScopeVertHidden) : (kScopeFaceSel | kScopeFaceHidden);
-    RecordedMeshOp(this, m, {}, scope, false, "Editable Poly: hide", [&] {
-        m.HideSelection(level);
+    RecordedMeshOp(obj, m, {}, scope, false, what, [&] {
+        (m.*hide)(level);
         return 0;
     });
-    ObjectChanged();
+    obj->ObjectChanged();
+}
+
+}  // namespace
+
+void EditablePolyObject::HideSelection() {
+    HostTrace("EditablePoly.HideSelection");
+    HideAtLevel(this, *mesh_, &MNMesh::HideSelection, "Editable Poly: hide");
 }
 
 void EditablePolyObject::HideUnselected() {
     HostTrace("EditablePoly.HideUnselected");
-    MNMesh& m = *mesh_;
-    const int level = m.selLevel;
-    if (level != MNM_SL_VERTEX && level != MNM_SL_FACE) return;
-    const unsigned scope = level == MNM_SL_VERTEX ? (kScopeVertSel | kScopeVertHidden) : (kScopeFaceSel | kScopeFaceHidden);
-    RecordedMeshOp(this, m, {}, scope, false, "Editable Poly: hide unselected", [&] {
-        m.HideUnselected(level);
-        return 0;
-    });
-    ObjectChanged();
+    HideAtLevel(this, *mesh_, &MNMesh::HideUnselected, "Editable Poly: hide unselected");
 }
 
 void EditablePolyObject::UnhideAll() {
