@@ -321,6 +321,14 @@ TEST_P(BuildEndLoopsTest, ConnectsTwoLoopsAndClosesTheirEnds) {
     const int conn = TraceIndexOf(connect, seg);
     EXPECT_GT(conn, seg);
     EXPECT_LT(conn, build);
+    // No pinch and no slide, set inside a script try between the segments and the connection.
+    const std::string pinch = IsModifier()
+        ? "ExecuteMAXScriptScript try((modpanel.getcurrentobject()).connectEdgePinch = 0 ; "
+          "(modpanel.getcurrentobject()).connectEdgeSlide = 0)catch()"
+        : "ExecuteMAXScriptScript try($.connectEdgePinch = 0 ; $.connectEdgeSlide = 0)catch()";
+    const int pin = TraceIndexOf(pinch, seg);
+    EXPECT_GT(pin, seg);
+    EXPECT_LT(pin, conn);
     EXPECT_EQ(TraceCount(segments), 1);
     EXPECT_EQ(TraceCount("ExecuteMAXScriptScript MeshWBuildEnd()"), 1);
 }
