@@ -1,6 +1,7 @@
 // Flow tools: MeshWSetFlow on a cylinder, flat grids, a pole and a border loop; MeshWSetFlowVertex
 // on a grid, a box corner, an isolated vertex and a vertex whose neighbours share an edge off its
 // faces; selection writes, undo records and the vertex write-back on both kinds of object.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -145,6 +146,30 @@ TEST_P(SetFlowTest, CrossFacesOfFiveSidesKeepTheirEdgesAsCandidates) {
         EXPECT_TRUE(Near(m.P(4), c.centre, 1e-6f));
         EXPECT_TRUE(Near(m.P(1), c.bottom, 1e-6f));
         EXPECT_EQ(Moved(before, Positions(m)), c.moved);
+    }
+}
+
+// Two quads under a pentagon: the edges 3-4 and 4-5 both lie between a quad and the pentagon and
+// meet at vertex 4. Only across n-gons does the loop of 3-4 reach on to 4-5; with selectLoops
+// true the loops become the edge selection.
+TEST_P(SetFlowTest, AcrossNgonsChoosesTheLoops) {
+    struct Case {
+        bool acrossNgons;
+        std::vector<std::pair<int, int>> loops;
+    };
+    const std::vector<Case> cases = {{false, {{3, 4}}}, {true, {{3, 4}, {4, 5}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.acrossNgons);
+        MNMesh g;
+        ASSERT_TRUE(g.Build({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {0, 2, 0}, {2, 2, 0}},
+                            {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 5, 7, 6}}));
+        MNMesh& m = BuildAt(g, 2);
+        SelectFlags(m, 2, {EdgeOf(m, 3, 4)});
+        EXPECT_EQ(Call(MeshWSetFlow, {Bool(true), Bool(c.acrossNgons)}), &ok);
+        std::vector<int> want;
+        for (auto [a, b] : c.loops) want.push_back(EdgeOf(m, a, b));
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(Selected(m, 2), want);
     }
 }
 
