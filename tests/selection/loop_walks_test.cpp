@@ -467,6 +467,7 @@ std::vector<std::pair<const char*, std::function<MNMesh()>>> WalkMeshes() {
         {"pole", [] { return MakePole(5); }},
         {"fan", [] { return MakeTriangleFan(6); }},
         {"row ending in a triangle", [] { return RowWithTriangle(4, true); }},
+        {"dead elements", MakeGridWithDeadElements},
     };
 }
 

@@ -348,6 +348,7 @@ TEST_P(PathsTest, MatchesThePlainWalks) {
         {"pole", [] { return MakePole(5); }},
         {"fan", [] { return MakeTriangleFan(6); }},
         {"row ending in a triangle", [] { return RowWithTriangle(4, true); }},
+        {"dead elements", MakeGridWithDeadElements},
     };
     int defined = 0, changed = 0;
     for (const auto& [name, make] : meshes) {
