@@ -149,6 +149,34 @@ TEST_P(SetFlowTest, CrossFacesOfFiveSidesKeepTheirEdgesAsCandidates) {
     }
 }
 
+// A 2 x 2 grid with a face F beyond its left border, (0,0), (0,1), (0,2) and (-1,1,1), which lies
+// in the plane of normal (1, 0, 1) / sqrt 2; the loop is the middle column. At the loop vertex
+// (1, 1) the cross neighbour (0, 1) has three edges, all sides of its cross faces: no
+// continuation edge, so its prediction follows F's plane from (0, 1) towards the other cross
+// neighbour (2, 1), by Q * 1.15: t = d - (d . N) N = (0.5, 0, -0.5). The right cross neighbour has
+// nothing beyond its cross faces and predicts mid. At the top vertex (1, 2) the cross neighbour
+// (0, 2) has the side to (-1, 1, 1) as its continuation edge and predicts along it by Q.
+TEST_P(SetFlowTest, TangentAndContinuationPredictionsThroughATiltedFace) {
+    std::vector<Point3> pts;
+    for (int j = 0; j <= 2; ++j)
+        for (int i = 0; i <= 2; ++i) pts.emplace_back(float(i), float(j), 0.0f);
+    pts.emplace_back(-1.0f, 1.0f, 1.0f);
+    MNMesh g;
+    ASSERT_TRUE(g.Build(pts, {{0, 1, 4, 3}, {1, 2, 5, 4}, {3, 4, 7, 6}, {4, 5, 8, 7}, {0, 3, 6, 9}}));
+    MNMesh& m = BuildAt(g, 2);
+    SelectFlags(m, 2, {EdgeOf(m, 4, 7)});
+    EXPECT_EQ(Call(MeshWSetFlow, {Bool(false), Bool(false)}), &ok);
+
+    // Vertex 4: mid (1, 1, 0), Q = 1.
+    const double tangentX = 0.5 * 1.15, tangentZ = -0.5 * 1.15;
+    const double Px4 = (0.0 + tangentX + 1.0) * 0.5, Pz4 = tangentZ * 0.5;
+    EXPECT_TRUE(Near(m.P(4), Point3(float(1.0 + 0.35 * (Px4 - 1.0)), 1.0f, float(0.35 * Pz4)), 1e-6f));
+    // Vertex 7: mid (1, 2, 0), Q = 1; (0, 2) continues the line from (-1, 1, 1) by 1.
+    const double r = 1.0 / std::sqrt(3.0);
+    const double Px7 = (r + 1.0) * 0.5, Py7 = (2.0 + r + 2.0) * 0.5, Pz7 = -r * 0.5;
+    EXPECT_TRUE(Near(m.P(7), Point3(float(1.0 + 0.35 * (Px7 - 1.0)), float(2.0 + 0.35 * (Py7 - 2.0)), float(0.35 * Pz7)), 1e-6f));
+}
+
 // Two quads under a pentagon: the edges 3-4 and 4-5 both lie between a quad and the pentagon and
 // meet at vertex 4. Only across n-gons does the loop of 3-4 reach on to 4-5; with selectLoops
 // true the loops become the edge selection.
