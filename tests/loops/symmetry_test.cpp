@@ -203,6 +203,36 @@ TEST_P(SymmetryToolTest, FlipTwiceGivesBackTheStart) {
     EXPECT_EQ(Positions(m), start);
 }
 
+// A map that is not mutual: vertex 2 lies just beside vertex 1, so both mirror onto vertex 0,
+// while 0 takes the lower-numbered 1. Modes 1 and 2 read each vertex's own partner; the flip
+// swaps the pair 0-1 once and leaves 2, whose partner is already changed.
+TEST_P(SymmetryToolTest, MakeFollowsAMapThatIsNotMutual) {
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<Point3> want;
+    };
+    const Point3 p0(-1.0f, 0.0f, 0.1f), p1(1.0f, 0.0f, 0.2f), p2(1.005f, 0.0f, 0.3f), p3(0.0f, 5.0f, 0.0f);
+    const std::vector<Case> cases = {
+        {"mode 1", 1, {{-1.0f, 0.0f, 0.2f}, p1, p2, p3}},
+        {"mode 2", 2, {p0, {1.0f, 0.0f, 0.1f}, {1.0f, 0.0f, 0.1f}, p3}},
+        {"flip", 3, {{-1.0f, 0.0f, 0.2f}, {1.0f, 0.0f, 0.1f}, p2, p3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh g;
+        ASSERT_TRUE(g.Build({{-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.005f, 0.0f, 0.0f}, p3}, {{0, 1, 3}, {1, 2, 3}}));
+        MNMesh& m = BuildAt(g, 1);
+        EXPECT_EQ(IntOf(Gather(1, 0.01f)), 1);
+        EXPECT_EQ(MapOf(), (std::vector<int>{1, 0, 0, -1}));
+        SetPos(m, 0, p0);
+        SetPos(m, 1, p1);
+        SetPos(m, 2, p2);
+        EXPECT_EQ(Call(MeshWSymmetryMake, {Int(c.mode), Int(1)}), &ok);
+        for (int v = 0; v < 4; ++v) EXPECT_TRUE(Near(m.P(v), c.want[static_cast<size_t>(v)], 0.0f)) << v;
+    }
+}
+
 // Mode 0 moves nothing but runs the write-back; a vertex count that does not fit the map, or an
 // axis outside 1-3, is undefined and moves nothing.
 TEST_P(SymmetryToolTest, MakeWithNothingToDoOrAMismatch) {
