@@ -110,6 +110,10 @@ TEST_P(CenterLoopTest, CentredLoopStaysAndNoSelectionWritesNothing) {
     EXPECT_EQ(Call(MeshWCenterLoop, {Bool(true)}), &ok);
     EXPECT_EQ(Positions(m), before);
     EXPECT_EQ(Selected(m, 2), std::vector<int>{});
+    // The empty loops are still written as the edge selection, and the write-back bracket runs
+    // with no writes.
+    EXPECT_EQ(TraceCount(IsModifier() ? "SetModifierSelection 2" : "NotifyPolyChanged 16"), 1);
+    EXPECT_EQ(WriteProtocol(), ExpectedWriteBack(IsModifier(), 0, false));
 }
 
 FLOWTEST_BOTH_KINDS(CenterLoopTest);
