@@ -359,6 +359,29 @@ TEST_P(SpinnerTest, AdjustUndoCommitsThePreviewAsOneUndoableChange) {
     ExpectSound();
 }
 
+// The state is applied by vertex index to whatever object is edited: on a mesh with fewer
+// vertices than at the init call only the recorded vertices below its count move and are
+// committed, and the commit's bracket counts just those.
+TEST_P(SpinnerTest, SmallerMeshTakesOnlyTheRecordedVerticesItHolds) {
+    MNMesh& big = BuildAt(MakeQuadGrid(4, 4), 2);
+    SelectFlags(big, 2, GridRowEdges(big, 4, 2));
+    EXPECT_EQ(Init(MeshWAdjustSpinner2, false), &ok);  // rows 1 and 3: vertices 5-9 and 15-19
+
+    MNMesh& m = BuildAt(MakeQuadGrid(2, 2), 1, true);  // 9 vertices
+    const std::vector<Point3> start = Positions(m);
+    EXPECT_EQ(Spin(MeshWAdjustSpinner2, 1.0f, Flt(100.0f)), &ok);
+    const std::vector<Point3> preview = Positions(m);
+    EXPECT_EQ(Moved(start, preview), (std::vector<int>{5, 6, 7, 8}));
+    // Each lands on the loop vertex above it in the big grid: (i, 2) for i = 0 .. 3.
+    for (int v : {5, 6, 7, 8}) EXPECT_TRUE(Near(m.P(v), Point3(float(v - 5), 2.0f, 0.0f), 1e-6f)) << v;
+    for (const Point3& p : preview) EXPECT_TRUE(Finite(p));
+
+    HostTraceClear();
+    EXPECT_EQ(Call(MeshWAdjustUndo), &ok);
+    EXPECT_EQ(Positions(m), preview);
+    EXPECT_EQ(WriteProtocol(), ExpectedWriteBack(IsModifier(), 4, true, true));
+}
+
 TEST_P(SpinnerTest, AdjustUndoBeforeAnyInitWritesNothing) {
     MNMesh& m = BuildAt(MakeQuadGrid(2, 2), 1);
     const std::vector<Point3> start = Positions(m);
