@@ -1,5 +1,6 @@
 // MNMesh walks over the topology: edge loops, edge rings, elements and borders. Each walk is
 // local: it follows the per-vertex lists and touches only the elements on its way.
+#include <array>
 #include <vector>
 
 #include "host/mesh/mnmesh.h"
@@ -48,6 +49,35 @@ int RingNext(const MNMesh& m, int edge, int face) {
     return fc.edg[(k + 2) % 4];
 }
 
+// Extends every set live edge of `edges` (resized to nume, bits kept), in place, along its chain
+// in both directions: from a seed through each of its two `starts(seed)` (end vertices or faces),
+// then from edge `edge` reached through `via`, `step(edge, via)` gives the next edge or -1 and
+// `across(next, via)` the `via` to go on from. Each edge is covered once, so a chain stops where
+// it closes or meets one already followed.
+template <typename Starts, typename Step, typename Across>
+void ExtendEdgeChains(const MNMesh& m, BitArray& edges, Starts&& starts, Step&& step, Across&& across) {
+    edges.SetSize(m.nume, 1);
+    std::vector<int> seeds;
+    for (int i = edges.NextSet(0); i >= 0; i = edges.NextSet(i + 1)) seeds.push_back(i);
+    std::vector<char> covered(static_cast<size_t>(m.nume), 0);
+    for (int s : seeds) {
+        const MNEdge& seed = m.e[static_cast<size_t>(s)];
+        if (covered[static_cast<size_t>(s)] || seed.GetFlag(MN_DEAD)) continue;
+        covered[static_cast<size_t>(s)] = 1;
+        for (int start : starts(seed)) {
+            int cur = s, via = start;
+            for (;;) {
+                const int next = step(cur, via);
+                if (next < 0 || covered[static_cast<size_t>(next)]) break;
+                covered[static_cast<size_t>(next)] = 1;
+                edges.Set(next);
+                via = across(m.e[static_cast<size_t>(next)], via);
+                cur = next;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int MNMesh::EdgeLoopNext(int edge, int vert) const {
@@ -58,49 +88,15 @@ int MNMesh::EdgeLoopNext(int edge, int vert) const {
 }
 
 void MNMesh::SelectEdgeLoop(BitArray& edges) const {
-    edges.SetSize(nume, 1);
-    std::vector<int> seeds;
-    for (int i = edges.NextSet(0); i >= 0; i = edges.NextSet(i + 1)) seeds.push_back(i);
-    std::vector<char> covered(static_cast<size_t>(nume), 0);
-    for (int s : seeds) {
-        if (covered[static_cast<size_t>(s)] || e[static_cast<size_t>(s)].GetFlag(MN_DEAD)) continue;
-        covered[static_cast<size_t>(s)] = 1;
-        const int ends[2] = {e[static_cast<size_t>(s)].v1, e[static_cast<size_t>(s)].v2};
-        for (int end : ends) {
-            int cur = s, vert = end;
-            for (;;) {
-                const int next = LoopNext(*this, cur, vert);
-                if (next < 0 || covered[static_cast<size_t>(next)]) break;
-                covered[static_cast<size_t>(next)] = 1;
-                edges.Set(next);
-                vert = e[static_cast<size_t>(next)].OtherVert(vert);
-                cur = next;
-            }
-        }
-    }
+    ExtendEdgeChains(*this, edges, [](const MNEdge& x) { return std::array<int, 2>{x.v1, x.v2}; },
+                     [this](int edge, int vert) { return LoopNext(*this, edge, vert); },
+                     [](const MNEdge& x, int vert) { return x.OtherVert(vert); });
 }
 
 void MNMesh::SelectEdgeRing(BitArray& edges) const {
-    edges.SetSize(nume, 1);
-    std::vector<int> seeds;
-    for (int i = edges.NextSet(0); i >= 0; i = edges.NextSet(i + 1)) seeds.push_back(i);
-    std::vector<char> covered(static_cast<size_t>(nume), 0);
-    for (int s : seeds) {
-        if (covered[static_cast<size_t>(s)] || e[static_cast<size_t>(s)].GetFlag(MN_DEAD)) continue;
-        covered[static_cast<size_t>(s)] = 1;
-        const int sides[2] = {e[static_cast<size_t>(s)].f1, e[static_cast<size_t>(s)].f2};
-        for (int start : sides) {
-            int cur = s, face = start;
-            while (face >= 0) {
-                const int opp = RingNext(*this, cur, face);
-                if (opp < 0 || covered[static_cast<size_t>(opp)]) break;
-                covered[static_cast<size_t>(opp)] = 1;
-                edges.Set(opp);
-                face = e[static_cast<size_t>(opp)].OtherFace(face);
-                cur = opp;
-            }
-        }
-    }
+    ExtendEdgeChains(*this, edges, [](const MNEdge& x) { return std::array<int, 2>{x.f1, x.f2}; },
+                     [this](int edge, int face) { return RingNext(*this, edge, face); },
+                     [](const MNEdge& x, int face) { return x.OtherFace(face); });
 }
 
 int MNMesh::EdgeRingNext(int edge, int face) const {
