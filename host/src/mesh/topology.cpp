@@ -34,6 +34,32 @@ struct UnionFind {
     }
 };
 
+// Takes back the vertex appended last, after the faces meant to use it were refused.
+void DropLastVert(MNMesh& m) {
+    m.v.pop_back();
+    m.vedg.pop_back();
+    m.vfac.pop_back();
+    m.numv = static_cast<int>(m.v.size());
+}
+
+// The map vertices of a new vertex at the centre of face `cur`: in each channel the face uses,
+// the mean of the map vertices of every `step`-th corner from corner 0 (over n / step corners).
+void AddCentreMapVerts(const MNMesh& m, const FaceChange& cur, int step, FaceEdit& edit) {
+    const int n = static_cast<int>(cur.corners.size());
+    edit.newMapVerts.resize(static_cast<size_t>(m.MNum()));
+    for (int ch = 0; ch < m.MNum(); ++ch) {
+        const std::vector<int>& mc = cur.mapCorners[static_cast<size_t>(ch)];
+        if (mc.empty()) continue;
+        const MNMap* map = m.M(ch);
+        Point3 uv(0.0f, 0.0f, 0.0f);
+        for (size_t k = 0; k < mc.size(); k += static_cast<size_t>(step)) {
+            const int t = mc[k];
+            if (t >= 0 && t < map->numv) uv += map->v[static_cast<size_t>(t)];
+        }
+        edit.newMapVerts[static_cast<size_t>(ch)].push_back(uv / static_cast<float>(n / step));
+    }
+}
+
 bool InUse(const MNMesh& m, int ch) {
     const MNMap* map = m.M(ch);
     return map && !map->GetFlag(MN_DEAD);
@@ -201,10 +227,7 @@ int MNMesh::DivideEdge(int edge, float fraction) {
         const MNFace& fc = f[static_cast<size_t>(face)];
         const int k = fc.EdgeIndex(edge);
         if (k < 0) {
-            v.pop_back();
-            vedg.pop_back();
-            vfac.pop_back();
-            numv = static_cast<int>(v.size());
+            DropLastVert(*this);
             return -1;
         }
         // The face runs from vtx[k] to vtx[k + 1] along the edge.
@@ -247,10 +270,7 @@ int MNMesh::DivideEdge(int edge, float fraction) {
     far.flags = ed.flags;
     edit.hints = {keep, far};
     if (!ApplyFaceChanges(*this, edit)) {
-        v.pop_back();
-        vedg.pop_back();
-        vfac.pop_back();
-        numv = static_cast<int>(v.size());
+        DropLastVert(*this);
         return -1;
     }
     return w;
@@ -618,16 +638,7 @@ int MNMesh::TessellateByFace(const BitArray& faces) {
         const int n = static_cast<int>(cur.corners.size());
         const int c = NewVert(GetFaceCenter(i));
         FaceEdit edit;
-        edit.newMapVerts.resize(static_cast<size_t>(MNum()));
-        for (int ch = 0; ch < MNum(); ++ch) {
-            const std::vector<int>& mc = cur.mapCorners[static_cast<size_t>(ch)];
-            if (mc.empty()) continue;
-            const MNMap* map = M(ch);
-            Point3 uv(0.0f, 0.0f, 0.0f);
-            for (int t : mc)
-                if (t >= 0 && t < map->numv) uv += map->v[static_cast<size_t>(t)];
-            edit.newMapVerts[static_cast<size_t>(ch)].push_back(uv / static_cast<float>(n));
-        }
+        AddCentreMapVerts(*this, cur, 1, edit);
         for (int k = 0; k < n; ++k) {
             FaceChange t = cur;
             t.face = k == 0 ? i : -1;
@@ -640,10 +651,7 @@ int MNMesh::TessellateByFace(const BitArray& faces) {
             edit.faces.push_back(t);
         }
         if (!ApplyFaceChanges(*this, edit)) {
-            v.pop_back();
-            vedg.pop_back();
-            vfac.pop_back();
-            numv = static_cast<int>(v.size());
+            DropLastVert(*this);
         }
     }
     return numv - before;
@@ -672,18 +680,7 @@ int MNMesh::TessellateByEdge(const BitArray& faces) {
         if (n < 6 || n % 2) continue;
         const int c = NewVert(centres[s]);
         FaceEdit edit;
-        edit.newMapVerts.resize(static_cast<size_t>(MNum()));
-        for (int ch = 0; ch < MNum(); ++ch) {
-            const std::vector<int>& mc = cur.mapCorners[static_cast<size_t>(ch)];
-            if (mc.empty()) continue;
-            const MNMap* map = M(ch);
-            Point3 uv(0.0f, 0.0f, 0.0f);
-            for (int k = 0; k < n; k += 2) {
-                const int t = mc[static_cast<size_t>(k)];
-                if (t >= 0 && t < map->numv) uv += map->v[static_cast<size_t>(t)];
-            }
-            edit.newMapVerts[static_cast<size_t>(ch)].push_back(uv / static_cast<float>(n / 2));
-        }
+        AddCentreMapVerts(*this, cur, 2, edit);
         // Corners alternate: original corner at even positions, midpoints at odd ones.
         for (int k = 0; k < n; k += 2) {
             FaceChange q = cur;
@@ -699,10 +696,7 @@ int MNMesh::TessellateByEdge(const BitArray& faces) {
             edit.faces.push_back(q);
         }
         if (!ApplyFaceChanges(*this, edit)) {
-            v.pop_back();
-            vedg.pop_back();
-            vfac.pop_back();
-            numv = static_cast<int>(v.size());
+            DropLastVert(*this);
         }
     }
     return numv - before;

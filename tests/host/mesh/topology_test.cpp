@@ -420,3 +420,19 @@ TEST(MNMeshTessellate, ByFaceAndByEdge) {
     EXPECT_EQ(LiveFaces(g), 5);
     EXPECT_NEAR(TotalArea(g), 2.0f, 1e-5);
 }
+
+TEST(MNMeshTessellate, CentreMapVertexIsTheMeanOfTheCornersMapVertices) {
+    // Uneven map coordinates, so that a mean over only some corners or over a wrong count shows.
+    const std::vector<Point3> uv = {Point3(0.0f, 0.0f, 0.0f), Point3(1.0f, 0.0f, 0.0f), Point3(3.0f, 2.0f, 0.0f),
+                                    Point3(0.0f, 1.0f, 0.0f)};
+    for (bool byFace : {true, false}) {
+        MNMesh m = MakeQuadGrid(1, 1);
+        ASSERT_TRUE(m.SetMapChannel(1, uv, {{0, 1, 2, 3}}));
+        byFace ? m.TessellateByFace(FaceBits(m, {0})) : m.TessellateByEdge(FaceBits(m, {0}));
+        ASSERT_SOUND(m);
+        const int centre = m.numv - 1;  // appended after the midpoints
+        const int k = m.F(0)->VertIndex(centre);
+        ASSERT_GE(k, 0) << byFace;
+        EXPECT_EQ(m.M(1)->V(m.MF(1, 0)->tv[k]), Point3(1.0f, 0.75f, 0.0f)) << (byFace ? "by face" : "by edge");
+    }
+}
