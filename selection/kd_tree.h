@@ -24,23 +24,30 @@ inline uint64_t HashMix(uint64_t h, uint64_t value) {
 
 class KdTree {
 public:
-    // `coords` holds dims coordinates per point (finite numbers), `ids` one payload per point.
-    void Build(int dims, const std::vector<double>& coords, const std::vector<int>& ids) {
-        dims_ = dims;
-        const int n = static_cast<int>(ids.size());
-        std::vector<int> order(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
+    static constexpr int kMaxDims = 5;
+    // Coordinates are kept in single precision (the first `dims` used, finite numbers): callers
+    // search boxes with margins far wider than the rounding.
+    struct Point {
+        float c[kMaxDims];
+        int id;
+    };
+
+    void Build(int dims, std::vector<Point> points) {
+        dims_ = std::min(std::max(dims, 0), kMaxDims);
+        points_ = std::move(points);
         nodes_.clear();
-        if (n > 0) BuildNode(order, coords, 0, n);
-        coords_.resize(static_cast<size_t>(n) * static_cast<size_t>(dims));
-        ids_.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const size_t from = static_cast<size_t>(order[static_cast<size_t>(i)]);
-            ids_[static_cast<size_t>(i)] = ids[from];
-            for (int d = 0; d < dims; ++d)
-                coords_[static_cast<size_t>(i) * static_cast<size_t>(dims) + static_cast<size_t>(d)] =
-                    coords[from * static_cast<size_t>(dims) + static_cast<size_t>(d)];
+        const int n = static_cast<int>(points_.size());
+        if (n == 0) return;
+        nodes_.reserve(static_cast<size_t>(n / (kLeafSize / 2) + 1));
+        double lo[kMaxDims], hi[kMaxDims];
+        for (int d = 0; d < dims_; ++d) {
+            lo[d] = hi[d] = static_cast<double>(points_[0].c[d]);
+            for (const Point& p : points_) {
+                lo[d] = std::min(lo[d], static_cast<double>(p.c[d]));
+                hi[d] = std::max(hi[d], static_cast<double>(p.c[d]));
+            }
         }
+        BuildNode(0, n, lo, hi);
     }
 
     // Calls visit(id) for the points inside the box lo[d] <= x[d] <= hi[d] until it returns
@@ -60,36 +67,26 @@ private:
         double split = 0.0;
     };
 
-    double At(const std::vector<double>& coords, int point, int d) const {
-        return coords[static_cast<size_t>(point) * static_cast<size_t>(dims_) + static_cast<size_t>(d)];
-    }
-
-    int BuildNode(std::vector<int>& order, const std::vector<double>& coords, int begin, int end) {
+    // Splits at the median of the dimension along which the node's cell (the box that the
+    // splits above leave it; the root's is the points' bounding box) is widest.
+    int BuildNode(int begin, int end, double* cellLo, double* cellHi) {
         const int self = static_cast<int>(nodes_.size());
         nodes_.push_back({begin, end});
-        if (end - begin <= kLeafSize) return self;
-        // Split at the median of the widest dimension; points that all coincide stay one leaf.
-        int dim = -1;
-        double widest = 0.0;
-        for (int d = 0; d < dims_; ++d) {
-            double lo = At(coords, order[static_cast<size_t>(begin)], d), hi = lo;
-            for (int i = begin + 1; i < end; ++i) {
-                const double x = At(coords, order[static_cast<size_t>(i)], d);
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
-            }
-            if (hi - lo > widest) {
-                widest = hi - lo;
-                dim = d;
-            }
-        }
-        if (dim < 0) return self;
+        if (end - begin <= kLeafSize || dims_ == 0) return self;
+        int dim = 0;
+        for (int d = 1; d < dims_; ++d)
+            if (cellHi[d] - cellLo[d] > cellHi[dim] - cellLo[dim]) dim = d;
         const int mid = begin + (end - begin) / 2;
-        std::nth_element(order.begin() + begin, order.begin() + mid, order.begin() + end,
-                         [&](int a, int b) { return At(coords, a, dim) < At(coords, b, dim); });
-        const double split = At(coords, order[static_cast<size_t>(mid)], dim);
-        const int left = BuildNode(order, coords, begin, mid);
-        const int right = BuildNode(order, coords, mid, end);
+        std::nth_element(points_.begin() + begin, points_.begin() + mid, points_.begin() + end,
+                         [dim](const Point& a, const Point& b) { return a.c[dim] < b.c[dim]; });
+        const double split = static_cast<double>(points_[static_cast<size_t>(mid)].c[dim]);
+        const double hi = cellHi[dim], lo = cellLo[dim];
+        cellHi[dim] = split;
+        const int left = BuildNode(begin, mid, cellLo, cellHi);
+        cellHi[dim] = hi;
+        cellLo[dim] = split;
+        const int right = BuildNode(mid, end, cellLo, cellHi);
+        cellLo[dim] = lo;
         Node& node = nodes_[static_cast<size_t>(self)];
         node.left = left;
         node.right = right;
@@ -103,11 +100,13 @@ private:
         const Node& node = nodes_[static_cast<size_t>(index)];
         if (node.left < 0) {
             for (int i = node.begin; i < node.end; ++i) {
-                // No coordinates at all when dims is 0: every point is inside.
-                const double* x = coords_.data() + static_cast<size_t>(i) * static_cast<size_t>(dims_);
+                const Point& p = points_[static_cast<size_t>(i)];
                 bool inside = true;
-                for (int d = 0; d < dims_ && inside; ++d) inside = x[d] >= lo[d] && x[d] <= hi[d];
-                if (inside && visit(ids_[static_cast<size_t>(i)])) return true;
+                for (int d = 0; d < dims_ && inside; ++d) {
+                    const double x = static_cast<double>(p.c[d]);
+                    inside = x >= lo[d] && x <= hi[d];
+                }
+                if (inside && visit(p.id)) return true;
             }
             return false;
         }
@@ -123,8 +122,7 @@ private:
 
     int dims_ = 0;
     std::vector<Node> nodes_;
-    std::vector<double> coords_;  // in leaf order
-    std::vector<int> ids_;        // in leaf order
+    std::vector<Point> points_;  // in leaf order
 };
 
 }  // namespace selection_detail

@@ -281,12 +281,12 @@ bool Contains(const int* big, int bigCount, const int* small, int smallCount) {
 }
 
 // Search radii of the tolerance-compared values.
-struct Grid {
+struct SearchRadius {
     // Relative tolerance p: a source s can match c only when ln s lies within `radius` of ln c.
-    static double LogRadius(float p) { return -std::log(1.0 - static_cast<double>(p)) * 1.01 + 1e-6; }
+    static double Log(float p) { return -std::log(1.0 - static_cast<double>(p)) * 1.01 + 1e-6; }
     // Normal cone k: two unit normals with a dot product of at least k differ by at most this
     // much in every component (with a margin for rounding).
-    static double NormalRadius(double k) { return std::sqrt(2.0 * (1.0 - k) + 1e-5) * 1.01; }
+    static double Normal(double k) { return std::sqrt(2.0 * (1.0 - k) + 1e-5) * 1.01; }
 };
 
 class SimilarIndex {
@@ -295,12 +295,12 @@ public:
         for (const Criterion& c : criteria) {
             if (c.kind == Kind::Relative) {
                 relP_[nrel_] = c.p;
-                relRadius_[nrel_] = Grid::LogRadius(c.p);
+                relRadius_[nrel_] = SearchRadius::Log(c.p);
                 ++nrel_;
             } else if (c.kind == Kind::Normal) {
                 hasNormal_ = true;
                 normalK_ = c.k;
-                normalRadius_ = Grid::NormalRadius(c.k);
+                normalRadius_ = SearchRadius::Normal(c.k);
             } else if (c.kind == Kind::Corners) {
                 hasCorners_ = true;
             }
@@ -309,60 +309,55 @@ public:
 
     // Files the sources, merging identical ones.
     void AddSources(const BitArray& sources, int n) {
-        // Every source's profile once, then the distinct ones.
-        std::vector<Profile> all;
-        std::vector<int> allCorners;
-        std::vector<std::pair<uint64_t, int>> byHash;
+        // The distinct source profiles, found through a hash table of their full values and
+        // taken in source order.
+        const size_t count = static_cast<size_t>(sources.NumberSet());
+        uniqueOf_.assign(static_cast<size_t>(n), -1);
+        uniques_.reserve(count);
+        if (hasCorners_) corners_.reserve(count * 4);
+        size_t cap = 16;
+        while (cap < count * 2) cap *= 2;
+        const size_t mask = cap - 1;
+        std::vector<std::pair<uint64_t, int>> slots(cap, {0, -1});  // (full hash, unique)
+        // The tree points of each group of sources with the same exactly compared values.
+        std::vector<std::vector<KdTree::Point>> groupPoints;
+        const int dims = Dims();
         Profile p;
         for (int s = sources.NextSet(0); s >= 0 && s < n; s = sources.NextSet(s + 1)) {
             scratch_.clear();
             if (!measurer_.Make(s, p, scratch_)) continue;
-            p.cornerBegin = static_cast<int>(allCorners.size());
-            allCorners.insert(allCorners.end(), scratch_.begin(), scratch_.end());
-            byHash.push_back({FullHash(p, allCorners), static_cast<int>(all.size())});
-            all.push_back(p);
-        }
-        std::sort(byHash.begin(), byHash.end());
-        std::vector<std::pair<uint64_t, int>> keyed;  // (group key, unique source)
-        for (size_t i = 0; i < byHash.size();) {
-            size_t j = i;
-            const size_t firstUnique = uniques_.size();
-            for (; j < byHash.size() && byHash[j].first == byHash[i].first; ++j) {
-                p = all[static_cast<size_t>(byHash[j].second)];
-                bool seen = false;
-                for (size_t u = firstUnique; u < uniques_.size() && !seen; ++u)
-                    seen = SameProfile(uniques_[u], corners_, p, allCorners);
-                if (seen) continue;
-                const int from = p.cornerBegin;
-                p.cornerBegin = static_cast<int>(corners_.size());
-                corners_.insert(corners_.end(), allCorners.begin() + from, allCorners.begin() + from + p.cornerCount);
-                uniques_.push_back(p);
-                keyed.push_back({GroupKey(p), static_cast<int>(uniques_.size() - 1)});
-                if (hasCorners_) AddCornerSet(p);
+            const uint64_t h = FullHash(p, scratch_);
+            size_t slot = static_cast<size_t>(h) & mask;
+            bool seen = false;
+            for (; slots[slot].second >= 0; slot = (slot + 1) & mask) {
+                if (slots[slot].first == h &&
+                    SameProfile(uniques_[static_cast<size_t>(slots[slot].second)], corners_, p, scratch_)) {
+                    seen = true;
+                    break;
+                }
             }
-            i = j;
-        }
-        // One tree per group of sources with the same exactly compared values.
-        std::sort(keyed.begin(), keyed.end());
-        const int dims = Dims();
-        std::vector<double> coords;
-        std::vector<int> ids;
-        for (size_t i = 0; i < keyed.size();) {
-            size_t j = i;
-            coords.clear();
-            ids.clear();
-            for (; j < keyed.size() && keyed[j].first == keyed[i].first; ++j) {
-                const int u = keyed[j].second;
-                double x[5];
-                Coordinates(uniques_[static_cast<size_t>(u)], x);
-                coords.insert(coords.end(), x, x + dims);
-                ids.push_back(u);
+            if (seen) {
+                uniqueOf_[static_cast<size_t>(s)] = slots[slot].second;
+                continue;
             }
-            groupOf_.emplace(keyed[i].first, static_cast<int>(trees_.size()));
-            trees_.emplace_back();
-            trees_.back().Build(dims, coords, ids);
-            i = j;
+            p.cornerBegin = static_cast<int>(corners_.size());
+            corners_.insert(corners_.end(), scratch_.begin(), scratch_.end());
+            const int u = static_cast<int>(uniques_.size());
+            slots[slot] = {h, u};
+            uniqueOf_[static_cast<size_t>(s)] = u;
+            uniques_.push_back(p);
+            if (hasCorners_) AddCornerSet(p);
+
+            const auto group = groupOf_.emplace(GroupKey(p), static_cast<int>(groupPoints.size())).first;
+            if (group->second == static_cast<int>(groupPoints.size())) groupPoints.emplace_back();
+            KdTree::Point pt{{0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, u};
+            double x[KdTree::kMaxDims];
+            Coordinates(p, x);
+            for (int d = 0; d < dims; ++d) pt.c[d] = static_cast<float>(x[d]);
+            groupPoints[static_cast<size_t>(group->second)].push_back(pt);
         }
+        trees_.resize(groupPoints.size());
+        for (size_t g = 0; g < groupPoints.size(); ++g) trees_[g].Build(dims, std::move(groupPoints[g]));
         std::sort(cornerSetHashes_.begin(), cornerSetHashes_.end());
     }
 
@@ -372,8 +367,14 @@ public:
         Profile p;
         if (!measurer_.Make(c, p, scratch_)) return false;
         if (hasCorners_ && !measurer_.HasCorners(c)) return false;
-        // A source nearly always matches itself, which settles it without a search.
-        if (isSource && MatchesItself(p)) return true;
+        // A source nearly always matches itself, which settles it without a search; its profile
+        // is then the one its neighbours are tried against first.
+        if (isSource && MatchesItself(p)) {
+            lastMatch_ = uniqueOf_[static_cast<size_t>(c)];
+            return true;
+        }
+        // Neighbouring elements tend to match the same source: the last one found is tried next.
+        if (lastMatch_ >= 0 && Match(uniques_[static_cast<size_t>(lastMatch_)], p)) return true;
         const uint64_t eqHash = EqualHash(p);
 
         // The corner multisets of sources that this candidate's corners can contain.
@@ -394,8 +395,6 @@ public:
             lo[d] = at[d] - r;
             hi[d] = at[d] + r;
         }
-        // Neighbouring elements tend to match the same source: the last one found is tried first.
-        if (lastMatch_ >= 0 && Match(uniques_[static_cast<size_t>(lastMatch_)], p)) return true;
         auto test = [&](int u) {
             if (!Match(uniques_[static_cast<size_t>(u)], p)) return false;
             lastMatch_ = u;
@@ -423,7 +422,8 @@ private:
     }
 
     // The tolerance-compared values as tree coordinates: the logarithm of each relative measure
-    // (positive by then), then the normal's components.
+    // (positive by then), then the normal's components. The search radii carry a margin (about
+    // 1e-4) far above the single-precision rounding of the stored coordinates (below 1e-6 here).
     int Dims() const { return nrel_ + (hasNormal_ ? 3 : 0); }
     void Coordinates(const Profile& p, double* x) const {
         int d = 0;
@@ -528,6 +528,7 @@ private:
     std::vector<uint64_t> cornerSetHashes_;
     std::unordered_map<uint64_t, int> groupOf_;  // group key -> tree
     int lastMatch_ = -1;                         // the unique source of the last match
+    std::vector<int> uniqueOf_;                  // element -> its unique source profile, or -1
     std::vector<KdTree> trees_;
 
     std::vector<int> scratch_;       // the current element's corner valences

@@ -145,19 +145,18 @@ Value* MeshWSymmetrySelect(Value** args, int count) {
         // Candidates are the elements not selected at the start: a selected element is never
         // added again.
         std::vector<Point3> mirrored(static_cast<size_t>(n));
-        std::vector<double> coords;
-        std::vector<int> ids;
+        std::vector<KdTree::Point> points;
         Point3 q;
         for (int j = 0; j < n; ++j) {
             if (sel[j] || !ReferencePoint(m, level, j, q)) continue;
             q[axis] = -q[axis];
             if (!Finite(q)) continue;
             mirrored[static_cast<size_t>(j)] = q;
-            coords.insert(coords.end(), {static_cast<double>(q.x), static_cast<double>(q.y), static_cast<double>(q.z)});
-            ids.push_back(j);
+            KdTree::Point p{{q.x, q.y, q.z, 0.0f, 0.0f}, j};
+            points.push_back(p);
         }
         KdTree tree;
-        tree.Build(3, coords, ids);
+        tree.Build(3, std::move(points));
         // Sources in index order over the growing selection: an element added with a higher index
         // than the current source becomes a source when the scan reaches it.
         Point3 r;
