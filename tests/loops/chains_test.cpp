@@ -111,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"HalfSpanBesideMarked", 1, {1}, 0.0f, {1.5f, 1.5f, 3.0f}, 6.0f},
         LengthCase{"PlainWithoutHalfSpan", 0, {1}, 0.0f, {1.0f, 2.0f, 3.0f}, 6.0f},
         LengthCase{"HalfSpanBesideMarkedTwo", 1, {2}, 0.0f, {1.0f, 2.5f, 2.5f}, 6.0f},
+        // Both ends of segment 1 marked: the rule of its first vertex comes first (the chord
+        // 0..3 around vertex 1, not the chord 1..6 around vertex 2).
+        LengthCase{"FirstVertexRuleComesFirst", 1, {1, 2}, 0.0f, {1.5f, 1.5f, 2.5f}, 5.5f},
         // The chain's first and last entries never trigger the rule.
         LengthCase{"MarkedEndsArePlain", 1, {0, 3}, 0.0f, {1.0f, 2.0f, 3.0f}, 6.0f},
         LengthCase{"TotalIsAddedTo", 0, {}, 10.0f, {1.0f, 2.0f, 3.0f}, 16.0f}),
@@ -262,20 +265,28 @@ TEST_P(ChainSkeletonTest, ExpandFirstGrowsToLoopsAndWritesWithoutRefresh) {
 }
 
 // A 4 x 2 grid whose cells are merged in pairs into hexagons: vertex (i, j) = 5 j + i. Every
-// inner edge (the row y = 1 and the column x = 2) lies between two hexagons. From the edge
-// (0, 1)-(1, 1) the host's loop stops at once (vertex (1, 1) has two edges); across n-gons it
-// spreads over all six inner edges.
-TEST_P(ChainSkeletonTest, ExpandFirstAcrossNgonsFollowsTheNgonRegion) {
+// inner edge (the row y = 1 and the column x = 2) lies between two hexagons, so the host's loop
+// of any of them stops at once.
+int HexVert(int i, int j) { return 5 * j + i; }
+MNMesh HexPairs() {
     std::vector<Point3> pts;
     for (int j = 0; j <= 2; ++j)
         for (int i = 0; i <= 4; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
-    auto vid = [](int i, int j) { return 5 * j + i; };
     std::vector<std::vector<int>> faces;
     for (int j = 0; j < 2; ++j)
         for (int i = 0; i < 4; i += 2)
-            faces.push_back({vid(i, j), vid(i + 1, j), vid(i + 2, j), vid(i + 2, j + 1), vid(i + 1, j + 1), vid(i, j + 1)});
+            faces.push_back({HexVert(i, j), HexVert(i + 1, j), HexVert(i + 2, j), HexVert(i + 2, j + 1),
+                             HexVert(i + 1, j + 1), HexVert(i, j + 1)});
     MNMesh hex;
-    ASSERT_TRUE(hex.Build(pts, faces));
+    EXPECT_TRUE(hex.Build(pts, faces));
+    return hex;
+}
+
+// From the edge (0, 1)-(1, 1) the host's loop stops at once (vertex (1, 1) has two edges);
+// across n-gons it spreads over all six inner edges.
+TEST_P(ChainSkeletonTest, ExpandFirstAcrossNgonsFollowsTheNgonRegion) {
+    const MNMesh hex = HexPairs();
+    auto vid = HexVert;
     const int seed = EdgeOf(hex, vid(0, 1), vid(1, 1));
     const std::vector<int> region = {seed,
                                      EdgeOf(hex, vid(1, 1), vid(2, 1)),
@@ -289,6 +300,42 @@ TEST_P(ChainSkeletonTest, ExpandFirstAcrossNgonsFollowsTheNgonRegion) {
         EXPECT_EQ(Call(MeshWRelaxLoop, {Bool(across), Bool(true)}), &ok);
         EXPECT_EQ(SelectedEdges(m), EdgeSet(m, across ? region : std::vector<int>{seed}));
         ExpectSound();
+    }
+}
+
+// The selected row y = 1 of the hexagon pairs, its inner vertices at heights 1, 0, 1. With the
+// host's loops every edge is a chain of its own, two ends that stay; across n-gons the row is
+// one chain of five, and relax pulls each inner vertex to height 0.5.
+TEST_P(ChainSkeletonTest, AcrossNgonsAlsoSplitsTheChains) {
+    MNMesh hex = HexPairs();
+    const float z[5] = {0, 1, 0, 1, 0};
+    for (int i = 0; i <= 4; ++i) SetPos(hex, HexVert(i, 1), Point3(static_cast<float>(i), 1.0f, z[i]));
+    std::vector<int> row;
+    for (int i = 0; i <= 4; ++i) row.push_back(HexVert(i, 1));
+    for (bool across : {false, true}) {
+        SCOPED_TRACE(across ? "across n-gons" : "host loops");
+        MNMesh& m = BuildWith(hex, PathEdges(hex, row));
+        EXPECT_EQ(Call(MeshWRelaxLoop, {Bool(across), Bool(false)}), &ok);
+        for (int i = 0; i <= 4; ++i) {
+            const bool inner = i > 0 && i < 4;
+            const float want = across && inner ? 0.5f : z[i];
+            EXPECT_TRUE(Near(m.P(HexVert(i, 1)), Point3(static_cast<float>(i), 1.0f, want))) << i;
+        }
+    }
+}
+
+// No level test: the selected edges are shaped whatever the mesh's selection level.
+TEST_P(ChainSkeletonTest, ShapesTheSelectedEdgesAtEveryLevel) {
+    MNMesh grid = MakeQuadGrid(4, 2);
+    const float z[5] = {0, 1, 0, 1, 0};
+    for (int i = 0; i <= 4; ++i) SetPos(grid, GridVert(4, i, 1), Point3(static_cast<float>(i), 1.0f, z[i]));
+    for (int level : {MNM_SL_OBJECT, MNM_SL_VERTEX, MNM_SL_FACE}) {
+        SCOPED_TRACE(level);
+        MNMesh& m = BuildWith(grid, PathEdges(grid, GridRow(4, 1)));
+        m.selLevel = level;
+        EXPECT_EQ(Call(MeshWRelaxLoop, {Bool(false), Bool(false)}), &ok);
+        for (int i = 1; i < 4; ++i)
+            EXPECT_TRUE(Near(m.P(GridVert(4, i, 1)), Point3(static_cast<float>(i), 1.0f, 0.5f))) << i;
     }
 }
 
