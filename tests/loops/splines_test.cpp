@@ -1,4 +1,5 @@
 // Spline and line shaping of edge chains: MeshWSpaceLoop, MeshWCurveLoop, MeshWStraightLoop.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -127,6 +128,82 @@ TEST_P(SpaceLoopTest, RotatedNodeGivesTheSameObjectSpaceResult) {
     EXPECT_GT(Length(m.P(6) - grid.P(6)), 0.2f);
 }
 
+// A smooth knot at P whose handles lie along the direction from A to B, a third of the way to
+// A and to B.
+SplineKnot HandKnot(const Point3& P, const Point3& A, const Point3& B) {
+    const Point3 dir = Normalize(B - A);
+    return SplineKnot(kKnotBezier, kLineCurve, P, P - dir * (Length(P - A) / 3.0f),
+                      P + dir * (Length(P - B) / 3.0f));
+}
+
+// The knots of bent chains built by hand in world space, each knot's handles along the chord
+// between its neighbours in the walk: an open chain's ends are their own outer neighbours, a
+// closed chain's first and last entries are neighbours of each other. The call's vertices must
+// land on that curve at equal steps of its world length, taken back to object space. A scale
+// that is not uniform changes both the handles and the lengths, so it tells world-space work
+// from object-space work; it is keyed at the current time only (time 0 has none).
+TEST_P(SpaceLoopTest, SamplesTheCurveThroughTheWalkInWorldSpace) {
+    struct Case {
+        const char* name;
+        bool closed;
+        Matrix3 tm;
+    };
+    Matrix3 skew = ScaleMatrix(Point3(2.0f, 1.0f, 0.5f));
+    skew.Translate(Point3(1.0f, -3.0f, 2.0f));
+    const Case cases[] = {{"OpenUnscaled", false, Matrix3()}, {"OpenScaled", false, skew},
+                          {"ClosedUnscaled", true, Matrix3()}, {"ClosedScaled", true, skew}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh src;
+        std::vector<int> walk;  // the chain's walk, as OrderChainVertices gives it
+        std::vector<int> edges;
+        if (c.closed) {
+            // Ring 1 of MakeCylinder(4, 2), an uneven quadrilateral; walk 4, 7, 6, 5.
+            src = MakeCylinder(4, 2, false);
+            SetPos(src, 4, Point3(1.0f, 0.2f, 1.0f));
+            SetPos(src, 5, Point3(-0.5f, 1.5f, 1.3f));
+            SetPos(src, 6, Point3(-1.2f, -0.4f, 1.0f));
+            SetPos(src, 7, Point3(0.3f, -1.0f, 0.6f));
+            walk = {4, 7, 6, 5};
+            edges = PathEdges(src, CylinderRing(4, 1), true);
+        } else {
+            // Vertices 5, 6, 7 of row 1, bent and unevenly spaced.
+            src = RowGrid({0, 0.5f, 3, 3, 4}, {0, 1, 0, 0, 0});
+            walk = {5, 6, 7};
+            edges = PathEdges(src, walk);
+        }
+        MNMesh& m = BuildWith(src, edges);
+        HostCtlSetNodeTransformAt(Scene().node, 0, Matrix3());
+        HostCtlSetNodeTransformAt(Scene().node, 160, c.tm);
+        HostCtlSetCurrentTime(160);
+        EXPECT_EQ(Call(MeshWSpaceLoop, {Bool(false), Bool(false)}), &ok);
+
+        const int n = static_cast<int>(walk.size());
+        std::vector<Point3> w;
+        for (int v : walk) w.push_back(src.P(v) * c.tm);
+        Spline3D spline(kKnotBezier, kKnotBezier, 0);
+        if (c.closed) spline.SetClosed(1);
+        for (int i = 0; i < n; ++i) {
+            const int a = i > 0 ? i - 1 : (c.closed ? n - 1 : 0);
+            const int b = i < n - 1 ? i + 1 : (c.closed ? 0 : n - 1);
+            spline.AddKnot(HandKnot(w[static_cast<size_t>(i)], w[static_cast<size_t>(a)], w[static_cast<size_t>(b)]), -1);
+        }
+        SplineShape* shape = GetSplineShapeDescriptor()->CreateShapeInstance(0);
+        shape->GetShape().AddSpline(&spline);
+        const Matrix3 inv = Inverse(c.tm);
+        for (int i = 0; i < n; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(c.closed ? n : n - 1);
+            const Point3 want = shape->InterpolateShapeCurve(0, 0, u, kParamLength) * inv;
+            EXPECT_TRUE(Near(m.P(walk[static_cast<size_t>(i)]), want, 1e-4f)) << "entry " << i;
+        }
+        shape->DeleteThis();
+        // The middle of the open chain did move: its spacing is not even to begin with.
+        if (!c.closed) {
+            EXPECT_GT(Length(m.P(6) - src.P(6)), 0.1f);
+        }
+    }
+}
+
 // Rows 1 and 2 of a 4 x 3 grid, both unevenly spaced; row 1 comes first. The spline work fails
 // after two samples: row 1 keeps the proposals of its first two vertices (x = 0, then x = 1
 // instead of 0.5), its other vertices and all of row 2 keep their places.
@@ -178,6 +255,7 @@ struct LineCase {
     PrimitiveFn fn;
     bool even;
     std::vector<float> wantX;
+    std::vector<int> selectedVerts = {};
 };
 
 class LineLoopTest : public ChainToolTest {};
@@ -190,11 +268,13 @@ TEST_P(LineLoopTest, OpenChainIsPutOnTheLineBetweenItsEnds) {
         {"StraightByLength", MeshWStraightLoop, false, {0, 4 * kF1, 2, 4 - 4 * kF1, 4}},
         {"CurveEven", MeshWCurveLoop, true, {0, 1, 2, 3, 4}},
         {"CurveByLength", MeshWCurveLoop, false, {0, 4 * kF1, 2, 4 - 4 * kF1, 4}},
+        // The line tool measures plain lengths: a selected vertex takes no half spans.
+        {"StraightByLengthIgnoresSelection", MeshWStraightLoop, false, {0, 4 * kF1, 2, 4 - 4 * kF1, 4}, {7}},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
         const MNMesh grid = RowGrid(kBentX, kBentZ);
-        MNMesh& m = BuildWith(grid, PathEdges(grid, kRow));
+        MNMesh& m = BuildWith(grid, PathEdges(grid, kRow), c.selectedVerts);
         EXPECT_EQ(Call(c.fn, {Bool(false), Bool(false), Bool(c.even)}), &ok);
         ExpectRow(m, OnRow(c.wantX));
         ExpectSound();
@@ -264,6 +344,26 @@ TEST_P(LineLoopTest, ClosedChainGivesUndefinedAndMovesNothing) {
     for (PrimitiveFn fn : {MeshWCurveLoop, MeshWStraightLoop}) {
         MNMesh& m = BuildWith(cyl, edges, {}, true);
         EXPECT_EQ(Call(fn, {Bool(false), Bool(false), Bool(true)}), &undefined);
+        EXPECT_EQ(Positions(m), Positions(cyl));
+        EXPECT_EQ(VertexWrites(), 0);
+        EXPECT_EQ(VertRecords(), 0);
+        EXPECT_EQ(HostCtlLiveSplineShapeCount(), 0);
+    }
+}
+
+// The open column 0-8-16 of MakeCylinder(8, 3) (its lowest edge, 0-8, is the lowest selected
+// edge, so it is the first chain) and the closed top ring 24..31: the column is shaped (three
+// samples), then the ring ends the call, and the column's proposals are dropped with it.
+TEST_P(LineLoopTest, ClosedChainAfterAnOpenOneDiscardsTheOpenOnesShape) {
+    MNMesh cyl = MakeCylinder(8, 3, false);
+    SetPos(cyl, 8, Point3(1.0f, 0.0f, 1.4f));
+    std::vector<int> edges = PathEdges(cyl, {0, 8, 16});
+    for (int e : PathEdges(cyl, CylinderRing(8, 3), true)) edges.push_back(e);
+    ASSERT_EQ(*std::min_element(edges.begin(), edges.end()), EdgeOf(cyl, 0, 8));
+    for (PrimitiveFn fn : {MeshWCurveLoop, MeshWStraightLoop}) {
+        MNMesh& m = BuildWith(cyl, edges, {}, true);
+        EXPECT_EQ(Call(fn, {Bool(false), Bool(false), Bool(false)}), &undefined);
+        EXPECT_EQ(TraceCount("InterpolateShapeCurve"), 3);
         EXPECT_EQ(Positions(m), Positions(cyl));
         EXPECT_EQ(VertexWrites(), 0);
         EXPECT_EQ(VertRecords(), 0);
