@@ -54,7 +54,9 @@ TEST_P(CircleLoopTest, ClosedLoopBecomesACircleThroughItsStartVertex) {
         float radius;
     };
     const Case cases[] = {{"NoVertexSelected", {}, 1.0f}, {"SelectedVertexStarts", {9}, 1.5f},
-                          {"LowestSelectedOnTheChainStarts", {0, 13, 9}, 1.5f}};
+                          {"LowestSelectedOnTheChainStarts", {0, 13, 9}, 1.5f},
+                          // 11 (radius 1.5) starts, not 12 (radius 1).
+                          {"LowestOfTwoSelectedStarts", {12, 11}, 1.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MNMesh cyl = MakeCylinder(8, 2, false);
@@ -94,6 +96,25 @@ TEST_P(CircleLoopTest, OpenChainSpreadsOverTheWholeCircle) {
     EXPECT_TRUE(Near(m.P(10), Point3(-1.0f, 2.0f * yc, 1.0f)));
     EXPECT_TRUE(Near(m.P(11), Point3(-yc, yc - 1.0f, 1.0f)));
     EXPECT_TRUE(Near(m.P(12), Point3(1.0f, 0.0f, 1.0f)));
+}
+
+// Vertices 5..8 of row 1 laid out as a flat S: (0, 0), (1, 0), (1, 1), (2, 1). Centroid
+// c = (1, 0.5); the turning normals of the pairs are -Z, zero (vertex 6 looks straight along its
+// pair at c) and +Z. The last points against the first and is turned round, so the axis is -Z,
+// not the zero sum of the normals as they come. Open chain of 4: steps of 120 degrees from
+// vertex 5 (at 206.57 degrees about c, r = sqrt 1.25), turning towards vertex 6 (at 270).
+TEST_P(CircleLoopTest, TurningNormalsAreOrientedLikeTheFirst) {
+    MNMesh grid = MakeQuadGrid(4, 2);
+    const Point3 s[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}};
+    for (int i = 0; i < 4; ++i) SetPos(grid, 5 + i, s[i]);
+    MNMesh& m = BuildWith(grid, PathEdges(grid, {5, 6, 7, 8}));
+    EXPECT_EQ(Call(MeshWCircleLoop, {Bool(false), Bool(false)}), &ok);
+    const Point3 c(1.0f, 0.5f, 0.0f);
+    const float r = std::sqrt(1.25f), a0 = std::atan2(-0.5f, -1.0f);
+    for (int i = 0; i < 4; ++i) {
+        const float a = a0 + static_cast<float>(i) * 2.0f * kPiF / 3.0f;
+        EXPECT_TRUE(Near(m.P(5 + i), c + Point3(std::cos(a), std::sin(a), 0.0f) * r)) << 5 + i;
+    }
 }
 
 // A straight chain or a single edge has no turning axis, so no plane for a circle: it keeps its
