@@ -1,11 +1,10 @@
 // Positional argument readers, results, level numbering and the script text and listener helpers
 // of the frame.
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
 
 #include "frame.h"
 
+#include "host/core/cstr.h"
 #include "host/script/execute.h"
 #include "host/script/listener.h"
 #include "host/script/value.h"
@@ -136,16 +135,7 @@ bool RunScriptTextShown(const char* text) { return ExecuteMAXScriptScript(text, 
 std::string FormatScriptText(const char* format, ...) {
     va_list ap;
     va_start(ap, format);
-    va_list copy;
-    va_copy(copy, ap);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string out;
-    if (n > 0) {
-        std::vector<char> buf(static_cast<size_t>(n) + 1);
-        std::vsnprintf(buf.data(), buf.size(), format, ap);
-        out.assign(buf.data(), static_cast<size_t>(n));
-    }
+    std::string out = FormatVarArgs(format, ap);
     va_end(ap);
     return out;
 }

@@ -183,6 +183,15 @@ TEST(Arguments, BitArrayCutToACount) {
     EXPECT_EQ(BitIndices(longer), (std::vector<int>{2, 8}));
 }
 
+TEST(ScriptText, FormatsLikePrintfAtAnyLength) {
+    EXPECT_EQ(FormatScriptText("$.EditablePoly.SetSelection #Edge #{%d..%d}", 2, 5),
+              "$.EditablePoly.SetSelection #Edge #{2..5}");
+    EXPECT_EQ(FormatScriptText("x = %.3f", 0.5), "x = 0.500");
+    EXPECT_EQ(FormatScriptText("%s", ""), "");
+    const std::string name(3000, 'n');
+    EXPECT_EQ(FormatScriptText("$%s.pos", name.c_str()), "$" + name + ".pos");
+}
+
 TEST(Results, ElementNumbersCrossTheBoundaryOneBased) {
     EXPECT_EQ(IndexResult(0)->to_int(), 1);
     EXPECT_EQ(IndexResult(41)->to_int(), 42);

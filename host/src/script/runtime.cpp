@@ -1,7 +1,7 @@
 // The listener stream and the script thread's state.
 #include <cstdarg>
-#include <cstdio>
 
+#include "host/core/cstr.h"
 #include "host/core/reset.h"
 #include "host/script/listener.h"
 #include "host/script/thread.h"
@@ -16,16 +16,8 @@ void ListenerPrint(const std::string& text) { script::ListenerBuffer() += text; 
 void ListenerPrintf(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    va_list ap2;
-    va_copy(ap2, ap);
-    const int n = std::vsnprintf(nullptr, 0, fmt, ap);
+    script::ListenerBuffer() += FormatVarArgs(fmt, ap);
     va_end(ap);
-    if (n > 0) {
-        std::string out(static_cast<size_t>(n), '\0');
-        std::vsnprintf(&out[0], out.size() + 1, fmt, ap2);
-        script::ListenerBuffer() += out;
-    }
-    va_end(ap2);
 }
 
 ScriptThreadState& ScriptThread() {

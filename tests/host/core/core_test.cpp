@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/core/bitarray.h"
+#include "host/core/cstr.h"
 #include "host/core/geom.h"
 #include "host/core/random.h"
 
@@ -128,6 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
         WordOpCase{"EmptyOperand", Remove, 10, {2, 9}, 0, {}, {2, 9}},
         WordOpCase{"EmptyTarget", Unite, 0, {}, 10, {1}, {}}),
     [](const ::testing::TestParamInfo<WordOpCase>& info) { return std::string(info.param.name); });
+
+TEST(CStr, PrintfReplacesTheTextWithTheFormattedOne) {
+    const std::string longText(5000, 'x');  // longer than any first-guess buffer
+    struct Case {
+        const char* name;
+        std::function<void(CStr&)> format;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain", [](CStr& c) { c.printf("plain"); }, "plain"},
+        {"numbers", [](CStr& c) { c.printf("%d:%.2f:%s", -7, 2.5, "ok"); }, "-7:2.50:ok"},
+        {"empty", [](CStr& c) { c.printf("%s", ""); }, ""},
+        {"long", [&](CStr& c) { c.printf("<%s>", longText.c_str()); }, "<" + longText + ">"},
+    };
+    for (const Case& c : cases) {
+        CStr text("previous text");
+        c.format(text);
+        EXPECT_EQ(text.str(), c.expected) << c.name;
+        EXPECT_EQ(text.Length(), static_cast<int>(c.expected.size())) << c.name;
+    }
+}
 
 TEST(Geometry, MatrixInverseAndRowVectorConvention) {
     Matrix3 m = RotateZMatrix(0.7f) * TransMatrix(Point3(1.0f, 2.0f, 3.0f));

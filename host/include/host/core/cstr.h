@@ -5,6 +5,22 @@
 #include <cstdio>
 #include <string>
 
+// printf-style formatting of `fmt` with the arguments of `ap` (which stays unread, for the
+// caller to end) into a string; empty when formatting fails.
+inline std::string FormatVarArgs(const char* fmt, va_list ap) {
+    va_list copy;
+    va_copy(copy, ap);
+    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) {
+        va_copy(copy, ap);
+        std::vsnprintf(&out[0], out.size() + 1, fmt, copy);
+        va_end(copy);
+    }
+    return out;
+}
+
 class CStr {
 public:
     CStr() = default;
@@ -21,14 +37,8 @@ public:
     void printf(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
         va_list ap;
         va_start(ap, fmt);
-        va_list ap2;
-        va_copy(ap2, ap);
-        const int n = std::vsnprintf(nullptr, 0, fmt, ap);
+        s_ = FormatVarArgs(fmt, ap);
         va_end(ap);
-        std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-        if (n > 0) std::vsnprintf(&out[0], out.size() + 1, fmt, ap2);
-        va_end(ap2);
-        s_ = out;
     }
 
 private:
