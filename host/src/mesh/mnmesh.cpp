@@ -158,12 +158,11 @@ namespace {
 template <typename Elems>
 bool GetByFlag(const Elems& elems, int count, BitArray& set, unsigned flag, unsigned mask) {
     if (mask == 0) mask = flag;
-    set.SetSize(count);
-    set.ClearAll();
+    set.SetSize(count);  // all clear
     bool any = false;
     for (int i = 0; i < count; ++i) {
         if ((elems[static_cast<size_t>(i)].flags & mask) == flag) {
-            set.Set(i);
+            set.SetIfInside(i);
             any = true;
         }
     }
@@ -173,7 +172,7 @@ bool GetByFlag(const Elems& elems, int count, BitArray& set, unsigned flag, unsi
 template <typename Elems>
 void WriteSelection(Elems& elems, int count, const BitArray& set) {
     const int n = std::min(count, set.GetSize());
-    for (int i = 0; i < n; ++i) elems[static_cast<size_t>(i)].SetFlag(MN_SEL, set[i]);
+    for (int i = 0; i < n; ++i) elems[static_cast<size_t>(i)].SetFlag(MN_SEL, set.Test(i));
     for (int i = n; i < count; ++i) elems[static_cast<size_t>(i)].ClearFlag(MN_SEL);
 }
 
