@@ -22,13 +22,12 @@ void BitArray::TrimTail() {
 
 void BitArray::SetSize(int n, int save) {
     if (n < 0) n = 0;
-    if (!save) words_.assign(static_cast<size_t>((n + 63) / 64), 0);
-    else words_.resize(static_cast<size_t>((n + 63) / 64), 0);
-    const int old = size_;
+    // Kept bits past the old size are clear already (TrimTail keeps them so), and new words are
+    // clear: only a shrink needs its tail cut.
+    const size_t words = (static_cast<size_t>(n) + 63) / 64;  // no int overflow near INT_MAX
+    if (!save) words_.assign(words, 0);
+    else words_.resize(words, 0);
     size_ = n;
-    if (save && n > old) {
-        // Bits beyond the old size were kept clear by TrimTail, so nothing to clear.
-    }
     TrimTail();
 }
 
