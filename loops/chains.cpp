@@ -37,11 +37,22 @@ bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) &
 
 // ---- chain routines -----------------------------------------------------------------------
 
-std::vector<int> ChainVertexList(const MNMesh& mesh, const BitArray& chain) {
-    std::vector<int> verts;
+namespace {
+
+// The set edges of the chain below the edge count that the mesh holds, in increasing order.
+std::vector<int> SetEdgesOf(const MNMesh& mesh, const BitArray& chain) {
+    std::vector<int> edges;
     const int limit = std::min(chain.GetSize(), mesh.nume);
-    for (int e = chain.NextSet(0); e >= 0 && e < limit; e = chain.NextSet(e + 1)) {
-        if (!EdgeInMesh(mesh, e)) continue;
+    for (int e = chain.NextSet(0); e >= 0 && e < limit; e = chain.NextSet(e + 1))
+        if (EdgeInMesh(mesh, e)) edges.push_back(e);
+    return edges;
+}
+
+// The distinct end vertices (inside the mesh) of the listed edges, in increasing order.
+std::vector<int> EndVerticesOf(const MNMesh& mesh, const std::vector<int>& edges) {
+    std::vector<int> verts;
+    verts.reserve(edges.size() + 1);
+    for (int e : edges) {
         const MNEdge& edge = mesh.e[static_cast<size_t>(e)];
         if (VertInMesh(mesh, edge.v1)) verts.push_back(edge.v1);
         if (VertInMesh(mesh, edge.v2)) verts.push_back(edge.v2);
@@ -51,17 +62,16 @@ std::vector<int> ChainVertexList(const MNMesh& mesh, const BitArray& chain) {
     return verts;
 }
 
-Tab<int> OrderChainVertices(const MNMesh& mesh, const BitArray& chain, int& closed) {
-    const std::vector<int> cv = ChainVertexList(mesh, chain);
+// The walk of OrderChainVertices over a chain given three ways: its edge set (membership), its
+// edges in increasing order and its vertices in increasing order.
+Tab<int> OrderChainWalk(const MNMesh& mesh, const BitArray& chain, const std::vector<int>& chainEdges,
+                        const std::vector<int>& cv, int& closed) {
     Tab<int> list;
     closed = 1;
     if (cv.empty()) return list;
 
-    // The chain's edges, sorted, with a walked mark each (looked up by binary search), so that
-    // the walk never needs a set of the mesh's edge count.
-    std::vector<int> chainEdges;
-    const int limit = std::min(chain.GetSize(), mesh.nume);
-    for (int e = chain.NextSet(0); e >= 0 && e < limit; e = chain.NextSet(e + 1)) chainEdges.push_back(e);
+    // A walked mark per chain edge, found by binary search, so that the walk never needs a set of
+    // the mesh's edge count.
     std::vector<char> used(chainEdges.size(), 0);
     auto slotOf = [&](int e) -> int {
         const auto it = std::lower_bound(chainEdges.begin(), chainEdges.end(), e);
@@ -111,6 +121,22 @@ Tab<int> OrderChainVertices(const MNMesh& mesh, const BitArray& chain, int& clos
         current = edge.v1 == current ? edge.v2 : edge.v1;
     }
     return list;
+}
+
+}  // namespace
+
+std::vector<int> ChainVertexList(const MNMesh& mesh, const BitArray& chain) {
+    return EndVerticesOf(mesh, SetEdgesOf(mesh, chain));
+}
+
+std::vector<int> ChainVertices(const MNMesh& mesh, const EdgeChain& chain) {
+    if (!chain.vertList.empty() || !chain.edges) return chain.vertList;
+    return ChainVertexList(mesh, *chain.edges);
+}
+
+Tab<int> OrderChainVertices(const MNMesh& mesh, const BitArray& chain, int& closed) {
+    const std::vector<int> edges = SetEdgesOf(mesh, chain);
+    return OrderChainWalk(mesh, chain, edges, EndVerticesOf(mesh, edges), closed);
 }
 
 Tab<float> ChainSegmentLengths(const MNMesh& mesh, const Tab<int>& v, float& total,
@@ -217,16 +243,28 @@ Value* ShapeEdgeChains(Value** args, int count, const char* fn, bool worldSpace,
         SelectionWriteBack(t, 2, edges);
     }
 
-    const std::vector<BitArray> chains = SplitEdgesIntoLoopRuns(mesh, edges, acrossNgons ? 1 : 0);
-    if (chains.empty()) return &undefined;
+    // The runs come as edge lists; one edge set of the edge count holds the current run's edges
+    // and is cleared again after it, so many runs on a large mesh cost only their own edges.
+    const std::vector<std::vector<int>> runs =
+        SplitEdgesIntoLoopRunLists(mesh, edges, acrossNgons ? 1 : 0);
+    if (runs.empty()) return &undefined;
 
     PositionAccumulator acc(mesh, EdgesToVerts(mesh, edges));
-    for (const BitArray& chainEdges : chains) {
+    BitArray runEdges(std::max(0, mesh.nume));
+    for (const std::vector<int>& run : runs) {
+        std::vector<int> sorted;
+        sorted.reserve(run.size());
+        for (int e : run)
+            if (EdgeInMesh(mesh, e)) sorted.push_back(e);
+        std::sort(sorted.begin(), sorted.end());
+        for (int e : sorted) runEdges.Set(e);
         EdgeChain chain;
-        chain.edges = &chainEdges;
-        chain.verts = OrderChainVertices(mesh, chainEdges, chain.closed);
-        if (chain.verts.Count() == 0) continue;
-        if (!shape(call, chain, acc)) return &undefined;
+        chain.edges = &runEdges;
+        chain.vertList = EndVerticesOf(mesh, sorted);
+        chain.verts = OrderChainWalk(mesh, runEdges, sorted, chain.vertList, chain.closed);
+        const bool goOn = chain.verts.Count() == 0 || shape(call, chain, acc);
+        for (int e : sorted) runEdges.Clear(e);
+        if (!goOn) return &undefined;
     }
 
     const std::vector<VertexMove> moves = acc.Means();

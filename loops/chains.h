@@ -87,12 +87,17 @@ private:
     mutable bool vertexSelectionRead_ = false;
 };
 
-// One chain: its edge set and its ordered vertex list.
+// One chain: its edge set, its ordered vertex list and (when the skeleton made the chain) its
+// vertices in increasing order, as ChainVertexList gives them.
 struct EdgeChain {
     const BitArray* edges = nullptr;
     Tab<int> verts;
     int closed = 0;
+    std::vector<int> vertList;  // empty: not filled in, see ChainVertices
 };
+
+// The chain's vertices in increasing order: its vertList, else ChainVertexList of its edges.
+std::vector<int> ChainVertices(const MNMesh& mesh, const EdgeChain& chain);
 
 // A tool's shaping step for one chain: proposes one position per entry of the ordered list.
 // Returning false ends the whole call with `undefined` and nothing written.

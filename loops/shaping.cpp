@@ -61,7 +61,7 @@ bool CircleLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccu
 
     // Start at the lowest-index selected chain vertex when there is one in the walk.
     std::vector<int> v(chain.verts.begin(), chain.verts.end());
-    for (int x : ChainVertexList(mesh, *chain.edges)) {
+    for (int x : ChainVertices(mesh, chain)) {
         if (!mesh.v[static_cast<size_t>(x)].GetFlag(MN_SEL)) continue;
         const auto at = std::find(v.begin(), v.end(), x);
         if (at != v.end()) std::rotate(v.begin(), at, v.end());
