@@ -371,6 +371,22 @@ TEST_P(LineLoopTest, ClosedChainAfterAnOpenOneDiscardsTheOpenOnesShape) {
     }
 }
 
+// The curve and line tools do not catch a failure of their spline work: it reaches the calling
+// script, nothing is printed or moved and no temporary shape is left.
+TEST_P(LineLoopTest, FailingSplineReachesTheScript) {
+    const MNMesh grid = RowGrid(kBentX, kBentZ);
+    for (PrimitiveFn fn : {MeshWCurveLoop, MeshWStraightLoop}) {
+        MNMesh& m = BuildWith(grid, PathEdges(grid, kRow));
+        HostCtlListenerClear();
+        HostCtlFailSplineSamples(2);
+        EXPECT_THROW(Call(fn, {Bool(false), Bool(false), Bool(true)}), SplineError);
+        EXPECT_EQ(HostCtlListenerText(), "");
+        EXPECT_EQ(Positions(m), Positions(grid));
+        EXPECT_EQ(VertexWrites(), 0);
+        EXPECT_EQ(HostCtlLiveSplineShapeCount(), 0);
+    }
+}
+
 // A wrong type for `even` raises the host's conversion error before anything is written: the
 // selection stays as it was, nothing moves and no temporary shape is left.
 TEST_P(LineLoopTest, WrongEvenTypeRaisesBeforeAnyWrite) {
