@@ -17,7 +17,7 @@ BitArray GetOpenEdges(const MNMesh& mesh) {
     BitArray out(ne);
     for (int i = 0; i < ne && i < static_cast<int>(mesh.e.size()); ++i) {
         const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-        if (!e.GetFlag(MN_DEAD) && e.f2 == -1) out.Set(i);
+        if (!e.GetFlag(MN_DEAD) && e.f2 == -1) SetIn(out, i);
     }
     return out;
 }
@@ -103,7 +103,7 @@ BitArray ConvertSelectionStrict(int from, int to, const MNMesh& mesh, const BitA
         BitArray out(EdgeCount(mesh));
         for (int i = 0; i < EdgeCount(mesh); ++i) {
             const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-            if (Bit(sel, e.v1) && Bit(sel, e.v2)) out.Set(i);
+            if (Bit(sel, e.v1) && Bit(sel, e.v2)) SetIn(out, i);
         }
         return out;
     }
@@ -115,21 +115,21 @@ BitArray ConvertSelectionStrict(int from, int to, const MNMesh& mesh, const BitA
             const int n = from == 1 ? CornerCount(f) : SideCount(f);
             bool all = true;
             for (int k = 0; k < n && all; ++k) all = Bit(sel, parts[k]);
-            if (all) out.Set(i);
+            if (all) SetIn(out, i);
         }
         return out;
     }
     if ((from == 2 || from == 3) && to == 1) {
         BitArray out(VertCount(mesh));
         for (int i = 0; i < VertCount(mesh); ++i)
-            if (allSet(from == 2 ? VertEdgeList(mesh, i) : VertFaceList(mesh, i))) out.Set(i);
+            if (allSet(from == 2 ? VertEdgeList(mesh, i) : VertFaceList(mesh, i))) SetIn(out, i);
         return out;
     }
     if (from == 3 && to == 2) {
         BitArray out(EdgeCount(mesh));
         for (int i = 0; i < EdgeCount(mesh); ++i) {
             const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-            if (Bit(sel, e.f1) && e.f2 != -1 && Bit(sel, e.f2)) out.Set(i);
+            if (Bit(sel, e.f1) && e.f2 != -1 && Bit(sel, e.f2)) SetIn(out, i);
         }
         return out;
     }
@@ -183,7 +183,7 @@ void GrowAcrossNgons(const MNMesh& mesh, BitArray& grown, std::vector<int> seeds
         mesh, std::move(seeds), [&](int c) { return !seen[static_cast<size_t>(c)]; },
         [&](int c) {
             seen[static_cast<size_t>(c)] = 1;
-            grown.Set(c);
+            SetIn(grown, c);
         });
 }
 
@@ -206,7 +206,7 @@ void SelectLoopAcrossNgons(const MNMesh& mesh, BitArray& edges) {
     std::vector<int> seeds;
     ForEachSet(edges, EdgeCount(mesh), [&](int i) {
         if (NgonInnerEdge(mesh, i)) {
-            grown.Set(i);
+            SetIn(grown, i);
             seeds.push_back(i);
         }
     });
@@ -319,7 +319,7 @@ std::vector<BitArray> SplitEdgesIntoLoopRuns(const MNMesh& mesh, const BitArray&
     runs.reserve(lists.size());
     for (const std::vector<int>& list : lists) {
         BitArray run(EdgeCount(mesh));
-        for (int e : list) run.Set(e);
+        for (int e : list) SetIn(run, e);
         runs.push_back(std::move(run));
     }
     return runs;
