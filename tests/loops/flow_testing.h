@@ -18,33 +18,21 @@
 #include "hostctl/mesh.h"
 #include "hostctl/scene.h"
 #include "mesh/builders.h"
+#include "mesh/positions.h"
 #include "scene/scene_fixture.h"
 #include "shell/restore.h"
 #include "shell/tool_state.h"
 
 namespace flowtest {
 
+using meshtest::Near;
+using meshtest::Positions;
+using meshtest::SetPos;
+using meshtest::Str;
+
 // ---- positions ------------------------------------------------------------------------------
 
-inline std::string Str(const Point3& p) {
-    return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]";
-}
-
-inline ::testing::AssertionResult Near(const Point3& got, const Point3& want, float tol = 1e-4f) {
-    const float d = Length(got - want);
-    if (std::isfinite(d) && d <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got " << Str(got) << ", want " << Str(want) << " (off by " << d << ")";
-}
-
 inline bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
-inline std::vector<Point3> Positions(const MNMesh& m) {
-    std::vector<Point3> out;
-    for (int i = 0; i < m.numv; ++i) out.push_back(m.v[static_cast<size_t>(i)].p);
-    return out;
-}
-
-inline void SetPos(MNMesh& m, int v, const Point3& p) { m.v[static_cast<size_t>(v)].p = p; }
 
 // The indices whose positions differ between two snapshots.
 inline std::vector<int> Moved(const std::vector<Point3>& before, const std::vector<Point3>& after) {
