@@ -58,7 +58,7 @@ template <typename Starts, typename Step, typename Across>
 void ExtendEdgeChains(const MNMesh& m, BitArray& edges, Starts&& starts, Step&& step, Across&& across) {
     edges.SetSize(m.nume, 1);
     std::vector<int> seeds;
-    for (int i = edges.NextSet(0); i >= 0; i = edges.NextSet(i + 1)) seeds.push_back(i);
+    edges.ForEachSet([&](int i) { seeds.push_back(i); });
     std::vector<char> covered(static_cast<size_t>(m.nume), 0);
     for (int s : seeds) {
         const MNEdge& seed = m.e[static_cast<size_t>(s)];
