@@ -68,12 +68,16 @@ int BitArray::NextSet(int from) const {
     if (from < 0) from = 0;
     if (from >= size_) return -1;
     size_t wi = static_cast<size_t>(from) >> 6;
-    uint64_t w = words_[wi] & (~uint64_t(0) << (from & 63));
-    while (true) {
-        if (w) return static_cast<int>(wi * 64 + static_cast<size_t>(__builtin_ctzll(w)));
-        if (++wi >= words_.size()) return -1;
-        w = words_[wi];
-    }
+    const uint64_t first = words_[wi] & (~uint64_t(0) << (from & 63));
+    if (first) return static_cast<int>(wi * 64 + static_cast<size_t>(__builtin_ctzll(first)));
+    // Clear words are skipped four at a time: a sparse set is scanned at memory speed.
+    const size_t n = words_.size();
+    const uint64_t* w = words_.data();
+    ++wi;
+    while (wi + 4 <= n && (w[wi] | w[wi + 1] | w[wi + 2] | w[wi + 3]) == 0) wi += 4;
+    for (; wi < n; ++wi)
+        if (w[wi]) return static_cast<int>(wi * 64 + static_cast<size_t>(__builtin_ctzll(w[wi])));
+    return -1;
 }
 
 static void CheckSameSize(int a, int b) {

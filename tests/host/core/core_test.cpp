@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -84,6 +85,26 @@ TEST(BitArray, ForEachSetBelowVisitsTheSetBitsInOrder) {
         EXPECT_EQ(all, ByNextSet(b, size)) << "size " << size;
         EXPECT_EQ(static_cast<int>(all.size()), b.NumberSet());
     }
+}
+
+TEST(BitArray, NextSetFindsTheNextBitAcrossLongClearRuns) {
+    // Bits around word boundaries and after clear runs of every length from 0 to 12 words.
+    std::vector<int> bits = {0, 1, 63, 64, 127};
+    int at = 128;
+    for (int gap = 0; gap <= 12; ++gap) {
+        at += gap * 64 + 5;
+        bits.push_back(at);
+    }
+    const int size = at + 200;
+    const BitArray b = BitsOf(size, bits);
+    for (int from = -3; from <= size + 1; ++from) {
+        int expected = -1;
+        for (int i = std::max(from, 0); i < size && expected < 0; ++i)
+            if (b[i]) expected = i;
+        ASSERT_EQ(b.NextSet(from), expected) << "from " << from;
+    }
+    EXPECT_EQ(BitArray(1000).NextSet(0), -1);
+    EXPECT_EQ(BitArray().NextSet(0), -1);
 }
 
 struct WordOpCase {
