@@ -7,8 +7,11 @@
 #include <map>
 #include <vector>
 
+#include "frame.h"
 #include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
+#include "hostctl/hostctl.h"
+#include "hostctl/scene.h"
 #include "shell/toolkit.h"
 #include "support/mesh/builders.h"
 
@@ -27,8 +30,6 @@ const MNMesh& SharedTorus(int64_t faces) {
     if (it == cache.end()) it = cache.emplace(faces, MakeTorus(Side(faces), Side(faces))).first;
     return it->second;
 }
-
-int LevelCount(const MNMesh& m, int level) { return level == 1 ? m.numv : level == 2 ? m.nume : m.numf; }
 
 BitArray Spread(int count, int64_t percent) {
     BitArray s(count);
@@ -94,6 +95,30 @@ void BM_Algebra(benchmark::State& state, BitArray (*op)(const BitArray&, const B
 BENCHMARK_CAPTURE(BM_Algebra, Combine, CombineSelections)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Algebra, Subtract, SubtractSelection)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Algebra, Intersect, IntersectSelections)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// ---- vertex write-back ------------------------------------------------------------------------
+// Every tenth vertex of a grid of about range(0) faces moved, on the edited object of kind
+// range(1) (0 Editable Poly, 1 Edit Poly modifier: one write per vertex, then the commit).
+void BM_VertexWriteBack(benchmark::State& state) {
+    HostTraceSetEnabled(false);
+    HostCtlReset();
+    const int side = Side(state.range(0));
+    const HostCtlEditKind kind = state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
+    HostCtlBuildEditScene(MakeQuadGrid(side, side), kind);
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) {
+        state.SkipWithError("no edit target");
+        return;
+    }
+    std::vector<VertexMove> moves;
+    for (int v = 0; v < t.mesh->numv; v += 10) moves.push_back({v, t.mesh->P(v) + Point3(0.0f, 0.0f, 0.1f)});
+    for (auto _ : state) VertexWriteBack(t, moves);
+    state.counters["moves"] = static_cast<double>(moves.size());
+    HostCtlReset();
+    HostTraceSetEnabled(true);
+}
+BENCHMARK(BM_VertexWriteBack)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // ---- loops across n-gons and loop runs ---------------------------------------------------------
 
