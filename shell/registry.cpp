@@ -149,6 +149,16 @@ MW_PRIMITIVE(MeshWMultiHide);
 //   MeshWTopoSimplify, MeshWTopoRelax, MeshWTopoHoles, MeshWTopoTwos, MeshWTopoSkin,
 //   MeshWTopoEdgeDir, MeshWTopoBrick3, MeshWTopoStar, MeshWTopoPlanks1, MeshWTopoPlanks2,
 //   MeshWTopoPlanks3, MeshWTopoPlanks4, MeshWTopoCross, MeshWTopoChaos, MeshWTopoTatter
+MW_PRIMITIVE(MeshWTopoBrick);
+MW_PRIMITIVE(MeshWTopoBrick2);
+MW_PRIMITIVE(MeshWTopoRemVerts);
+MW_PRIMITIVE(MeshWTopoBrickTile);
+MW_PRIMITIVE(MeshWTopoHive);
+MW_PRIMITIVE(MeshWTopoRelax);
+MW_PRIMITIVE(MeshWTopoHoles);
+MW_PRIMITIVE(MeshWTopoTwos);
+MW_PRIMITIVE(MeshWTopoSkin);
+MW_PRIMITIVE(MeshWTopoEdgeDir);
 
 // ---- UV transfer and viewport canvas (texture) ----
 //   MeshWPolyToUV, MeshWUVToPoly, MeshWVCSetup, MeshWVCGetMap, MeshWVCEnd, MeshWVCDrawGizmo,

@@ -1,0 +1,388 @@
+// The generator skeleton: records, candidates, visiting, local set operations, edge strips and
+// the write-back with its clean-up and tail.
+#include "generator.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "frame.h"
+#include "restore.h"
+#include "toolkit.h"
+
+#include "host/scene/poly.h"
+#include "host/undo/hold.h"
+
+namespace topology_detail {
+
+// ---- undo records -------------------------------------------------------------------------------
+
+void PutRecords(const PolyEditTarget& t, std::initializer_list<Record> records) {
+    if (t.isModifier || !theHold.Holding()) return;
+    for (Record r : records) {
+        switch (r) {
+            case Record::kVertSelection:
+                theHold.Put(new MeshWSelectRestore(t.node, t.epoly, t.mesh, 1));
+                break;
+            case Record::kEdgeSelection:
+                theHold.Put(new MeshWSelectRestore(t.node, t.epoly, t.mesh, 2));
+                break;
+            case Record::kFaceSelection:
+                theHold.Put(new MeshWSelectRestore(t.node, t.epoly, t.mesh, 3));
+                break;
+            case Record::kVertices:
+                theHold.Put(new MeshWVertRestore(t.object));
+                break;
+        }
+    }
+}
+
+// ---- candidates ---------------------------------------------------------------------------------
+
+BitArray Selected(const MNMesh& m, int level) {
+    BitArray s;
+    if (level == 1) m.getVerticesByFlag(s, MN_SEL);
+    if (level == 2) m.getEdgesByFlag(s, MN_SEL);
+    if (level == 3) m.getFacesByFlag(s, MN_SEL);
+    return s;
+}
+
+BitArray AllOf(int n) {
+    BitArray s(std::max(0, n));
+    s.SetAll();
+    return s;
+}
+
+BitArray EdgeCandidates(const MNMesh& m, bool useSelection, AtObjectLevel atObject) {
+    if (!useSelection) return AllOf(m.nume);
+    switch (m.selLevel) {
+        case 1:
+            return ConvertSelectionStrict(1, 2, m, Selected(m, 1));
+        case 2:
+            return Selected(m, 2);
+        case 3:
+            return ConvertSelectionStrict(3, 2, m, Selected(m, 3));
+        default:
+            return atObject == AtObjectLevel::kAll ? AllOf(m.nume) : BitArray(m.nume);
+    }
+}
+
+BitArray FaceCandidates(const MNMesh& m, bool useSelection) {
+    if (!useSelection) return AllOf(m.numf);
+    switch (m.selLevel) {
+        case 1:
+            return ConvertSelectionStrict(1, 3, m, Selected(m, 1));
+        case 2:
+            return ConvertSelectionStrict(2, 3, m, Selected(m, 2));
+        case 3:
+            return Selected(m, 3);
+        default:
+            return AllOf(m.numf);
+    }
+}
+
+BitArray BorderVerts(const MNMesh& m) { return EdgesToVerts(m, GetOpenEdges(m)); }
+
+// ---- visiting -----------------------------------------------------------------------------------
+
+BitArray DrawSeeds(Random& gen, int n, int draws) {
+    BitArray D(std::max(0, n));
+    if (n <= 0) return D;
+    for (int k = 0; k < draws; ++k) D.Set(Draw(gen, n));
+    return D;
+}
+
+CandidateList::CandidateList(const BitArray& candidates) {
+    candidates.ForEachSet([&](int i) { slots_.push_back(i); });
+    const int n = static_cast<int>(slots_.size());
+    remaining_ = n;
+    // Every slot counts 1: node i covers the slots (i - lowbit(i), i].
+    tree_.assign(static_cast<size_t>(n) + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+        tree_[static_cast<size_t>(i)] += 1;
+        const int parent = i + (i & -i);
+        if (parent <= n) tree_[static_cast<size_t>(parent)] += tree_[static_cast<size_t>(i)];
+    }
+    topBit_ = 1;
+    while (topBit_ * 2 <= n) topBit_ *= 2;
+}
+
+int CandidateList::TakeAt(int k) {
+    // The slot holding the (k + 1)-th remaining entry: descend the tree from the top bit.
+    const int n = static_cast<int>(slots_.size());
+    int pos = 0;
+    int rest = k + 1;
+    for (int step = topBit_; step > 0; step /= 2) {
+        const int next = pos + step;
+        if (next <= n && tree_[static_cast<size_t>(next)] < rest) {
+            pos = next;
+            rest -= tree_[static_cast<size_t>(next)];
+        }
+    }
+    const int slot = pos + 1;  // 1-based
+    for (int i = slot; i <= n; i += i & -i) tree_[static_cast<size_t>(i)] -= 1;
+    --remaining_;
+    return slots_[static_cast<size_t>(slot - 1)];
+}
+
+// ---- local sets ---------------------------------------------------------------------------------
+
+namespace {
+
+bool Inside(int i, int n) { return i >= 0 && i < n; }
+
+const MNFace* FaceAt(const MNMesh& m, int f) {
+    return Inside(f, m.numf) && f < static_cast<int>(m.f.size()) ? &m.f[static_cast<size_t>(f)] : nullptr;
+}
+const MNEdge* EdgeAt(const MNMesh& m, int e) {
+    return Inside(e, m.nume) && e < static_cast<int>(m.e.size()) ? &m.e[static_cast<size_t>(e)] : nullptr;
+}
+const Tab<int>* ListAt(const MNMesh& m, const std::vector<Tab<int>>& lists, int v) {
+    return Inside(v, m.numv) && v < static_cast<int>(m.v.size()) && v < static_cast<int>(lists.size())
+               ? &lists[static_cast<size_t>(v)]
+               : nullptr;
+}
+
+}  // namespace
+
+void Normalize(Local& s) {
+    std::sort(s.begin(), s.end());
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+}
+
+Local Plus(const Local& a, const Local& b) {
+    Local out;
+    std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+Local Minus(const Local& a, const Local& b) {
+    Local out;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+Local And(const Local& a, const Local& b) {
+    Local out;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+}
+
+Local In(const Local& s, const BitArray& set) {
+    Local out;
+    for (int i : s)
+        if (set.Test(i)) out.push_back(i);
+    return out;
+}
+
+Local NotIn(const Local& s, const BitArray& set) {
+    Local out;
+    for (int i : s)
+        if (!set.Test(i)) out.push_back(i);
+    return out;
+}
+
+void SetAll(BitArray& set, const Local& s) {
+    for (int i : s) set.SetIfInside(i);
+}
+
+// Each conversion keeps only targets inside the target level's count, as the whole-set result
+// (of that count) does.
+
+Local FacesOfEdges(const MNMesh& m, const Local& edges) {
+    Local out;
+    for (int e : edges) {
+        const MNEdge* ed = EdgeAt(m, e);
+        if (!ed) continue;
+        if (Inside(ed->f1, m.numf)) out.push_back(ed->f1);
+        if (ed->f2 != -1 && Inside(ed->f2, m.numf)) out.push_back(ed->f2);
+    }
+    Normalize(out);
+    return out;
+}
+
+Local SidesOfFaces(const MNMesh& m, const Local& faces) {
+    Local out;
+    for (int f : faces) {
+        const MNFace* fc = FaceAt(m, f);
+        if (!fc) continue;
+        for (int k = 0, n = std::min(fc->deg, fc->edg.Count()); k < n; ++k)
+            if (Inside(fc->edg[k], m.nume)) out.push_back(fc->edg[k]);
+    }
+    Normalize(out);
+    return out;
+}
+
+Local EndsOfEdges(const MNMesh& m, const Local& edges) {
+    Local out;
+    for (int e : edges) {
+        const MNEdge* ed = EdgeAt(m, e);
+        if (!ed) continue;
+        if (Inside(ed->v1, m.numv)) out.push_back(ed->v1);
+        if (Inside(ed->v2, m.numv)) out.push_back(ed->v2);
+    }
+    Normalize(out);
+    return out;
+}
+
+Local CornersOfFaces(const MNMesh& m, const Local& faces) {
+    Local out;
+    for (int f : faces) {
+        const MNFace* fc = FaceAt(m, f);
+        if (!fc) continue;
+        for (int k = 0, n = std::min(fc->deg, fc->vtx.Count()); k < n; ++k)
+            if (Inside(fc->vtx[k], m.numv)) out.push_back(fc->vtx[k]);
+    }
+    Normalize(out);
+    return out;
+}
+
+Local EdgesOfVerts(const MNMesh& m, const Local& verts) {
+    Local out;
+    for (int v : verts) {
+        const Tab<int>* list = ListAt(m, m.vedg, v);
+        if (!list) continue;
+        for (int k = 0; k < list->Count(); ++k)
+            if (Inside((*list)[k], m.nume)) out.push_back((*list)[k]);
+    }
+    Normalize(out);
+    return out;
+}
+
+Local FacesOfVerts(const MNMesh& m, const Local& verts) {
+    Local out;
+    for (int v : verts) {
+        const Tab<int>* list = ListAt(m, m.vfac, v);
+        if (!list) continue;
+        for (int k = 0; k < list->Count(); ++k)
+            if (Inside((*list)[k], m.numf)) out.push_back((*list)[k]);
+    }
+    Normalize(out);
+    return out;
+}
+
+EdgeIncidence::EdgeIncidence(const MNMesh& m) {
+    const int nv = std::max(0, std::min(m.numv, static_cast<int>(m.v.size())));
+    const int ne = std::max(0, std::min(m.nume, static_cast<int>(m.e.size())));
+    start_.assign(static_cast<size_t>(nv) + 1, 0);
+    auto ends = [&](int e, auto&& f) {
+        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        if (Inside(ed.v1, nv)) f(ed.v1);
+        if (Inside(ed.v2, nv) && ed.v2 != ed.v1) f(ed.v2);
+    };
+    for (int e = 0; e < ne; ++e) ends(e, [&](int v) { ++start_[static_cast<size_t>(v) + 1]; });
+    for (int v = 0; v < nv; ++v) start_[static_cast<size_t>(v) + 1] += start_[static_cast<size_t>(v)];
+    edges_.resize(static_cast<size_t>(start_[static_cast<size_t>(nv)]));
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (int e = 0; e < ne; ++e) ends(e, [&](int v) { edges_[static_cast<size_t>(fill[static_cast<size_t>(v)]++)] = e; });
+}
+
+Local EdgeIncidence::Grow(const MNMesh& m, const Local& edges) const {
+    Local out = edges;
+    for (int v : EndsOfEdges(m, edges)) ForEachAt(v, [&](int e) { out.push_back(e); });
+    Normalize(out);
+    return out;
+}
+
+EdgeStrips::EdgeStrips(const MNMesh& m, Kind kind) {
+    const int ne = std::max(0, std::min(m.nume, static_cast<int>(m.e.size())));
+    id_.assign(static_cast<size_t>(ne), -1);
+    start_.push_back(0);
+    std::vector<int> stack;
+    for (int s = 0; s < ne; ++s) {
+        if (id_[static_cast<size_t>(s)] >= 0) continue;
+        const int id = static_cast<int>(start_.size()) - 1;
+        const size_t first = members_.size();
+        id_[static_cast<size_t>(s)] = id;
+        stack.push_back(s);
+        while (!stack.empty()) {
+            const int cur = stack.back();
+            stack.pop_back();
+            members_.push_back(cur);
+            const MNEdge& ed = m.e[static_cast<size_t>(cur)];
+            const int next[2] = {kind == kRings ? m.EdgeRingNext(cur, ed.f1) : m.EdgeLoopNext(cur, ed.v1),
+                                 kind == kRings ? m.EdgeRingNext(cur, ed.f2) : m.EdgeLoopNext(cur, ed.v2)};
+            for (int n : next) {
+                if (n < 0 || n >= ne || id_[static_cast<size_t>(n)] >= 0) continue;
+                id_[static_cast<size_t>(n)] = id;
+                stack.push_back(n);
+            }
+        }
+        std::sort(members_.begin() + static_cast<std::ptrdiff_t>(first), members_.end());
+        start_.push_back(static_cast<int>(members_.size()));
+    }
+}
+
+Local EdgeStrips::OnStripsOf(const Local& x, const Local& y) const {
+    std::vector<int> ids;
+    for (int e : x)
+        if (e >= 0 && e < static_cast<int>(id_.size())) ids.push_back(Id(e));
+    Normalize(ids);
+    Local out;
+    for (int e : y)
+        if (e >= 0 && e < static_cast<int>(id_.size()) && std::binary_search(ids.begin(), ids.end(), Id(e)))
+            out.push_back(e);
+    return out;
+}
+
+// ---- write-back ---------------------------------------------------------------------------------
+
+void RemoveEdges(const PolyEditTarget& t, const BitArray& R) {
+    MNMesh& m = *t.mesh;
+    RemoveEdgesOp(CutToCount(R, m.nume), t.epoly, t.epolyMod, m, t.isModifier ? 1 : 0);
+}
+
+TwoEdgeCleanUp::TwoEdgeCleanUp(const MNMesh& m, BitArray W) : W_(std::move(W)), numvBefore_(m.numv) {
+    for (int v = 0; v < std::min(m.numv, static_cast<int>(m.v.size())); ++v)
+        if (m.v[static_cast<size_t>(v)].GetFlag(MN_DEAD)) deadBefore_.push_back(v);
+}
+
+void TwoEdgeCleanUp::Run(const PolyEditTarget& t) {
+    MNMesh& m = *t.mesh;
+    BitArray W(m.numv);
+    const int dead = static_cast<int>(deadBefore_.size());
+    if (m.numv == numvBefore_) {
+        W = CutToCount(W_, m.numv);
+    } else if (m.numv == numvBefore_ - dead) {
+        // The dead vertices were compacted away: every survivor moved down by the dead below it.
+        size_t below = 0;
+        W_.ForEachSetBelow(numvBefore_, [&](int v) {
+            while (below < deadBefore_.size() && deadBefore_[below] < v) ++below;
+            if (below < deadBefore_.size() && deadBefore_[below] == v) return;
+            W.SetIfInside(v - static_cast<int>(below));
+        });
+    }
+    W.ForEachSet([&](int v) {
+        const int edges = v < static_cast<int>(m.vedg.size()) ? m.vedg[static_cast<size_t>(v)].Count() : 0;
+        if (edges != 2) W.Clear(v);
+    });
+    RemoveVertsOp(W, t.epoly, t.epolyMod, m, t.isModifier ? 1 : 0);
+}
+
+void RemoveWithCleanUp(const PolyEditTarget& t, const BitArray& R) {
+    TwoEdgeCleanUp W(*t.mesh, EdgesToVerts(*t.mesh, R));
+    RemoveEdges(t, R);
+    W.Run(t);
+}
+
+void WriteSelection(const PolyEditTarget& t, int level, const BitArray& sel) {
+    SelectionWriteBack(t, level, CutToCount(sel, LevelCount(*t.mesh, level)));
+}
+
+BitArray SelectedFaceCornersOffBorder(const MNMesh& m) {
+    return SubtractSelection(FacesToVerts(m, Selected(m, 3)), BorderVerts(m));
+}
+
+void FinishGenerator(const PolyEditTarget& t, bool relaxed) {
+    if (t.isModifier || !t.epoly) return;
+    if (relaxed) t.epoly->NotifyPolyChanged(2);
+    t.epoly->RefreshPolyObject();
+}
+
+void RelaxSelectedFaces(const PolyEditTarget& t, int sweeps) {
+    MNMesh& m = *t.mesh;
+    RelaxVertices(m, SelectedFaceCornersOffBorder(m), sweeps, t.isModifier, t.epolyMod);
+    FinishGenerator(t, true);
+}
+
+}  // namespace topology_detail

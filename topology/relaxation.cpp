@@ -1,0 +1,178 @@
+// The relaxation shared by the relaxing generators, and the two generators that are nothing but
+// skeleton: removing the two-edged vertices and relaxing the selected vertices.
+#include <vector>
+
+#include "frame.h"
+#include "generator.h"
+#include "toolkit.h"
+#include "topology.h"
+
+#include "host/core/tab.h"
+#include "host/scene/interface.h"
+#include "host/scene/poly.h"
+#include "host/script/value.h"
+#include "host/undo/hold.h"
+
+namespace topology_detail {
+
+namespace {
+
+// The working copy of every vertex position while a modifier relaxation runs; refilled by every
+// run, nothing carries over.
+Tab<Point3> RelaxPositionBuffer;
+
+// The relaxed vertices with their neighbour lists: each vertex's edge ends (itself and every
+// vertex joined to it by an edge, each once), ascending. Vertices without edges are left out:
+// they keep their positions.
+struct Neighbourhoods {
+    std::vector<int> verts;
+    std::vector<int> start{0};
+    std::vector<int> around;
+};
+
+Neighbourhoods NeighbourhoodsOf(const MNMesh& m, const BitArray& verts) {
+    Neighbourhoods n;
+    Local one(1);
+    verts.ForEachSetBelow(m.numv, [&](int v) {
+        one[0] = v;
+        const Local ends = EndsOfEdges(m, EdgesOfVerts(m, one));
+        if (ends.empty()) return;
+        n.verts.push_back(v);
+        n.around.insert(n.around.end(), ends.begin(), ends.end());
+        n.start.push_back(static_cast<int>(n.around.size()));
+    });
+    return n;
+}
+
+// The mean of the listed positions: summed in list order from zero, scaled by 1 / count.
+template <typename Positions>
+Point3 MeanOf(const Neighbourhoods& n, size_t k, const Positions& p) {
+    Point3 sum(0.0f, 0.0f, 0.0f);
+    const int b = n.start[k], e = n.start[k + 1];
+    for (int i = b; i < e; ++i) sum += p(n.around[static_cast<size_t>(i)]);
+    return sum * (1.0f / static_cast<float>(e - b));
+}
+
+// The vertex-write setting held at 4 and a suspended hold resumed, however the writes end.
+class RelaxWriteBracket {
+public:
+    explicit RelaxWriteBracket(Interface* ip) : ip_(ip), saved_(ip->VertexWriteModeSetting()) {
+        ip_->SetVertexWriteModeSetting(4);
+    }
+    ~RelaxWriteBracket() {
+        if (suspended_) theHold.Resume();
+        ip_->SetVertexWriteModeSetting(saved_);
+        ip_->HostReleaseInterface();
+    }
+    void Suspend() {
+        theHold.Suspend();
+        suspended_ = true;
+    }
+    void Resume() {
+        suspended_ = false;
+        theHold.Resume();
+    }
+    RelaxWriteBracket(const RelaxWriteBracket&) = delete;
+    RelaxWriteBracket& operator=(const RelaxWriteBracket&) = delete;
+
+private:
+    Interface* ip_;
+    int saved_;
+    bool suspended_ = false;
+};
+
+void RelaxInMesh(MNMesh& m, const Neighbourhoods& n, int sweeps) {
+    auto pos = [&](int u) { return m.v[static_cast<size_t>(u)].p; };
+    for (int s = 0; s < sweeps; ++s)
+        for (size_t k = 0; k < n.verts.size(); ++k) m.v[static_cast<size_t>(n.verts[k])].p = MeanOf(n, k, pos);
+}
+
+void RelaxThroughModifier(MNMesh& m, const Neighbourhoods& n, int sweeps, PolyModifierInterface* mod) {
+    RelaxWriteBracket bracket(GetCOREInterface());
+    RelaxPositionBuffer.SetCount(m.numv);
+    for (int v = 0; v < m.numv; ++v) RelaxPositionBuffer[v] = m.v[static_cast<size_t>(v)].p;
+    auto pos = [&](int u) { return RelaxPositionBuffer[u]; };
+    const int writes = static_cast<int>(n.verts.size());
+    BitArray one(m.numv);
+    for (int s = 1; s <= sweeps; ++s) {
+        if (s < sweeps) {
+            for (size_t k = 0; k < n.verts.size(); ++k) RelaxPositionBuffer[n.verts[k]] = MeanOf(n, k, pos);
+        } else {
+            try {
+                for (int c = 1; c <= writes; ++c) {
+                    if (writes >= 3 && c == 2) bracket.Suspend();
+                    if (writes >= 3 && c == writes) bracket.Resume();
+                    const size_t k = static_cast<size_t>(c - 1);
+                    const int v = n.verts[k];
+                    one.Set(v);
+                    mod->SetModifierVertexPosition(one, MeanOf(n, k, pos), nullptr);
+                    one.Clear(v);
+                }
+            } catch (...) {
+                // The writes made so far are committed, so nothing stays queued in the modifier.
+                try {
+                    mod->CommitPolyModifier(0);
+                } catch (...) {
+                }
+                throw;
+            }
+        }
+        mod->CommitPolyModifier(0);
+    }
+}
+
+}  // namespace
+
+void RelaxVertices(MNMesh& mesh, const BitArray& verts, int sweeps, bool isModifier,
+                   PolyModifierInterface* mod) {
+    const Neighbourhoods n = NeighbourhoodsOf(mesh, verts);
+    if (!isModifier) {
+        RelaxInMesh(mesh, n, sweeps);
+    } else if (mod) {
+        RelaxThroughModifier(mesh, n, sweeps, mod);
+    }
+}
+
+}  // namespace topology_detail
+
+using namespace topology_detail;
+
+Value* MeshWTopoRemVerts(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const bool useSelection = ArgBool(args, count, 0, "MeshWTopoRemVerts");
+    const MNMesh& m = *t.mesh;
+    // Seeds: the vertices touching the selection; none at object level.
+    BitArray V(m.numv);
+    if (!useSelection) {
+        V = AllOf(m.numv);
+    } else if (m.selLevel == 1) {
+        V = Selected(m, 1);
+    } else if (m.selLevel == 2) {
+        V = EdgesToVerts(m, Selected(m, 2));
+    } else if (m.selLevel == 3) {
+        V = FacesToVerts(m, Selected(m, 3));
+    }
+    PutRecords(t, {Record::kVertSelection});
+    // Rule: the seeds with exactly two edges.
+    BitArray W(m.numv);
+    V.ForEachSetBelow(m.numv, [&](int v) {
+        if (v < static_cast<int>(m.vedg.size()) && m.vedg[static_cast<size_t>(v)].Count() == 2) W.Set(v);
+    });
+    RemoveVertsOp(W, t.epoly, t.epolyMod, *t.mesh, t.isModifier ? 1 : 0);
+    FinishGenerator(t, false);
+    return &ok;
+}
+
+Value* MeshWTopoRelax(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    PutRecords(t, {Record::kVertices});
+    const int iterations = ArgInt(args, count, 0, "MeshWTopoRelax");
+    MNMesh& m = *t.mesh;
+    // Seeds: the selected vertices at every level, off the border.
+    const BitArray V = SubtractSelection(Selected(m, 1), BorderVerts(m));
+    RelaxVertices(m, V, iterations, t.isModifier, t.epolyMod);
+    FinishGenerator(t, true);
+    return &ok;
+}

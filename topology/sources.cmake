@@ -1,0 +1,5 @@
+# Generator skeleton and relaxation; deterministic tilings; random merges.
+list(APPEND MW_topology_SOURCES ${CMAKE_CURRENT_LIST_DIR}/generator.cpp)
+list(APPEND MW_topology_SOURCES ${CMAKE_CURRENT_LIST_DIR}/relaxation.cpp)
+list(APPEND MW_topology_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tilings.cpp)
+list(APPEND MW_topology_SOURCES ${CMAKE_CURRENT_LIST_DIR}/merges.cpp)
