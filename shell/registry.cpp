@@ -72,6 +72,7 @@ MW_PRIMITIVE(MeshWPatternOnering);
 
 // ---- Ray and line intersection queries (drawing) ----
 //   MeshWIntersect, MeshWIntersectNormal, MeshWIntersectVC, MeshWPIntersect, MeshWIntersectLines
+MW_PRIMITIVE(MeshWIntersectLines);
 
 // ---- Selection and flow tools, interleaved (selection and loops; MeshWSelToBitmap: texture) ----
 //   MeshWSymmetrySelect, MeshWSimilarSelect, MeshWUpdateUV, MeshWQuadrify, MeshWGeoPoly,
@@ -139,6 +140,18 @@ MW_PRIMITIVE(MeshWMultiHide);
 //   MeshWMoveApply, MeshWGetSingleVert, MeshWSetSingleVert, MeshWGetMWo_selectedges,
 //   MeshWConnectDouble, MeshWBorderDragVert, MeshWGetEdgeVerts, MeshWGetVE, MeshWGetVF,
 //   MeshWGetElement, MeshWCollapseEdges, MeshWPolySurf
+MW_PRIMITIVE(MeshWHelpBuild);
+MW_PRIMITIVE(MeshWHelpConnect);
+MW_PRIMITIVE(MeshWHelpSwiftLoop);
+MW_PRIMITIVE(MeshWHelpBorder);
+MW_PRIMITIVE(MeshWHelpMove);
+MW_PRIMITIVE(MeshWHelpOptimizer);
+MW_PRIMITIVE(MeshWHelpPolyTopo);
+MW_PRIMITIVE(MeshWHelpPolySurf);
+MW_PRIMITIVE(MeshWHelpPolyShapes);
+MW_PRIMITIVE(MeshWHelpPolyStrips);
+MW_PRIMITIVE(MeshWHelpPolyBranch);
+MW_PRIMITIVE(MeshWHelpSplines);
 
 // ---- Shift brush (drawing) ----
 //   MeshWGetPSMouseVert, MeshWShiftGetVerts, MeshWShiftCollect, MeshWShiftMove, MeshWShiftApply,

@@ -1,0 +1,3 @@
+# Ray and line intersection queries, quick-info dialogs, face creation.
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/help_dialogs_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/intersections_test.cpp)
