@@ -152,6 +152,7 @@ MW_PRIMITIVE(MeshWHelpPolyShapes);
 MW_PRIMITIVE(MeshWHelpPolyStrips);
 MW_PRIMITIVE(MeshWHelpPolyBranch);
 MW_PRIMITIVE(MeshWHelpSplines);
+MW_PRIMITIVE(MeshWCreateFace);
 
 // ---- Shift brush (drawing) ----
 //   MeshWGetPSMouseVert, MeshWShiftGetVerts, MeshWShiftCollect, MeshWShiftMove, MeshWShiftApply,

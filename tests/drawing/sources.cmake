@@ -1,3 +1,4 @@
 # Ray and line intersection queries, quick-info dialogs, face creation.
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/help_dialogs_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/intersections_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/face_creation_test.cpp)
