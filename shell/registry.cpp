@@ -178,5 +178,7 @@ MW_PRIMITIVE(MeshWTopoEdgeDir);
 //   MeshWPolyToUV, MeshWUVToPoly, MeshWVCSetup, MeshWVCGetMap, MeshWVCEnd, MeshWVCDrawGizmo,
 //   MeshWVCHitMesh, MeshWVCSetBrush, MeshWVCSetMap, MeshWVCDraw, MeshWVCClone, MeshWVCErase,
 //   MeshWVCGetPixelCol
+MW_PRIMITIVE(MeshWPolyToUV);
+MW_PRIMITIVE(MeshWUVToPoly);
 
 }  // namespace

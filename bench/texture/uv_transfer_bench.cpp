@@ -1,0 +1,64 @@
+// Selection transfer between the mesh and map channel 1 on an Editable Poly quad grid of about
+// 100k and 1M faces, with everything selected (every vertex, every edge, every map vertex).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "host/core/trace.h"
+#include "host/mesh/mnmesh.h"
+#include "host/script/value.h"
+#include "hostctl/hostctl.h"
+#include "hostctl/scene.h"
+#include "support/mesh/builders.h"
+#include "texture/texture.h"
+
+namespace {
+
+struct Scene {
+    explicit Scene(int64_t faces) {
+        HostTraceSetEnabled(false);
+        HostCtlReset();
+        const int side = static_cast<int>(std::sqrt(static_cast<double>(faces)));
+        MNMesh grid = MakeQuadGrid(side, side);
+        grid.InitMap(1);
+        scene = HostCtlBuildEditScene(grid, HostCtlEditKind::kEditablePoly);
+    }
+    ~Scene() {
+        HostCtlReset();
+        HostTraceSetEnabled(true);
+    }
+    HostCtlEditScene scene;
+};
+
+void Run(benchmark::State& state, PrimitiveFn fn, int mode, int setLength) {
+    Value* args[] = {new Integer(1), nullptr, new Integer(mode)};
+    BitArray all(setLength);
+    all.SetAll();
+    args[1] = new BitArrayValue(all);
+    for (auto _ : state) benchmark::DoNotOptimize(fn(args, 3));
+    ScriptCollectAll();
+}
+
+void BM_PolyToUVEveryVertex(benchmark::State& state) {
+    Scene sc(state.range(0));
+    Run(state, MeshWPolyToUV, 1, sc.scene.mesh->numv);
+    state.counters["faces"] = sc.scene.mesh->numf;
+}
+BENCHMARK(BM_PolyToUVEveryVertex)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_PolyToUVEveryEdge(benchmark::State& state) {
+    Scene sc(state.range(0));
+    Run(state, MeshWPolyToUV, 2, sc.scene.mesh->nume);
+    state.counters["faces"] = sc.scene.mesh->numf;
+}
+BENCHMARK(BM_PolyToUVEveryEdge)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_UVToPolyEdges(benchmark::State& state) {
+    Scene sc(state.range(0));
+    Run(state, MeshWUVToPoly, 2, sc.scene.mesh->M(1)->numv);
+    state.counters["faces"] = sc.scene.mesh->numf;
+}
+BENCHMARK(BM_UVToPolyEdges)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
