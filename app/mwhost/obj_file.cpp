@@ -26,8 +26,10 @@ namespace {
 // number of corners of each face. The reader sees the same statements in the same order.
 struct ObjLines {
     std::vector<int> vertexLines;
+    std::vector<int> texLines;
     std::vector<int> faceLines;
     std::vector<int> faceDegrees;
+    std::vector<std::vector<bool>> faceTex;  // per face, per corner: a texture index is written
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -122,6 +124,26 @@ bool ScanLines(const std::string& path, const std::string& text, ObjLines* out, 
         ++line;
         e = std::find(b, e, '\0');
         while (b < e && IsBlank(*b)) ++b;
+        if (e - b >= 3 && b[0] == 'v' && b[1] == 't' && IsBlank(b[2])) {
+            std::vector<std::string_view> t = Tokens(b + 3, e);
+            const auto comment = std::find_if(t.begin(), t.end(), [](std::string_view s) { return s[0] == '#'; });
+            t.erase(comment, t.end());
+            for (std::string_view s : t)
+                if (!IsNumber(s)) {
+                    *error = At(path, line) + "texture coordinate \"" + std::string(s) + "\" is not a number";
+                    return false;
+                }
+            if (t.empty() || t.size() > 3) {
+                *error = At(path, line) + "a texture coordinate line needs u, v and at most w";
+                return false;
+            }
+            out->texLines.push_back(line);
+            if (out->texLines.size() >= static_cast<size_t>(INT_MAX)) {
+                *error = path + ": too many texture coordinates";
+                return false;
+            }
+            continue;
+        }
         if (e - b < 2 || !IsBlank(b[1])) continue;
         if (b[0] == 'v') {
             std::vector<std::string_view> t = Tokens(b + 2, e);
@@ -152,8 +174,15 @@ bool ScanLines(const std::string& path, const std::string& text, ObjLines* out, 
             }
             out->faceLines.push_back(line);
             out->faceDegrees.push_back(static_cast<int>(t.size()));
+            std::vector<bool> tex(t.size());
+            for (size_t k = 0; k < t.size(); ++k) {
+                const size_t slash = t[k].find('/');
+                tex[k] = slash != std::string_view::npos && slash + 1 < t[k].size() && t[k][slash + 1] != '/';
+            }
+            out->faceTex.push_back(std::move(tex));
         }
         if (out->vertexLines.size() >= static_cast<size_t>(INT_MAX) ||
+            out->texLines.size() >= static_cast<size_t>(INT_MAX) ||
             out->faceLines.size() >= static_cast<size_t>(INT_MAX)) {
             *error = path + ": too many vertices or faces";
             return false;
@@ -266,8 +295,25 @@ bool ReadObjMesh(const std::string& path, MNMesh* mesh, std::string* error) {
     // The faces of every shape in file order. The reader keeps a face's corner count in a byte,
     // so faces are cut from its index list by the counts of the scan (the byte is checked to
     // agree modulo 256).
-    std::vector<std::vector<int>> faces;
+    const size_t numTex = attrib.texcoords.size() / 2;
+    if (numTex != lines.texLines.size()) {
+        *error = path + ": read " + std::to_string(numTex) + " texture coordinates where the file has " +
+                 std::to_string(lines.texLines.size());
+        return false;
+    }
+    std::vector<Point3> uvs(numTex);
+    for (size_t i = 0; i < numTex; ++i) {
+        const float u = attrib.texcoords[2 * i], v = attrib.texcoords[2 * i + 1];
+        if (!std::isfinite(u) || !std::isfinite(v)) {
+            *error = At(path, lines.texLines[i]) + "texture coordinate out of range";
+            return false;
+        }
+        uvs[i] = Point3(u, v, 0.0f);
+    }
+
+    std::vector<std::vector<int>> faces, texFaces;
     faces.reserve(lines.faceLines.size());
+    texFaces.reserve(lines.faceLines.size());
     bool agree = true;
     for (const tinyobj::shape_t& shape : shapes) {
         size_t next = 0;
@@ -277,10 +323,14 @@ bool ReadObjMesh(const std::string& path, MNMesh* mesh, std::string* error) {
             const size_t deg = static_cast<size_t>(lines.faceDegrees[fi]);
             if (shape.mesh.num_face_vertices[f] != static_cast<unsigned char>(deg) ||
                 next + deg > shape.mesh.indices.size()) { agree = false; break; }
-            std::vector<int> corners(deg);
-            for (size_t k = 0; k < deg; ++k) corners[k] = shape.mesh.indices[next + k].vertex_index;
+            std::vector<int> corners(deg), tex(deg);
+            for (size_t k = 0; k < deg; ++k) {
+                corners[k] = shape.mesh.indices[next + k].vertex_index;
+                tex[k] = shape.mesh.indices[next + k].texcoord_index;
+            }
             next += deg;
             faces.push_back(std::move(corners));
+            texFaces.push_back(std::move(tex));
         }
         if (next != shape.mesh.indices.size()) agree = false;
         if (!agree) break;
@@ -290,11 +340,34 @@ bool ReadObjMesh(const std::string& path, MNMesh* mesh, std::string* error) {
         return false;
     }
 
+    // Which corners name a texture coordinate: the reader gives -1 for "v" and "v//n" corners, so
+    // the scan's own reading of each face line tells a missing index from a bad relative one.
     const int nv = static_cast<int>(numVerts);
+    const int nt = static_cast<int>(numTex);
     std::vector<int> stamp(numVerts, -1);
+    bool anyTex = false;
     for (size_t fi = 0; fi < faces.size(); ++fi) {
         const std::vector<int>& c = faces[fi];
         const std::string at = At(path, lines.faceLines[fi]);
+        const std::vector<bool>& given = lines.faceTex[fi];
+        for (size_t k = 0; k < c.size(); ++k) {
+            const int t = texFaces[fi][k];
+            if (!given[k]) {
+                texFaces[fi][k] = -1;
+                continue;
+            }
+            if (t >= nt) {
+                *error = at + "texture coordinate index " + std::to_string(static_cast<long long>(t) + 1) +
+                         " is past the last texture coordinate (the file has " + std::to_string(nt) + ")";
+                return false;
+            }
+            if (t < 0) {
+                *error = at + "relative texture coordinate index of corner " + std::to_string(k + 1) +
+                         " reaches before the first texture coordinate";
+                return false;
+            }
+            anyTex = true;
+        }
         for (size_t k = 0; k < c.size(); ++k) {
             const int a = c[k];
             if (a >= nv) {
@@ -331,6 +404,23 @@ bool ReadObjMesh(const std::string& path, MNMesh* mesh, std::string* error) {
     if (!built.Build(points, faces, &why)) {
         *error = path + ": " + why;
         return false;
+    }
+    if (anyTex) {
+        // Corners without a texture coordinate share one map vertex at the origin, after the
+        // file's own.
+        bool untextured = false;
+        for (std::vector<int>& tf : texFaces)
+            for (int& t : tf)
+                if (t < 0) {
+                    t = nt;
+                    untextured = true;
+                }
+        if (untextured) uvs.emplace_back(0.0f, 0.0f, 0.0f);
+        if (!built.SetMapChannel(1, uvs, texFaces, &why)) {
+            *error = path + ": texture coordinates: " + why;
+            return false;
+        }
+        built.SetMapSeamFlags();
     }
     *mesh = std::move(built);
     return true;
@@ -434,13 +524,52 @@ bool WriteObjMesh(const MNMesh& mesh, const std::string& path, std::string* erro
                       static_cast<double>(p.z));
         out += num;
     }
+    // Channel 1 goes with the faces when every live face has a whole map face in it: the map
+    // vertices that live faces use, in index order, as "vt u v", and "f v/vt ..." corners.
+    const MNMap* map = mesh.M(1);
+    bool withMap = map && !map->GetFlag(MN_DEAD);
+    std::vector<int> texNo;
+    if (withMap) {
+        texNo.assign(static_cast<size_t>(map->numv), 0);
+        for (int f = 0; f < mesh.numf && withMap; ++f) {
+            const MNFace* face = mesh.F(f);
+            if (!Live(face->flags)) continue;
+            const MNMapFace* mf = mesh.MF(1, f);
+            if (!mf || mf->deg != face->deg) {
+                withMap = false;
+                break;
+            }
+            for (int k = 0; k < mf->deg; ++k) {
+                const int t = mf->tv[k];
+                if (t < 0 || t >= map->numv) {
+                    withMap = false;
+                    break;
+                }
+                texNo[static_cast<size_t>(t)] = 1;
+            }
+        }
+        if (!withMap) out += "# map channel 1 left out: a face has no whole map face in it\n";
+    }
+    if (withMap) {
+        int nt = 0;
+        for (int t = 0; t < map->numv; ++t) {
+            if (!texNo[static_cast<size_t>(t)]) continue;
+            texNo[static_cast<size_t>(t)] = ++nt;
+            const Point3& uv = map->V(t);
+            std::snprintf(num, sizeof num, "vt %.9g %.9g\n", static_cast<double>(uv.x), static_cast<double>(uv.y));
+            out += num;
+        }
+    }
     for (int f = 0; f < mesh.numf; ++f) {
         const MNFace* face = mesh.F(f);
         if (!Live(face->flags)) continue;
+        const MNMapFace* mf = withMap ? mesh.MF(1, f) : nullptr;
         out += "f";
         for (int k = 0; k < face->deg; ++k) {
             const int v = face->vtx[k];
-            std::snprintf(num, sizeof num, " %d", v >= 0 && v < mesh.numv ? vertNo[static_cast<size_t>(v)] : 0);
+            const int no = v >= 0 && v < mesh.numv ? vertNo[static_cast<size_t>(v)] : 0;
+            if (mf) std::snprintf(num, sizeof num, " %d/%d", no, texNo[static_cast<size_t>(mf->tv[k])]);
+            else std::snprintf(num, sizeof num, " %d", no);
             out += num;
         }
         out += "\n";

@@ -86,7 +86,8 @@ std::string UsageText() {
                "  --info                 print the plug-in's description and number of functions\n"
                "  --list                 print the registered script functions, one a line\n"
                "scene:\n"
-               "  --obj FILE             mesh from an OBJ file (polygons kept)\n"
+               "  --obj FILE             mesh from an OBJ file (polygons kept, texture coordinates as map\n"
+               "                         channel 1)\n"
                "  --sample NAME[:A,B]    built-in mesh: ") +
            SampleNames() +
            "\n"

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "host/core/geom.h"
@@ -11,6 +12,9 @@
 namespace {
 
 constexpr long kMaxFaces = 4194304L;
+// The box's squares in map channel 1: side 1/3 - 2/60, inset by 1/60 in their cells.
+constexpr float kBoxMapInset = 1.0f / 60.0f;
+constexpr float kBoxMapSquare = 1.0f / 3.0f - 2.0f / 60.0f;
 
 using Faces = std::vector<std::vector<int>>;
 
@@ -59,7 +63,15 @@ bool TakeSizes(const std::string& spec, std::vector<long> sizes, const std::vect
     return true;
 }
 
-void Torus(int ring, int tube, std::vector<Point3>* pts, Faces* faces) {
+// Map channel 1 of a sample: map vertices and one corner list per face.
+struct SampleMap {
+    std::vector<Point3> verts;
+    Faces faces;
+};
+
+float Frac(int a, int n) { return static_cast<float>(a) / static_cast<float>(n); }
+
+void Torus(int ring, int tube, std::vector<Point3>* pts, Faces* faces, SampleMap* map) {
     const float R = 10.0f, r = 3.0f;
     for (int i = 0; i < ring; ++i) {
         const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(ring);
@@ -76,6 +88,14 @@ void Torus(int ring, int tube, std::vector<Point3>* pts, Faces* faces) {
             faces->push_back({i * tube + j, i1 * tube + j, i1 * tube + j1, i * tube + j1});
         }
     }
+    // Wrapped once each way: (ring + 1) x (tube + 1) map vertices, u around the ring and v around
+    // the tube, with seams along i = 0 and j = 0.
+    for (int i = 0; i <= ring; ++i)
+        for (int j = 0; j <= tube; ++j) map->verts.emplace_back(Frac(i, ring), Frac(j, tube), 0.0f);
+    const int col = tube + 1;
+    for (int i = 0; i < ring; ++i)
+        for (int j = 0; j < tube; ++j)
+            map->faces.push_back({i * col + j, (i + 1) * col + j, (i + 1) * col + j + 1, i * col + j + 1});
 }
 
 // Cube lattice points on the surface of [0, n]^3: layer k = 0 and k = n are full grids, the
@@ -95,11 +115,12 @@ struct BoxLattice {
     }
 };
 
-void Box(int n, std::vector<Point3>* pts, Faces* faces) {
+void Box(int n, std::vector<Point3>* pts, Faces* faces, SampleMap* map) {
     const BoxLattice lat{n};
     const int count = 2 * (n + 1) * (n + 1) + (n - 1) * 4 * n;
     pts->assign(static_cast<size_t>(count), Point3());
-    auto coord = [n](int c) { return 10.0f * static_cast<float>(c) / static_cast<float>(n) - 5.0f; };
+    // 5 (2c - n) / n: lattice points c and n - c get exactly opposite coordinates.
+    auto coord = [n](int c) { return 5.0f * static_cast<float>(2 * c - n) / static_cast<float>(n); };
     for (int k = 0; k <= n; ++k)
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i) {
@@ -109,7 +130,20 @@ void Box(int n, std::vector<Point3>* pts, Faces* faces) {
     // Each side: the fixed axis and value, then the axes u and v with u x v pointing outwards.
     struct Side { int axis, value, u, v; };
     const Side sides[6] = {{2, 0, 1, 0}, {2, n, 0, 1}, {1, 0, 0, 2}, {0, n, 1, 2}, {1, n, 2, 0}, {0, 0, 2, 1}};
-    for (const Side& s : sides) {
+    for (int si = 0; si < 6; ++si) {
+        const Side& s = sides[si];
+        // The side's square in map channel 1: cell (si % 3, si / 3) of side 1/3, inset by 1/60.
+        const int base = static_cast<int>(map->verts.size());
+        const float u0 = static_cast<float>(si % 3) / 3.0f + kBoxMapInset;
+        const float v0 = static_cast<float>(si / 3) / 3.0f + kBoxMapInset;
+        for (int b = 0; b <= n; ++b)
+            for (int a = 0; a <= n; ++a)
+                map->verts.emplace_back(u0 + kBoxMapSquare * Frac(a, n), v0 + kBoxMapSquare * Frac(b, n), 0.0f);
+        for (int b = 0; b < n; ++b)
+            for (int a = 0; a < n; ++a) {
+                const int m = base + b * (n + 1) + a;
+                map->faces.push_back({m, m + 1, m + n + 2, m + n + 1});
+            }
         auto at = [&](int a, int b) {
             int c[3];
             c[s.axis] = s.value;
@@ -122,7 +156,7 @@ void Box(int n, std::vector<Point3>* pts, Faces* faces) {
     }
 }
 
-void Cylinder(int sides, int rows, std::vector<Point3>* pts, Faces* faces) {
+void Cylinder(int sides, int rows, std::vector<Point3>* pts, Faces* faces, SampleMap* map) {
     for (int r = 0; r <= rows; ++r)
         for (int k = 0; k < sides; ++k) {
             const float a = 2.0f * kPi * static_cast<float>(k) / static_cast<float>(sides);
@@ -139,16 +173,45 @@ void Cylinder(int sides, int rows, std::vector<Point3>* pts, Faces* faces) {
     for (int k = 0; k < sides; ++k) top.push_back(rows * sides + k);
     faces->push_back(bottom);
     faces->push_back(top);
+    // The side unrolled into u in [0, 1], v in [0, 1/2] with one seam at k = 0; the caps as discs
+    // of radius 1/4 above it, the bottom centred at (1/4, 3/4), the top at (3/4, 3/4).
+    const int col = sides + 1;
+    for (int r = 0; r <= rows; ++r)
+        for (int k = 0; k <= sides; ++k) map->verts.emplace_back(Frac(k, sides), 0.5f * Frac(r, rows), 0.0f);
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < sides; ++k)
+            map->faces.push_back({r * col + k, r * col + k + 1, (r + 1) * col + k + 1, (r + 1) * col + k});
+    for (int cap = 0; cap < 2; ++cap) {
+        const int base = static_cast<int>(map->verts.size());
+        const float cu = cap == 0 ? 0.25f : 0.75f;
+        for (int k = 0; k < sides; ++k) {
+            const float a = 2.0f * kPi * Frac(k, sides);
+            // Seen from outside: the bottom is mirrored so that both discs keep the faces' winding.
+            map->verts.emplace_back(cu + 0.25f * std::cos(a) * (cap == 0 ? -1.0f : 1.0f), 0.75f + 0.25f * std::sin(a),
+                                    0.0f);
+        }
+        std::vector<int> corners;
+        if (cap == 0)
+            for (int k = sides - 1; k >= 0; --k) corners.push_back(base + k);
+        else
+            for (int k = 0; k < sides; ++k) corners.push_back(base + k);
+        map->faces.push_back(corners);
+    }
 }
 
-void Grid(int w, int h, std::vector<Point3>* pts, Faces* faces) {
+void Grid(int w, int h, std::vector<Point3>* pts, Faces* faces, SampleMap* map) {
     for (int j = 0; j <= h; ++j)
-        for (int i = 0; i <= w; ++i) pts->emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+        for (int i = 0; i <= w; ++i) {
+            pts->emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+            // Planar: the grid spans [0, 1]^2, one map vertex per vertex, no seam.
+            map->verts.emplace_back(Frac(i, w), Frac(j, h), 0.0f);
+        }
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) {
             const int a = j * (w + 1) + i;
             faces->push_back({a, a + 1, a + w + 2, a + w + 1});
         }
+    map->faces = *faces;
 }
 
 }  // namespace
@@ -185,14 +248,19 @@ bool BuildSample(const std::string& spec, MNMesh* mesh, std::string* error) {
         return false;
     }
     faces.reserve(static_cast<size_t>(faceCount));
-    if (name == "torus") Torus(s[0], s[1], &pts, &faces);
-    else if (name == "box") Box(s[0], &pts, &faces);
-    else if (name == "cylinder") Cylinder(s[0], s[1], &pts, &faces);
-    else Grid(s[0], s[1], &pts, &faces);
+    SampleMap map;
+    map.faces.reserve(static_cast<size_t>(faceCount));
+    if (name == "torus") Torus(s[0], s[1], &pts, &faces, &map);
+    else if (name == "box") Box(s[0], &pts, &faces, &map);
+    else if (name == "cylinder") Cylinder(s[0], s[1], &pts, &faces, &map);
+    else Grid(s[0], s[1], &pts, &faces, &map);
     std::string why;
-    if (!mesh->Build(pts, faces, &why)) {
+    MNMesh built;
+    if (!built.Build(pts, faces, &why) || !built.SetMapChannel(1, map.verts, map.faces, &why)) {
         *error = "sample \"" + spec + "\" could not be built: " + why;
         return false;
     }
+    built.SetMapSeamFlags();
+    *mesh = std::move(built);
     return true;
 }

@@ -1,6 +1,8 @@
 // mwhost run as a program: plug-in information, OBJ round trips, built-in samples, the initial
 // and scripted selection on both kinds of edited object, undo, and its errors.
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <map>
 #include <memory>
 #include <set>
@@ -112,6 +114,8 @@ TEST_P(SampleFileTest, RoundTripKeepsVerticesAndFaces) {
     const ObjData out = ReadObjData(OutObj());
     EXPECT_EQ(out.verts, in.verts);
     EXPECT_EQ(out.faces, in.faces);
+    EXPECT_EQ(out.uvs, in.uvs);
+    EXPECT_EQ(out.faceUvs, in.faceUvs);
     EXPECT_EQ(out.selectionLevel, "object");
     for (const char* key : {"selected-vertices", "selected-edges", "selected-faces"}) {
         ASSERT_EQ(out.lists.count(key), 1u) << key;
@@ -131,7 +135,7 @@ TEST_P(SampleFileTest, RoundTripKeepsVerticesAndFaces) {
     EXPECT_EQ(ReadFileText(again + "/mesh.obj"), ReadFileText(OutObj()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SampleFileTest, ::testing::Values("torus.obj", "box_ngon.obj", "cylinder.obj"),
+INSTANTIATE_TEST_SUITE_P(Samples, SampleFileTest, ::testing::Values("torus.obj", "box_ngon.obj", "cylinder.obj", "cube_uv.obj"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              std::string n = i.param;
                              return n.substr(0, n.find('.'));
@@ -180,6 +184,95 @@ TEST_P(BuiltInSampleTest, BuildsTheShape) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BuiltInSampleTest, ::testing::ValuesIn(kBuiltIns),
                          [](const ::testing::TestParamInfo<BuiltInCase>& i) { return std::string(i.param.name); });
+
+// Map seams as a file shows them: edges whose two faces give an end different texture indices.
+size_t SeamCount(const ObjData& d) {
+    // (a, b) directed side -> texture indices at a and b.
+    std::map<std::pair<int, int>, std::pair<int, int>> sides;
+    for (size_t f = 0; f < d.faces.size(); ++f)
+        for (size_t k = 0; k < d.faces[f].size(); ++k) {
+            const size_t k1 = (k + 1) % d.faces[f].size();
+            sides[{d.faces[f][k], d.faces[f][k1]}] = {d.faceUvs[f][k], d.faceUvs[f][k1]};
+        }
+    size_t seams = 0;
+    for (const auto& kv : sides) {
+        const auto back = sides.find({kv.first.second, kv.first.first});
+        if (back == sides.end() || kv.first.first > kv.first.second) continue;
+        if (kv.second.first != back->second.second || kv.second.second != back->second.first) ++seams;
+    }
+    return seams;
+}
+
+struct SampleMapCase {
+    const char* name;
+    const char* spec;
+    size_t uvs, seams;
+};
+
+// Seams from each layout: the torus's two wraps (4 + 6 edges); every cube edge (12, two mesh
+// edges each at box:2); the cylinder's cap rims (2 x 5) with its one side seam (2 rows); the
+// bundled cross-mapped cube's 7.
+const SampleMapCase kSampleMaps[] = {
+    {"Grid", "grid:3,2", 12, 0},
+    {"Torus", "torus:6,4", 7 * 5, 4 + 6},
+    {"Box", "box:2", 6 * 9, 12 * 2},
+    {"Cylinder", "cylinder:5,2", 3 * 6 + 2 * 5, 2 * 5 + 2},
+    {"CubeUvFile", "cube_uv.obj", 14, 7},
+};
+
+TEST_F(MwhostTest, SamplesCarryMapChannelOne) {
+    for (const SampleMapCase& c : kSampleMaps) {
+        SCOPED_TRACE(c.name);
+        const std::string dir = ScratchPath(c.name);
+        const std::string spec = c.spec;
+        const bool file = spec.find(".obj") != std::string::npos;
+        const ProgramRun run = Run({file ? "--obj" : "--sample", file ? SamplePath(spec) : spec, "--out", dir});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const ObjData d = ReadObjData(dir + "/mesh.obj");
+        EXPECT_EQ(d.uvs.size(), c.uvs);
+        EXPECT_EQ(SeamCount(d), c.seams);
+        for (const Point2& uv : d.uvs) {
+            EXPECT_TRUE(uv.x >= 0.0f && uv.x <= 1.0f && uv.y >= 0.0f && uv.y <= 1.0f) << uv.x << "," << uv.y;
+        }
+        // Every face's map polygon winds like the face (positive area seen from outside).
+        for (size_t f = 0; f < d.faces.size(); ++f) {
+            double area = 0;
+            const auto& t = d.faceUvs[f];
+            for (size_t k = 0; k < t.size(); ++k) {
+                ASSERT_GE(t[k], 0);
+                const Point2& a = d.uvs[static_cast<size_t>(t[k])];
+                const Point2& b = d.uvs[static_cast<size_t>(t[(k + 1) % t.size()])];
+                area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+            }
+            EXPECT_GT(area, 0.0) << "face " << f + 1;
+        }
+    }
+    // The grid is planar: vertex (i, j) at (i / 3, j / 2).
+    const ObjData grid = ReadObjData(ScratchPath("Grid/mesh.obj"));
+    for (size_t f = 0; f < grid.faces.size(); ++f)
+        for (size_t k = 0; k < grid.faces[f].size(); ++k) {
+            const Point3& p = grid.verts[static_cast<size_t>(grid.faces[f][k])];
+            const Point2& uv = grid.uvs[static_cast<size_t>(grid.faceUvs[f][k])];
+            EXPECT_EQ(uv, Point2(p.x / 3.0f, p.y / 2.0f));
+        }
+}
+
+TEST_F(MwhostTest, BuiltInBoxIsExactlySymmetric) {
+    for (const char* spec : {"box:1", "box:3", "box:7"}) {
+        SCOPED_TRACE(spec);
+        const ProgramRun run = Run({"--sample", spec, "--out", Out()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const ObjData d = ReadObjData(OutObj());
+        std::set<std::tuple<float, float, float>> points, mirrored;
+        for (const Point3& p : d.verts) {
+            points.emplace(p.x, p.y, p.z);
+            mirrored.emplace(-p.x, -p.y, -p.z);
+            EXPECT_LE(std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}), 5.0f);
+        }
+        EXPECT_EQ(points, mirrored);
+        EXPECT_EQ(points.count({5.0f, 5.0f, 5.0f}), 1u);
+    }
+}
 
 // ---- selection on both kinds of edited object --------------------------------------------------
 

@@ -80,11 +80,21 @@ ObjData ReadObjData(const std::string& path) {
             float x = 0, y = 0, z = 0;
             ls >> x >> y >> z;
             d.verts.emplace_back(x, y, z);
+        } else if (head == "vt") {
+            float u = 0, v = 0;
+            ls >> u >> v;
+            d.uvs.emplace_back(u, v);
         } else if (head == "f") {
-            std::vector<int> f;
-            int i = 0;
-            while (ls >> i) f.push_back(i - 1);
+            std::vector<int> f, t;
+            std::string corner;
+            while (ls >> corner) {
+                const size_t slash = corner.find('/');
+                f.push_back(std::atoi(corner.c_str()) - 1);
+                const bool hasTex = slash != std::string::npos && slash + 1 < corner.size() && corner[slash + 1] != '/';
+                t.push_back(hasTex ? std::atoi(corner.c_str() + slash + 1) - 1 : -1);
+            }
             d.faces.push_back(f);
+            d.faceUvs.push_back(t);
         } else if (head == "#") {
             std::string key;
             ls >> key;

@@ -29,6 +29,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 struct ObjData {
     std::vector<Point3> verts;
     std::vector<std::vector<int>> faces;
+    std::vector<Point2> uvs;                  // "vt u v" lines
+    std::vector<std::vector<int>> faceUvs;    // per face, 0-based texture indices (-1: none)
     std::map<std::string, std::vector<int>> lists;
     std::string selectionLevel;
     // Edge ends (0-based) numbered as the file numbers edges: first appearance, face by face,

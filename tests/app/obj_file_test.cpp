@@ -60,6 +60,17 @@ const BadObjCase kBadObj[] = {
     {"HugeCoordinate", "v 0 0 0\nv 1e999 0 0\nv 0 1 0\nf 1 2 3\n", 2, "vertex coordinate out of range"},
     {"CrLfLines", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 4\r\n", 4, "vertex index 4 is past the last vertex"},
     {"LoneCrLines", "v 0 0 0\rv 1 0 0\rv 0 1 0\r\rf 1 2 4\r", 5, "vertex index 4 is past the last vertex"},
+    {"TexIndexPastLast", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nf 1/1 2/2 3/3\n", 6,
+     "texture coordinate index 3 is past the last texture coordinate (the file has 2)"},
+    {"TexRelativeBeforeFirst", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/-1 2/-1 3/-2\n", 5,
+     "relative texture coordinate index of corner 3 reaches before the first texture coordinate"},
+    {"TexIndexWithoutTexLines", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/1/1 2/1/1 3/1/1\n", 4,
+     "texture coordinate index 1 is past the last texture coordinate (the file has 0)"},
+    {"WordTexCoordinate", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 x\nf 1 2 3\n", 4, "texture coordinate \"x\" is not a number"},
+    {"EmptyTexLine", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt\t\nf 1 2 3\n", 4, "a texture coordinate line needs u, v"},
+    {"FourTexCoordinates", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0 0 0\nf 1 2 3\n", 4, "a texture coordinate line needs u, v"},
+    {"HugeTexCoordinate", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1e999 0\nf 1/1 2/2 3/1\n", 5,
+     "texture coordinate out of range"},
     {"NoFaces", "v 0 0 0\nv 1 0 0\n", 0, "no faces"},
     {"Empty", "", 0, "no faces"},
 };
@@ -107,7 +118,89 @@ TEST_F(ObjReadTest, KeepsPolygonsAndIgnoresWhatIsNotGeometry) {
         for (int k = 0; k < 3; ++k) EXPECT_EQ(Mesh().F(f)->vtx[k], want[f][k]) << "face " << f;
     }
     EXPECT_EQ(MeshIntegrityReport(Mesh()), "");
+    // The first face's texture coordinates are channel 1; the second face's corners have none and
+    // share the extra map vertex at the origin.
+    const MNMap* map = Mesh().M(1);
+    ASSERT_NE(map, nullptr);
+    ASSERT_FALSE(map->GetFlag(MN_DEAD));
+    ASSERT_EQ(map->numv, 4);
+    EXPECT_EQ(map->V(2), Point3(1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(map->V(3), Point3(0.0f, 0.0f, 0.0f));
+    const int wantTex[2][3] = {{0, 1, 2}, {3, 3, 3}};
+    for (int f = 0; f < 2; ++f)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(Mesh().MF(1, f)->tv[k], wantTex[f][k]) << "face " << f;
 }
+
+// Two unit squares side by side sharing the edge from vertex 2 to vertex 5:
+//   4 --- 5 --- 6
+//   |  1  |  2  |
+//   1 --- 2 --- 3
+struct TexCase {
+    const char* name;
+    const char* texLines;
+    const char* faces;
+    std::vector<std::vector<int>> mapFaces;  // expected, 0-based
+    int mapVerts;
+    bool seam;                               // the shared edge is a map seam
+};
+
+const TexCase kTexCases[] = {
+    {"SharedCoordinatesNoSeam", "vt 0 0\nvt .5 0\nvt 1 0\nvt 0 1\nvt .5 1\nvt 1 1\n", "f 1/1 2/2 5/5 4/4\nf 2/2 3/3 6/6 5/5\n",
+     {{0, 1, 4, 3}, {1, 2, 5, 4}}, 6, false},
+    {"OwnCoordinatesPerFaceSeam", "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n", "f 1/1 2/2 5/3 4/4\nf 2/1 3/2 6/3 5/4\n",
+     {{0, 1, 2, 3}, {0, 1, 2, 3}}, 4, true},
+    {"WithNormalsAndRelative", "vt 0 0\nvt .5 0\nvt 1 0\nvt 0 1\nvt .5 1\nvt 1 1\nvn 0 0 1\n",
+     "f 1/1/1 2/2/1 5/5/1 4/4/1\nf -5/-5/1 -4/-4/1 -1/-1/1 -2/-2/1\n", {{0, 1, 4, 3}, {1, 2, 5, 4}}, 6, false},
+    {"UntexturedFaceSharesTheOrigin", "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n", "f 1/1 2/2 5/3 4/4\nf 2//1 3//1 6//1 5//1\nvn 0 0 1\n",
+     {{0, 1, 2, 3}, {4, 4, 4, 4}}, 5, true},
+    {"NoTextureCoordinatesNoChannel", "vt 0 0\n", "f 1 2 5 4\nf 2 3 6 5\n", {}, 0, false},
+};
+
+class TexCoordTest : public ObjReadTest, public ::testing::WithParamInterface<TexCase> {};
+
+TEST_P(TexCoordTest, CornersBecomeMapChannelOne) {
+    const TexCase& c = GetParam();
+    const std::string text = std::string("v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nv 1 1 0\nv 2 1 0\n") + c.texLines + c.faces;
+    std::string error;
+    ASSERT_TRUE(Read(text, &error)) << error;
+    ASSERT_EQ(Mesh().numf, 2);
+    const MNMap* map = Mesh().M(1);
+    if (c.mapFaces.empty()) {
+        EXPECT_TRUE(map == nullptr || map->GetFlag(MN_DEAD));
+        return;
+    }
+    ASSERT_NE(map, nullptr);
+    ASSERT_FALSE(map->GetFlag(MN_DEAD));
+    EXPECT_EQ(map->numv, c.mapVerts);
+    for (int f = 0; f < 2; ++f) {
+        const MNMapFace* mf = Mesh().MF(1, f);
+        ASSERT_NE(mf, nullptr);
+        ASSERT_EQ(mf->deg, 4);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(mf->tv[k], c.mapFaces[static_cast<size_t>(f)][static_cast<size_t>(k)]) << f << "," << k;
+    }
+    const int shared = Mesh().FindEdgeFromVertToVert(1, 4);
+    ASSERT_GE(shared, 0);
+    EXPECT_EQ(Mesh().E(shared)->GetFlag(MN_EDGE_MAP_SEAM), c.seam);
+    EXPECT_EQ(MeshIntegrityReport(Mesh()), "");
+
+    // Written and read again, the channel comes back the same; written again, the same file.
+    const std::string out = ScratchPath("out.obj"), again = ScratchPath("again.obj");
+    ASSERT_TRUE(WriteObjMesh(Mesh(), out, &error)) << error;
+    MNMesh back;
+    ASSERT_TRUE(ReadObjMesh(out, &back, &error)) << error;
+    const MNMap* backMap = back.M(1);
+    ASSERT_NE(backMap, nullptr);
+    ASSERT_EQ(backMap->numv, map->numv);
+    for (int t = 0; t < map->numv; ++t) EXPECT_EQ(backMap->V(t), map->V(t)) << "map vertex " << t;
+    for (int f = 0; f < 2; ++f)
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(back.MF(1, f)->tv[k], Mesh().MF(1, f)->tv[k]);
+    EXPECT_EQ(back.E(shared)->GetFlag(MN_EDGE_MAP_SEAM), c.seam);
+    ASSERT_TRUE(WriteObjMesh(back, again, &error)) << error;
+    EXPECT_EQ(ReadFileText(again), ReadFileText(out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TexCoordTest, ::testing::ValuesIn(kTexCases),
+                         [](const ::testing::TestParamInfo<TexCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ObjReadTest, FacesOfMoreThan255CornersStayWhole) {
     // A 300-sided disk and a triangle after it: the reader keeps corner counts in a byte.
@@ -203,6 +296,48 @@ TEST_F(ObjWriteTest, SkipsDeadElementsAndNumbersTheSelectionAsTheFileDoes) {
     EXPECT_EQ(back.numv, compact.numv);
     EXPECT_EQ(back.nume, compact.nume);
     EXPECT_EQ(back.numf, compact.numf);
+}
+
+TEST_F(ObjWriteTest, MapChannelOneKeepsOnlyWhatLiveFacesUse) {
+    // A 2 x 1 grid, its own map vertex per corner (8), then face 0 deleted: the file keeps face
+    // 1's four map vertices, renumbered in order.
+    MNMesh mesh = MakeQuadGrid(2, 1);
+    ASSERT_EQ(mesh.numf, 2);
+    std::vector<Point3> uvs;
+    std::vector<std::vector<int>> mapFaces;
+    for (int f = 0; f < 2; ++f) {
+        std::vector<int> corners;
+        for (int k = 0; k < 4; ++k) {
+            corners.push_back(static_cast<int>(uvs.size()));
+            uvs.emplace_back(0.25f * static_cast<float>(k), static_cast<float>(f), 0.0f);
+        }
+        mapFaces.push_back(corners);
+    }
+    ASSERT_TRUE(mesh.SetMapChannel(1, uvs, mapFaces));
+    BitArray gone(mesh.numf);
+    gone.Set(0);
+    mesh.DeleteFaceSet(gone, true);
+    const std::string path = ScratchPath("m.obj");
+    std::string error;
+    ASSERT_TRUE(WriteObjMesh(mesh, path, &error)) << error;
+    const ObjData d = ReadObjData(path);
+    ASSERT_EQ(d.faces.size(), 1u);
+    ASSERT_EQ(d.uvs.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(d.uvs[static_cast<size_t>(k)].x, 0.25f * static_cast<float>(k));
+        EXPECT_EQ(d.uvs[static_cast<size_t>(k)].y, 1.0f);
+        EXPECT_EQ(d.faceUvs[0][static_cast<size_t>(k)], k);
+    }
+
+    // A channel whose map face no longer fits its face is left out, with a note.
+    MNMesh broken = MakeQuadGrid(1, 1);
+    ASSERT_TRUE(broken.SetMapChannel(1, {Point3(0, 0, 0), Point3(1, 0, 0), Point3(1, 1, 0), Point3(0, 1, 0)}, {{0, 1, 2, 3}}));
+    broken.MF(1, 0)->deg = 3;
+    ASSERT_TRUE(WriteObjMesh(broken, path, &error)) << error;
+    const std::string text = ReadFileText(path);
+    EXPECT_NE(text.find("# map channel 1 left out"), std::string::npos) << text;
+    EXPECT_EQ(text.find("vt "), std::string::npos) << text;
+    EXPECT_EQ(ReadObjData(path).faceUvs, (std::vector<std::vector<int>>{{-1, -1, -1, -1}}));
 }
 
 TEST_F(ObjWriteTest, FailedWriteLeavesNoFile) {
