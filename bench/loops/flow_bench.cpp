@@ -116,6 +116,13 @@ void BM_SetFlowLoops(benchmark::State& state) {
 }
 BENCHMARK(BM_SetFlowLoops)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// Whole rows selected, on the Editable Poly and (below) through the modifier.
+void BM_SetFlowRows(benchmark::State& state) {
+    Scene sc(state.range(0), 2);
+    Run(state, sc, 2, sc.Rows(8), MeshWSetFlow, {B(false), B(false)});
+}
+BENCHMARK(BM_SetFlowRows)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // The same through the Edit Poly modifier (one vertex write per moved vertex).
 void BM_SetFlowLoopsModifier(benchmark::State& state) {
     Scene sc(state.range(0), 2, HostCtlEditKind::kEditPolyModifier);

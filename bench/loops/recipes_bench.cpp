@@ -173,6 +173,36 @@ void BM_RemoveLoop(benchmark::State& state) {
     RunRecipe(state, OneEdge, [] { return Call(MeshWRemoveLoop, {&false_value}); });
 }
 
+// 3000 vertices inserted into one edge of a 100-face grid. range(0): 0 Editable Poly, 1 Edit Poly
+// modifier; range(1): 1 when an undo transaction is held (each division is then recorded).
+void BM_InsertVertManyOnOneEdge(benchmark::State& state) {
+    HostTraceSetEnabled(false);
+    const Setup setup = OneEdge(10);
+    const HostCtlEditKind kind =
+        state.range(0) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HostCtlReset();
+        HostTraceSetEnabled(false);
+        HostCtlEditScene scene = HostCtlBuildEditScene(setup.mesh, kind);
+        MNMesh& m = *scene.mesh;
+        m.selLevel = 2;
+        for (int e : setup.edges) m.e[static_cast<size_t>(e)].SetFlag(MN_SEL);
+        if (state.range(1)) HostCtlBeginHold();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Call(MeshWInsertVert, {new Integer(3000)}));
+        state.PauseTiming();
+        if (state.range(1)) HostCtlAcceptHold("insert");
+        state.ResumeTiming();
+    }
+    HostCtlReset();
+    HostTraceSetEnabled(true);
+}
+BENCHMARK(BM_InsertVertManyOnOneEdge)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int64_t faces : {10000, 100000, 1000000})
         for (int64_t kind : {0, 1}) b->Args({faces, kind});

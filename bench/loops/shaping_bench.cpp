@@ -73,6 +73,32 @@ void RunTool(benchmark::State& state, PrimitiveFn fn, bool takesEven) {
     HostTraceSetEnabled(true);
 }
 
+// Relax with every edge of the grid selected: every vertex is written, through the modifier one
+// vertex at a time. range(0): faces; range(1): 0 Editable Poly, 1 Edit Poly modifier.
+void BM_RelaxEveryEdge(benchmark::State& state) {
+    HostTraceSetEnabled(false);
+    HostCtlReset();
+    const HostCtlEditKind kind =
+        state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
+    const int side = Side(state.range(0));
+    MNMesh m = WavyGrid(side, side, side / 2);
+    for (int e = 0; e < m.nume; ++e) m.e[static_cast<size_t>(e)].SetFlag(MN_SEL);
+    m.selLevel = MNM_SL_EDGE;
+    HostCtlBuildEditScene(m, kind);
+    std::vector<Value*> args = {&false_value, &false_value};
+    for (auto _ : state) {
+        Value* r = Call(MeshWRelaxLoop, args);
+        if (r != &ok) state.SkipWithError("the tool did not answer ok");
+        benchmark::DoNotOptimize(r);
+    }
+    HostCtlReset();
+    HostTraceSetEnabled(true);
+}
+BENCHMARK(BM_RelaxEveryEdge)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgNames({"faces", "modifier"})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_SpaceLoop(benchmark::State& s) { RunTool(s, MeshWSpaceLoop, false); }
 void BM_CurveLoop(benchmark::State& s) { RunTool(s, MeshWCurveLoop, true); }
 void BM_StraightLoop(benchmark::State& s) { RunTool(s, MeshWStraightLoop, true); }

@@ -393,7 +393,12 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
             fc.vtx[k] = a;
             fc.edg[k] = slots[static_cast<size_t>(slotOfKey[Key(a, b)])].edge;
         }
-        Triangulate(m, fc, fc.tri);
+        if (c.keepTriangles) {
+            fc.tri.SetCount(static_cast<int>(c.triangles.size()));
+            for (size_t k = 0; k < c.triangles.size(); ++k) fc.tri[static_cast<int>(k)] = c.triangles[k];
+        } else {
+            Triangulate(m, fc, fc.tri);
+        }
         for (int ch = 0; ch < nch; ++ch) {
             MNMapFace* mf = m.MF(ch, fi);
             if (!mf) continue;

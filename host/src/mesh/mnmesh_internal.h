@@ -21,6 +21,10 @@ struct FaceChange {
     unsigned flags = 0;
     unsigned smGroup = 0;
     int material = 0;
+    // When set, the face's triangulation (corner triples) to store instead of triangulating the
+    // corners afresh; an edge division keeps the rest of the face's triangulation this way.
+    bool keepTriangles = false;
+    std::vector<int> triangles;
 };
 
 // Map corner values in FaceChange::mapCorners: >= 0 an existing map vertex; -1 the map vertex

@@ -207,6 +207,42 @@ void MNMesh::DeleteFlaggedFaces(unsigned flag, bool deleteIsoVerts) {
     DeleteFaceSet(set, deleteIsoVerts);
 }
 
+namespace {
+
+// The triangulation of `fc` after a new corner is inserted between corners k and k + 1: the
+// triangle on that side is split at the new corner and every other triangle is kept, so that
+// dividing one edge many times costs time linear in the face's degree per division. False when
+// the face's triangulation has no triangle on that side (it is then triangulated afresh).
+bool SplitTriangulationAt(const MNFace& fc, int k, std::vector<int>& out) {
+    const int n = fc.deg;
+    if (n < 3) return false;
+    Tab<int> tri;
+    fc.GetTriangles(tri);
+    const int a = k, b = (k + 1) % n;
+    auto renumber = [&](int x) { return x > k ? x + 1 : x; };
+    const int added = k + 1;
+    out.clear();
+    out.reserve(static_cast<size_t>(tri.Count()) + 3);
+    bool split = false;
+    for (int t = 0; t + 2 < tri.Count(); t += 3) {
+        const int c[3] = {tri[t], tri[t + 1], tri[t + 2]};
+        int side = -1;
+        for (int j = 0; j < 3 && !split; ++j)
+            if (c[j] == a && c[(j + 1) % 3] == b) side = j;
+        if (side < 0) {
+            for (int j = 0; j < 3; ++j) out.push_back(renumber(c[j]));
+            continue;
+        }
+        const int opposite = renumber(c[(side + 2) % 3]);
+        const int ra = renumber(a), rb = renumber(b);
+        out.insert(out.end(), {ra, added, opposite, added, rb, opposite});
+        split = true;
+    }
+    return split;
+}
+
+}  // namespace
+
 int MNMesh::DivideEdge(int edge, float fraction) {
     if (edge < 0 || edge >= nume || e[static_cast<size_t>(edge)].GetFlag(MN_DEAD)) return -1;
     if (!(fraction >= 0.0f)) fraction = 0.0f;  // also catches NaN
@@ -233,6 +269,7 @@ int MNMesh::DivideEdge(int edge, float fraction) {
         // The face runs from vtx[k] to vtx[k + 1] along the edge.
         const float t = fc.vtx[k] == ed.v1 ? fraction : 1.0f - fraction;
         c.corners.insert(c.corners.begin() + (k + 1), w);
+        c.keepTriangles = SplitTriangulationAt(fc, k, c.triangles);
         for (int ch = 0; ch < MNum(); ++ch) {
             const size_t C = static_cast<size_t>(ch);
             std::vector<int>& mc = c.mapCorners[C];

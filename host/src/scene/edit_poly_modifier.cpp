@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <deque>
+#include <memory>
 
 #include "host/core/trace.h"
 #include "host/mesh/mesh.h"
@@ -40,7 +41,9 @@ struct Pending {
     bool queued = true;
     bool applied = false;
     std::vector<Point3> oldPos, redoPos;  // move
-    MeshChange change;                    // creations and divisions, when recorded
+    // Creations and divisions, when recorded; allocated only then, so that the many one-vertex
+    // moves stay small.
+    std::unique_ptr<MeshChange> change;
 };
 
 using PendingPtr = std::shared_ptr<Pending>;
@@ -143,7 +146,10 @@ void EditPolyModifier::Impl::Apply(Pending& p) {
         } else if (p.kind == Pending::kDivide && p.edge >= 0 && p.edge < m.nume) {
             seeds = {m.e[Idx(p.edge)].v1, m.e[Idx(p.edge)].v2};
         }
-        if (p.recorded) p.change.Begin(m, seeds, 0, false);
+        if (p.recorded) {
+            p.change = std::make_unique<MeshChange>();
+            p.change->Begin(m, seeds, 0, false);
+        }
         int made = -1;
         if (p.kind == Pending::kCreateVertex) {
             made = m.NewVert(p.pos);
@@ -155,7 +161,7 @@ void EditPolyModifier::Impl::Apply(Pending& p) {
             made = m.DivideEdge(p.edge, p.fraction);
             if (made >= 0) m.v[Idx(made)].SetFlag(MN_SEL);
         }
-        if (p.recorded) p.change.End(m);
+        if (p.change) p.change->End(m);
         break;
     }
     }
@@ -172,8 +178,8 @@ void EditPolyModifier::Impl::Unapply(Pending& p) {
             p.redoPos.push_back(ok ? m.v[Idx(v)].p : Point3());
             if (ok) m.v[Idx(v)].p = p.oldPos[k];
         }
-    } else if (p.recorded) {
-        p.change.Undo(m);
+    } else if (p.change) {
+        p.change->Undo(m);
     }
 }
 
@@ -184,8 +190,8 @@ void EditPolyModifier::Impl::Reapply(Pending& p) {
             const int v = p.verts[k];
             if (v < m.numv && !m.v[Idx(v)].GetFlag(MN_DEAD)) m.v[Idx(v)].p = p.redoPos[k];
         }
-    } else if (p.recorded) {
-        p.change.Redo(m);
+    } else if (p.change) {
+        p.change->Redo(m);
     }
 }
 

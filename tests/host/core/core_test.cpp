@@ -107,6 +107,95 @@ TEST(BitArray, NextSetFindsTheNextBitAcrossLongClearRuns) {
     EXPECT_EQ(BitArray().NextSet(0), -1);
 }
 
+// Random operations on a set and on a plain vector of flags side by side: every search, count and
+// visit answers as the flags say, whatever the order of sets, clears, resizes and word operations
+// (the set keeps bounds on where its bits lie, and these must never hide a bit).
+TEST(BitArray, AnswersLikePlainFlagsUnderRandomOperations) {
+    Random rng;
+    rng.srand(7);
+    auto draw = [&](int n) { return n > 0 ? rng.rand() % n : 0; };
+    auto ref = [](const BitArray& b) {
+        std::vector<int> out;
+        for (int i = 0; i < b.GetSize(); ++i)
+            if (b.Test(i)) out.push_back(i);
+        return out;
+    };
+    auto flagsOf = [](const std::vector<bool>& f) {
+        std::vector<int> out;
+        for (size_t i = 0; i < f.size(); ++i)
+            if (f[i]) out.push_back(static_cast<int>(i));
+        return out;
+    };
+    for (int round = 0; round < 200; ++round) {
+        int size = draw(700);
+        BitArray a(size);
+        std::vector<bool> f(static_cast<size_t>(size), false);
+        for (int step = 0; step < 300; ++step) {
+            const int op = draw(12);
+            const int i = draw(size);
+            if (op <= 3 && size > 0) {
+                a.Set(i);
+                f[static_cast<size_t>(i)] = true;
+            } else if (op <= 6 && size > 0) {
+                a.Clear(i);
+                f[static_cast<size_t>(i)] = false;
+            } else if (op == 7) {
+                const int n = draw(700);
+                a.SetSize(n, 1);
+                f.resize(static_cast<size_t>(n), false);
+                size = n;
+            } else if (op == 8) {
+                BitArray o(draw(700));
+                for (int k = draw(4); k > 0; --k) o.SetIfInside(draw(o.GetSize()));
+                const int which = draw(3);
+                if (which == 0) a.UniteWith(o);
+                else if (which == 1) a.IntersectWith(o);
+                else a.Subtract(o);
+                for (int k = 0; k < size; ++k) {
+                    const bool in = o.Test(k);
+                    if (which == 0) f[static_cast<size_t>(k)] = f[static_cast<size_t>(k)] || in;
+                    else if (which == 1) f[static_cast<size_t>(k)] = f[static_cast<size_t>(k)] && in;
+                    else f[static_cast<size_t>(k)] = f[static_cast<size_t>(k)] && !in;
+                }
+            } else if (op == 9) {
+                BitArray o(size);
+                for (int k = draw(4); k > 0; --k) o.SetIfInside(draw(size));
+                const bool exclusive = draw(2) != 0;
+                if (exclusive) a ^= o;
+                else a |= o;
+                for (int k = 0; k < size; ++k) {
+                    const bool in = o.Test(k);
+                    const bool had = f[static_cast<size_t>(k)];
+                    f[static_cast<size_t>(k)] = exclusive ? had != in : had || in;
+                }
+            } else if (op == 10) {
+                a = ~a;
+                f.flip();
+            } else if (draw(8) == 0) {
+                a.ClearAll();
+                f.assign(f.size(), false);
+            }
+            const std::vector<int> want = flagsOf(f);
+            ASSERT_EQ(ref(a), want) << "round " << round << " step " << step;
+            std::vector<int> byNext;
+            for (int k = a.NextSet(0); k >= 0; k = a.NextSet(k + 1)) byNext.push_back(k);
+            ASSERT_EQ(byNext, want) << "round " << round << " step " << step;
+            std::vector<int> visited;
+            a.ForEachSet([&](int k) { visited.push_back(k); });
+            ASSERT_EQ(visited, want);
+            ASSERT_EQ(a.NumberSet(), static_cast<int>(want.size()));
+            const int from = draw(size + 2) - 1;
+            int next = -1;
+            for (int k : want)
+                if (k >= from) {
+                    next = k;
+                    break;
+                }
+            ASSERT_EQ(a.NextSet(from), next) << "from " << from;
+        }
+    }
+}
+
 struct WordOpCase {
     const char* name;
     std::function<void(BitArray&, const BitArray&)> op;

@@ -316,6 +316,49 @@ TEST(MNMeshTriangles, ConvexFacesFanAndConcaveFacesClipEars) {
     EXPECT_EQ(List(tri), (std::vector<int>{1, 2, 3, 1, 3, 0}));
 }
 
+// Dividing edges keeps each face tiled by triangles of its own winding: the divided side's
+// triangle is split at the new corner, the rest kept. Divisions on every side of the chevron
+// (reflex corner) and of a grid quad, many on one edge, each checked for full, flat-free cover.
+TEST(MNMeshTriangles, EdgeDivisionsKeepEveryFaceTiled) {
+    auto checkTiled = [](const MNMesh& m, int face, float area) {
+        Tab<int> tri;
+        const MNFace& fc = *m.F(face);
+        fc.GetTriangles(tri);
+        ASSERT_EQ(tri.Count(), 3 * (fc.deg - 2)) << "face " << face;
+        std::vector<int> used(static_cast<size_t>(fc.deg), 0);
+        float sum = 0.0f;
+        for (int k = 0; k < tri.Count(); k += 3) {
+            const float a = SignedArea2D(m, fc.vtx[tri[k]], fc.vtx[tri[k + 1]], fc.vtx[tri[k + 2]]);
+            EXPECT_GT(a, 0.0f) << "face " << face << " triangle " << k / 3;
+            sum += a;
+            for (int j = 0; j < 3; ++j) used[static_cast<size_t>(tri[k + j])] = 1;
+        }
+        EXPECT_NEAR(sum, area, 1e-3f * area) << "face " << face;
+        for (int c = 0; c < fc.deg; ++c) EXPECT_EQ(used[static_cast<size_t>(c)], 1) << "corner " << c;
+    };
+    MNMesh chev;
+    ASSERT_TRUE(chev.Build({Point3(0.0f, 0.0f, 0.0f), Point3(2.0f, 1.0f, 0.0f), Point3(4.0f, 0.0f, 0.0f),
+                            Point3(2.0f, 3.0f, 0.0f)},
+                           {{0, 1, 2, 3}}));
+    for (int round = 0; round < 3; ++round)
+        for (int e = 0, n = chev.nume; e < n; ++e) {
+            ASSERT_GE(chev.DivideEdge(e, 0.3f), 0);
+            checkTiled(chev, 0, 4.0f);
+        }
+    MNMesh grid = MakeQuadGrid(2, 1);
+    int e = grid.FindEdgeFromVertToVert(1, 4);  // the middle edge: both faces grow
+    ASSERT_GE(e, 0);
+    for (int k = 201; k >= 2; --k) {
+        // Even spacing: each cut takes 1/k of what is left, the far piece (the new last edge).
+        ASSERT_GE(grid.DivideEdge(e, 1.0f / static_cast<float>(k)), 0);
+        e = grid.nume - 1;
+        if (k % 50 == 0 || k == 2) {
+            checkTiled(grid, 0, 1.0f);
+            checkTiled(grid, 1, 1.0f);
+        }
+    }
+}
+
 TEST(MNMeshTriangles, OutToTriKeepsVerticesWindingAndMaps) {
     MNMesh m = MakeStripWithNgon();
     m.InitMap(1);

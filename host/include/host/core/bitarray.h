@@ -1,5 +1,10 @@
 // The host's bit set: the currency of every selection. Indexing outside the size is a
 // programming error; in checked builds (MW_CHECKED) it aborts with a message.
+//
+// Besides its words the set keeps bounds on where its set bits can be: every word before `low_`
+// and after `high_` is clear (low_ > high_ when no bit is set). Setting and clearing a bit
+// keeps them tight enough that a set with a few bits set, set and cleared one at a time (the
+// one-vertex sets of per-vertex writes), is searched without scanning its length.
 #pragma once
 
 #include <cstddef>
@@ -43,10 +48,10 @@ public:
     }
     // Sets or clears bit i when it lies inside the size; an index outside is ignored.
     void SetIfInside(int i) {
-        if (i >= 0 && i < size_) words_[static_cast<size_t>(i) >> 6] |= uint64_t(1) << (i & 63);
+        if (i >= 0 && i < size_) SetBit(i);
     }
     void ClearIfInside(int i) {
-        if (i >= 0 && i < size_) words_[static_cast<size_t>(i) >> 6] &= ~(uint64_t(1) << (i & 63));
+        if (i >= 0 && i < size_) ClearBit(i);
     }
     // Calls f(i) for every set bit i below `end` (clamped to the size), in increasing order,
     // a word at a time. `f` must not resize this set.
@@ -54,10 +59,12 @@ public:
     void ForEachSetBelow(int end, F&& f) const {
         if (end > size_) end = size_;
         if (end <= 0) return;
-        const size_t last = static_cast<size_t>(end - 1) >> 6;
-        for (size_t wi = 0; wi <= last; ++wi) {
+        if (Empty()) return;
+        const size_t endWord = static_cast<size_t>(end - 1) >> 6;
+        const size_t last = endWord < high_ ? endWord : high_;
+        for (size_t wi = low_; wi <= last; ++wi) {
             uint64_t w = words_[wi];
-            if (wi == last && (end & 63)) w &= (uint64_t(1) << (end & 63)) - 1;
+            if (wi == endWord && (end & 63)) w &= (uint64_t(1) << (end & 63)) - 1;
             while (w) {
                 f(static_cast<int>(wi * 64 + static_cast<size_t>(__builtin_ctzll(w))));
                 w &= w - 1;
@@ -75,6 +82,40 @@ public:
 private:
     void Check(int i) const;
     void TrimTail();
+    bool Empty() const { return low_ > high_; }
+    // After a bitwise or / exclusive or with `o`: set bits may now also lie where o's do.
+    void WidenTo(const BitArray& o);
+    // After an and with `o`: set bits lie only where both may have them.
+    void NarrowTo(const BitArray& o);
+    void SetBit(int i) {
+        const size_t wi = static_cast<size_t>(i) >> 6;
+        words_[wi] |= uint64_t(1) << (i & 63);
+        if (Empty()) {
+            low_ = high_ = wi;
+        } else {
+            if (wi < low_) low_ = wi;
+            if (wi > high_) high_ = wi;
+        }
+    }
+    void ClearBit(int i) {
+        const size_t wi = static_cast<size_t>(i) >> 6;
+        if ((words_[wi] &= ~(uint64_t(1) << (i & 63))) != 0 || Empty()) return;
+        if (wi == low_ && wi == high_) MarkEmpty();
+        else if (wi == low_) ++low_;
+        else if (wi == high_) --high_;
+    }
+    void MarkEmpty() const {
+        low_ = 1;
+        high_ = 0;
+    }
+    void MarkAnywhere() {
+        if (words_.empty()) MarkEmpty();
+        else low_ = 0, high_ = words_.size() - 1;
+    }
     int size_ = 0;
     std::vector<uint64_t> words_;
+    // Bounds of the words that may hold set bits (see the class comment); kept tight lazily by
+    // the searches, hence mutable.
+    mutable size_t low_ = 1;
+    mutable size_t high_ = 0;
 };
