@@ -27,6 +27,9 @@
 #include "hostctl/scene.h"
 #include "hostctl/script.h"
 #include "camera.h"
+#include "events.h"
+#include "hostctl/view.h"
+#include "hostctl/win.h"
 #include "obj_file.h"
 #include "options.h"
 #include "output.h"
@@ -198,8 +201,13 @@ int Run(const Options& opt) {
     if (!opt.HasMesh()) return 0;
 
     if (opt.hasSeed) HostSetRandomMasterSeed(opt.seed);
-    MNMesh mesh;
     std::string error;
+    std::vector<HostEvent> events;
+    if (!opt.eventsPath.empty() && !ReadEventFile(opt.eventsPath, &events, &error)) {
+        Fail(error);
+        return kRunFailed;
+    }
+    MNMesh mesh;
     const bool read = opt.sample.empty() ? ReadObjMesh(opt.objPath, &mesh, &error) : BuildSample(opt.sample, &mesh, &error);
     if (!read) {
         Fail(error);
@@ -211,6 +219,8 @@ int Run(const Options& opt) {
         Fail(error);
         return kRunFailed;
     }
+    if (opt.hasCursor) HostCtlSetCursorClientPos(HostCtlActiveViewportIndex(), opt.cursorX, opt.cursorY);
+    QueueEvents(events);
 
     for (const ScriptSource& src : opt.scripts)
         if (!RunScript(src, &error)) {
@@ -237,6 +247,9 @@ int Run(const Options& opt) {
         Fail("the Modify panel shows no Editable Poly or Edit Poly modifier at the end");
         return kRunFailed;
     }
+    if (const int unread = HostCtlPendingMessageCount())
+        std::fprintf(stderr, "mwhost: warning: %d queued event message%s left unread (no tracking loop took %s)\n",
+                     unread, unread == 1 ? " was" : "s were", unread == 1 ? "it" : "them");
     if (modifier && modifier->PendingCount() > 0)
         std::fprintf(stderr, "mwhost: warning: %d modifier operations were queued and not committed\n",
                      modifier->PendingCount());

@@ -64,7 +64,7 @@ bool ParseLevel(const std::string& text, int* level) {
 // Options that take a value.
 const char* const kValueOptions[] = {"--dlx", "--obj", "--sample", "--level", "--select", "--script", "-e",
                                      "--undo", "--out", "--camera-eye", "--camera-target", "--camera-fov",
-                                     "--camera-ortho", "--viewport", "--seed"};
+                                     "--camera-ortho", "--viewport", "--seed", "--cursor", "--events"};
 const char* const kFlagOptions[] = {"--help", "-h", "--info", "--list", "--modifier"};
 
 bool Known(const std::string& name, const char* const* names, size_t n) {
@@ -101,6 +101,12 @@ std::string UsageText() {
            "  --camera-ortho WIDTH   orthographic camera, WIDTH world units across\n"
            "  --viewport WxH         viewport client size (default 640x480)\n"
            "  --seed N               master seed of the host's random numbers\n"
+           "mouse and keys:\n"
+           "  --cursor X,Y           cursor position in the viewport's client pixels before the\n"
+           "                         scripts (scripts move it with hostSetCursor [x, y])\n"
+           "  --events FILE          mouse and key messages for the tracking loop, one a line:\n"
+           "                         move|ldown|lup|rdown|rup X Y [shift] [ctrl] [alt],\n"
+           "                         keydown KEY, keyup KEY, key KEY [MODS], quit [CODE]\n"
            "scripts (run in the order given, each top-level statement in its own undo step):\n"
            "  SCRIPT.ms              a script file (more than one may be given)\n"
            "  --script FILE          a script file\n"
@@ -211,6 +217,18 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
                 return bad("expected WIDTHxHEIGHT, each 1..8192");
             o.camera.width = static_cast<int>(w);
             o.camera.height = static_cast<int>(h);
+        } else if (arg == "--cursor") {
+            const size_t comma = value.find(',');
+            long long x = 0, y = 0;
+            if (comma == std::string::npos || !ParseInt(value.substr(0, comma), -32768, 32767, &x) ||
+                !ParseInt(value.substr(comma + 1), -32768, 32767, &y))
+                return bad("expected X,Y, whole client pixels in -32768..32767");
+            o.hasCursor = true;
+            o.cursorX = static_cast<int>(x);
+            o.cursorY = static_cast<int>(y);
+        } else if (arg == "--events") {
+            if (value.empty()) return bad("expected a file");
+            o.eventsPath = value;
         } else if (arg == "--seed") {
             if (!ParseInt(value, 0, 4294967295LL, &n)) return bad("expected a number 0..4294967295");
             o.hasSeed = true;
@@ -235,7 +253,8 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
     }
     if (!o.HasMesh()) {
         const bool sceneOptions = o.modifier || o.level >= 0 || !o.scripts.empty() || o.undo > 0 ||
-                                  !o.outDir.empty() || o.camera.hasEye || o.camera.hasTarget;
+                                  !o.outDir.empty() || o.camera.hasEye || o.camera.hasTarget || o.hasCursor ||
+                                  !o.eventsPath.empty();
         if (sceneOptions) {
             *error = "no mesh: give --obj FILE or --sample NAME";
             return false;

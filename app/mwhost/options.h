@@ -33,6 +33,9 @@ struct Options {
     int undo = 0;
     std::string outDir;
     CameraOptions camera;
+    bool hasCursor = false;      // cursor in the active viewport's client pixels
+    int cursorX = 0, cursorY = 0;
+    std::string eventsPath;      // mouse and key messages for the message loop (events.h)
     bool hasSeed = false;
     std::uint32_t seed = 0;
 

@@ -438,10 +438,93 @@ const BundledScriptCase kBundled[] = {
      "belt: 8 edges"},
     {"Topology", {"--obj", SamplePath("cylinder.obj")}, "topology.ms",
      "faces of more than 4 sides (the caps): 2"},
+    {"Stroke", {"--sample", "grid", "--events", SamplePath("stroke.events")}, "stroke.ms",
+     "stroke of 4 moves, ended at [520.0,240.0]"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BundledScriptTest, ::testing::ValuesIn(kBundled),
                          [](const ::testing::TestParamInfo<BundledScriptCase>& i) { return std::string(i.param.name); });
+
+// ---- cursor and events ----------------------------------------------------------------------
+
+TEST_F(MwhostTest, CursorOptionAndScriptsPlaceTheCursor) {
+    const ProgramRun run = Run({"--sample", "grid", "--cursor", "5,-6", "-e", "print mouse.pos", "-e",
+                                "hostSetCursor [70, 80]; print mouse.pos"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto lines = run.OutLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[5.0,-6.0]");
+    EXPECT_EQ(lines[1], "[70.0,80.0]");
+    // Without the option the cursor starts at the client origin.
+    const ProgramRun plain = Run({"--sample", "grid", "-e", "print mouse.pos"});
+    EXPECT_EQ(plain.OutLines().front(), "[0.0,0.0]");
+}
+
+// A callback that prints each event with the cursor and the modifier keys and goes on, except
+// that the second #mousePoint ends the tracking.
+const char kTrackScript[] =
+    "global points = 0\n"
+    "fn track ev shift ctrl alt = (\n"
+    "  format \"% % % % %\\n\" ev mouse.pos shift ctrl alt\n"
+    "  if ev == #mousePoint do points = points + 1\n"
+    "  if points == 2 then #stop else #continue\n"
+    ")\n"
+    "MWStartTrack track\n"
+    "print \"after\"\n";
+
+struct TrackCase {
+    const char* name;
+    const char* events;
+    int exitCode;
+    std::vector<std::string> lines;  // standard output before the summary
+};
+
+const TrackCase kTracks[] = {
+    {"StrokeEndsAtTheRelease", "move 1 2\nldown 3 4 shift\nmove 5 6 ctrl alt\nlup 7 8\nmove 9 9\n", 0,
+     {"#freeMove [1.0,2.0] false false false", "#mousePoint [3.0,4.0] true false false",
+      "#mouseMove [5.0,6.0] false true true", "#mousePoint [7.0,8.0] false false false", "\"after\""}},
+    // Escape released ends the tracking without a callback; the right button aborts.
+    {"EscapeEndsTracking", "ldown 3 4\nrdown 5 5\nkey escape\nmove 1 1\n", 0,
+     {"#mousePoint [3.0,4.0] false false false", "#mouseAbort [5.0,5.0] false false false", "\"after\""}},
+    // Messages that run out while tracking read as a quit: the host's interrupt stops the script.
+    {"RunningOutInterrupts", "move 10 10\n", 1, {"#freeMove [10.0,10.0] false false false", "-- ** interrupted **"}},
+    {"QuitInterrupts", "quit 4\nmove 10 10\n", 1, {"-- ** interrupted **"}},
+};
+
+class TrackEventsTest : public MwhostTest, public ::testing::WithParamInterface<TrackCase> {};
+
+TEST_P(TrackEventsTest, EventsDriveTheTrackedCallback) {
+    const TrackCase& c = GetParam();
+    WriteFileText(ScratchPath("track.ms"), kTrackScript);
+    WriteFileText(ScratchPath("track.events"), c.events);
+    const ProgramRun run = Run({"--sample", "grid", ScratchPath("track.ms"), "--events", ScratchPath("track.events"),
+                                "--out", Out()});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    std::vector<std::string> lines = run.OutLines();
+    if (c.exitCode == 0) {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().compare(0, 5, "mesh:"), 0);
+        lines.pop_back();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().compare(0, 6, "wrote "), 0);
+        lines.pop_back();
+        EXPECT_TRUE(FileExists(OutObj()));
+    } else {
+        EXPECT_NE(run.err.find("script error in: MWStartTrack track"), std::string::npos) << run.err;
+        EXPECT_FALSE(FileExists(OutObj()));
+    }
+    EXPECT_EQ(lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrackEventsTest, ::testing::ValuesIn(kTracks),
+                         [](const ::testing::TestParamInfo<TrackCase>& i) { return std::string(i.param.name); });
+
+TEST_F(MwhostTest, EventsNoLoopTakesAreReported) {
+    WriteFileText(ScratchPath("e.events"), "move 1 1\nmove 2 2\n");
+    const ProgramRun run = Run({"--sample", "grid", "--events", ScratchPath("e.events"), "-e", "print 1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("warning: 2 queued event messages were left unread"), std::string::npos) << run.err;
+}
 
 // ---- errors ---------------------------------------------------------------------------------
 
@@ -484,6 +567,14 @@ const ErrorCase kErrors[] = {
     {"BadFieldOfView", {"--sample", "grid", "--camera-fov", "180"}, 2, "option --camera-fov: expected degrees between 0 and 180"},
     {"BadViewport", {"--sample", "grid", "--viewport", "0x10"}, 2, "option --viewport: expected WIDTHxHEIGHT, each 1..8192"},
     {"OutputFolderIsAFile", {"--sample", "grid", "--out", "@/bad.obj"}, 1, "@/bad.obj: cannot create the output folder"},
+    {"BadEventLine", {"--sample", "grid", "--events", "@/bad.events", "-e", "print 1"}, 1,
+     "@/bad.events:2: unknown event \"click\""},
+    {"MissingEventFile", {"--sample", "grid", "--events", "@/none.events"}, 1, "@/none.events: No such file or directory"},
+    {"EventsWithoutMesh", {"--events", "@/bad.events"}, 2, "no mesh: give --obj FILE or --sample NAME"},
+    {"BadCursor", {"--sample", "grid", "--cursor", "3"}, 2, "option --cursor: expected X,Y, whole client pixels"},
+    {"CursorOutOfRange", {"--sample", "grid", "--cursor", "1,40000"}, 2, "option --cursor: expected X,Y"},
+    {"BadCursorScript", {"--sample", "grid", "-e", "hostSetCursor 3"}, 1,
+     "-e:1: script error in: hostSetCursor 3\n  -- Runtime error: Unable to convert: 3 to type: Point2"},
 };
 
 class MwhostErrorTest : public MwhostTest, public ::testing::WithParamInterface<ErrorCase> {};
@@ -493,6 +584,7 @@ TEST_P(MwhostErrorTest, FailsClearlyAndWritesNothing) {
     WriteFileText(ScratchPath("bad.obj"), kBadObj);
     WriteFileText(ScratchPath("range.obj"), kOutOfRangeObj);
     WriteFileText(ScratchPath("fail.ms"), kFailingScript);
+    WriteFileText(ScratchPath("bad.events"), "move 1 1\nclick 2 2\n");
     auto expand = [&](std::string s) {
         for (size_t at = s.find('@'); at != std::string::npos; at = s.find('@', at + Scratch().size()))
             s.replace(at, 1, Scratch());
@@ -526,7 +618,7 @@ TEST_F(MwhostTest, HelpListsTheOptions) {
     const ProgramRun run = Run({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--dlx", "--info", "--list", "--obj", "--sample", "--modifier", "--level", "--select",
-                               "--script", "-e", "--undo", "--out", "--camera-eye"})
+                               "--script", "-e", "--undo", "--out", "--camera-eye", "--cursor", "--events"})
         EXPECT_NE(run.out.find(std::string("  ") + option + " "), std::string::npos) << option;
 }
 

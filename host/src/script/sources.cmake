@@ -7,4 +7,5 @@ list(APPEND MW_HOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/execute.cpp
   ${CMAKE_CURRENT_LIST_DIR}/globals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/bindings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cursor.cpp
 )

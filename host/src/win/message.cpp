@@ -3,9 +3,15 @@
 
 #include "host/core/reset.h"
 #include "host/core/trace.h"
+#include "view/view_internal.h"
 #include "win/win_internal.h"
 
 namespace {
+
+bool IsMouseMessage(UINT code) {
+    return code == WM_MOUSEMOVE || code == WM_LBUTTONDOWN || code == WM_LBUTTONUP || code == WM_RBUTTONDOWN ||
+           code == WM_RBUTTONUP;
+}
 
 bool Matches(const MSG& m, HWND window, UINT min, UINT max) {
     if (m.message == WM_QUIT) return true;
@@ -51,6 +57,9 @@ BOOL GetMessageA(MSG* msg, HWND window, UINT min, UINT max) {
         if (!Matches(*it, window, min, max)) continue;
         *msg = *it;
         q.messages.erase(it);
+        // The queue stands for the user's input: taking a viewport mouse message brings the
+        // cursor to where the mouse was, so code reading the cursor sees the message's place.
+        if (IsMouseMessage(msg->message) && WinIsViewportWindow(msg->hwnd)) ViewSetCursor(msg->pt.x, msg->pt.y);
         HostTrace("GetMessageA " + WinHex(msg->message));
         return msg->message == WM_QUIT ? 0 : 1;
     }

@@ -21,7 +21,9 @@ enum HostCtlModifier {
 // Queues a mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN,
 // WM_RBUTTONUP) for a window at a client position (x, y each within -32768 .. 32767) with the
 // given modifiers. The button state follows the message: MK_LBUTTON on a left press, MK_RBUTTON on
-// a right press. False (nothing queued) for another code or a position out of range.
+// a right press. False (nothing queued) for another code or a position out of range. The
+// message's pt is the screen position (through a viewport window's screen origin); when
+// GetMessageA takes a mouse message of a viewport window, the cursor moves there.
 bool HostCtlQueueMouse(HWND window, UINT message, int x, int y, int modifiers = 0);
 // Queues a key message (WM_KEYDOWN or WM_KEYUP) with a virtual-key code (0 .. 255) in wParam.
 // False (nothing queued) for another code or key.

@@ -1,6 +1,7 @@
 // Control of the message queue and the command-mode stack.
 #include "hostctl/win.h"
 
+#include "view/view_internal.h"
 #include "win/win_internal.h"
 
 namespace {
@@ -27,8 +28,15 @@ bool HostCtlQueueMouse(HWND window, UINT message, int x, int y, int modifiers) {
     m.message = message;
     m.wParam = keys;
     m.lParam = MAKELPARAM(x, y);
+    // The cursor's screen position: through the viewport window's screen origin.
     m.pt.x = x;
     m.pt.y = y;
+    for (int i = 0; i < ViewCount(); ++i) {
+        const HostViewport::Impl* vp = ViewAt(i);
+        if (static_cast<const void*>(&vp->windowTag) != window) continue;
+        m.pt.x += vp->originX;
+        m.pt.y += vp->originY;
+    }
     WinEnqueue(m);
     return true;
 }

@@ -66,7 +66,9 @@ struct MSG {
 // otherwise only codes in [min, max] (quits always pass).
 // Returns 0 for a quit (wParam is the exit code), also when nothing matches, since the host never
 // waits; -1 on an error (a null msg, or an error injected through hostctl), leaving *msg as it
-// was; 1 for any other message. Traced as "GetMessageA <code>" ("GetMessageA error" for -1).
+// was; 1 for any other message. Taking a mouse message of a viewport window moves the cursor to
+// the message's pt (the queue stands for the user's mouse). Traced as "GetMessageA <code>"
+// ("GetMessageA error" for -1).
 BOOL GetMessageA(MSG* msg, HWND window, UINT min, UINT max);
 
 // Appends a message to the calling thread's queue. TRUE. Traced.
