@@ -1,4 +1,10 @@
 // Interactive drawing tools: the script functions of this subsystem, by family file.
+//
+// Element numbers in and out are 1-based (0 none). Every function resolves the edited object by
+// the frame (Modify-panel edit object, one selected node, Editable Poly or Edit Poly modifier)
+// unless its comment says otherwise, and returns `undefined` with nothing changed when it fails.
+// BitArray arguments are type-checked (the host's conversion error otherwise) and read only to
+// their own length.
 #pragma once
 
 class Value;
@@ -58,3 +64,61 @@ Value* MeshWHelpSplines(Value** args, int count);
 // (no transaction), when the host makes no face, when it faces away, or when there is no edited
 // Editable Poly or Edit Poly modifier with one selected node.
 Value* MeshWCreateFace(Value** args, int count);
+
+// ---- picking.cpp: viewport picking ---------------------------------------------------------
+// The cursor (GetViewportMousePos) against screen points of the active viewport (the node
+// transform and the viewport's WorldToScreen); nearest searches in ascending index order, the
+// lowest index winning ties; read only.
+
+// (borderOnly: Integer) -> Point2 [vertex, pixel distance], [0, 50000] when none: the nearest of
+// the visible (unhidden) corners of front-facing faces, or with borderOnly nonzero the unhidden
+// ends of front border edges, plus every isolated vertex.
+Value* MeshWGetMouseVert(Value** args, int count);
+// () -> Point2 [vertex, distance], [0, 50000] when none: the nearest unhidden vertex, facing not
+// tested.
+Value* MeshWGetPSMouseVert(Value** args, int count);
+// (verts: BitArray) -> Point2 [vertex, distance], [0, 50000] when none: the nearest visible front
+// corner among the corners of the faces touching the given vertices (they included).
+Value* MeshWGetConnectVert(Value** args, int count);
+// () -> Integer face, 0 when none: the front-facing unhidden face whose corner mean lies nearest.
+Value* MeshWGetMouseFace(Value** args, int count);
+// (asPoint: Integer) -> the front border edge with the smallest end-point dot (the mouse most
+// between its ends): asPoint nonzero Point2 [edge, dot], [0, 100] when none; else Integer edge,
+// 0 when none.
+Value* MeshWGetBorderEdge(Value** args, int count);
+// (mode: Integer, near: Integer, edges: BitArray read only when near is 0) -> candidates: near
+// nonzero, the edges of the (up to) 8 visible front vertices nearest the mouse; near 0, the given
+// set. Mode nonzero: Integer edge with the smallest end-point dot, 0 when none. Mode 0: Point2
+// [edge, fraction from its first end in 0.02..0.98] of the first candidate in index order whose
+// screen segment holds the mouse within 2 pixels, [0, 0] when none.
+Value* MeshWGetMouseEdge(Value** args, int count);
+// () -> BitArray of the four candidates nearest the mouse (unhidden corners of the faces of
+// front border edges, and isolated vertices) when each is isolated or on a front border edge;
+// `undefined` otherwise (also with fewer than four candidates).
+Value* MeshWGetDrawVerts(Value** args, int count);
+
+// ---- queries.cpp: element queries and the flow target --------------------------------------
+// Read only; a vertex, edge or face number outside the mesh gives `undefined`. Sets are cut or
+// extended to the level's count before use.
+
+// (vert: Integer) -> Point3: the vertex's world position (node transform at the current time).
+Value* MeshWGetSingleVert(Value** args, int count);
+// (edge: Integer) -> #(first vertex, second vertex).
+Value* MeshWGetEdgeVerts(Value** args, int count);
+// (level: Integer) -> BitArray of the selected faces (3), edges (2) or vertices (any other).
+Value* MeshWGetSel(Value** args, int count);
+// (edges: BitArray) -> BitArray (vertex count): both ends of every set edge.
+Value* MeshWGetVE(Value** args, int count);
+// (faces: BitArray) -> BitArray (vertex count): every corner of every set face.
+Value* MeshWGetVF(Value** args, int count);
+// (face: Integer) -> BitArray (face count): the faces of the element holding the face.
+Value* MeshWGetElement(Value** args, int count);
+// (mode: Integer, a: BitArray, b: BitArray read only when mode is 0) -> BitArray (edge count):
+// the sides of the front-facing faces around a (minus the faces around b when mode is 0) that do
+// not touch a vertex of a.
+Value* MeshWGetMWo_selectedges(Value** args, int count);
+// (edge: Integer) -> Point3 (world): the point the edge's midpoint moves to, 0.35 of the way
+// towards the mean of the two ends' predictions (the edge continued half its length beyond an
+// end along its one continuing edge; else 1.15 half-lengths towards the other end in the tangent
+// plane of the end's other faces; else the midpoint).
+Value* MeshWSetPaintFlow(Value** args, int count);

@@ -140,6 +140,13 @@ MW_PRIMITIVE(MeshWMultiHide);
 //   MeshWMoveApply, MeshWGetSingleVert, MeshWSetSingleVert, MeshWGetMWo_selectedges,
 //   MeshWConnectDouble, MeshWBorderDragVert, MeshWGetEdgeVerts, MeshWGetVE, MeshWGetVF,
 //   MeshWGetElement, MeshWCollapseEdges, MeshWPolySurf
+MW_PRIMITIVE(MeshWGetMouseVert);
+MW_PRIMITIVE(MeshWGetConnectVert);
+MW_PRIMITIVE(MeshWGetMouseEdge);
+MW_PRIMITIVE(MeshWGetBorderEdge);
+MW_PRIMITIVE(MeshWGetMouseFace);
+MW_PRIMITIVE(MeshWGetDrawVerts);
+MW_PRIMITIVE(MeshWSetPaintFlow);
 MW_PRIMITIVE(MeshWHelpBuild);
 MW_PRIMITIVE(MeshWHelpConnect);
 MW_PRIMITIVE(MeshWHelpSwiftLoop);
@@ -152,11 +159,19 @@ MW_PRIMITIVE(MeshWHelpPolyShapes);
 MW_PRIMITIVE(MeshWHelpPolyStrips);
 MW_PRIMITIVE(MeshWHelpPolyBranch);
 MW_PRIMITIVE(MeshWHelpSplines);
+MW_PRIMITIVE(MeshWGetSel);
 MW_PRIMITIVE(MeshWCreateFace);
+MW_PRIMITIVE(MeshWGetSingleVert);
+MW_PRIMITIVE(MeshWGetMWo_selectedges);
+MW_PRIMITIVE(MeshWGetEdgeVerts);
+MW_PRIMITIVE(MeshWGetVE);
+MW_PRIMITIVE(MeshWGetVF);
+MW_PRIMITIVE(MeshWGetElement);
 
 // ---- Shift brush (drawing) ----
 //   MeshWGetPSMouseVert, MeshWShiftGetVerts, MeshWShiftCollect, MeshWShiftMove, MeshWShiftApply,
 //   MeshWShiftReset
+MW_PRIMITIVE(MeshWGetPSMouseVert);
 
 // ---- Topology generators (topology) ----
 //   MeshWTopoBrick, MeshWTopoBrick2, MeshWTopoRemVerts, MeshWTopoBrickTile, MeshWTopoHive,

@@ -2,3 +2,6 @@
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/help_dialogs_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/intersections_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/face_creation_test.cpp)
+# Shared picking steps; viewport picking; element queries and the flow target.
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/picking_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/queries_test.cpp)

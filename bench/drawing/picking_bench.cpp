@@ -1,0 +1,94 @@
+// Viewport picking and element queries through the script functions, on both kinds of edited
+// object over a square quad grid of about 100k and 1M faces seen whole by an orthographic camera,
+// with the cursor over the middle of the grid. The panels call one of these per mouse event.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "drawing/drawing.h"
+#include "host/core/trace.h"
+#include "host/mesh/mnmesh.h"
+#include "host/script/value.h"
+#include "hostctl/hostctl.h"
+#include "hostctl/scene.h"
+#include "hostctl/view.h"
+#include "support/mesh/builders.h"
+
+namespace {
+
+int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
+
+// One edited grid of about `faces` faces (kind 0 Editable Poly, 1 Edit Poly modifier), centred
+// under a camera that shows all of it, the cursor over the middle vertex.
+struct PickScene {
+    PickScene(int64_t faces, int kind) : side(Side(faces)) {
+        HostTraceSetEnabled(false);
+        HostCtlReset();
+        scene = HostCtlBuildEditScene(MakeQuadGrid(side, side),
+                                      kind ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
+        mesh = scene.mesh;
+        const float half = static_cast<float>(side) / 2.0f;
+        HostCtlSetNodeTransform(scene.node, TransMatrix(Point3(-half, -half, 0.0f)));
+        HostCtlCamera cam;
+        cam.orthoWidth = static_cast<float>(side) * 1.5f;
+        cam.cameraTM = HostCtlLookAt(Point3(0, 0, 100), Point3(0, 0, 0), Point3(0, 1, 0));
+        HostCtlSetViewportCamera(0, cam);
+        HostCtlSetCursorClientPos(0, 321, 241);
+    }
+    ~PickScene() {
+        HostCtlReset();
+        HostTraceSetEnabled(true);
+    }
+    int side;
+    HostCtlEditScene scene;
+    MNMesh* mesh = nullptr;
+};
+
+void Run(benchmark::State& state, PrimitiveFn fn, std::vector<Value*> args) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size())));
+    ScriptCollectAll();
+}
+
+// The argument sets some functions take: a few vertices or edges around the middle.
+BitArray MiddleVerts(const PickScene& s) {
+    BitArray b(s.mesh->numv);
+    b.Set(GridVert(s.side, s.side / 2, s.side / 2));
+    return b;
+}
+BitArray MiddleEdges(const PickScene& s) {
+    BitArray b(s.mesh->nume);
+    for (int i = 0; i < 8; ++i) b.Set(GridEdge(*s.mesh, s.side, s.side / 2 + i, s.side / 2, s.side / 2 + i + 1, s.side / 2));
+    return b;
+}
+
+#define MW_PICK_BENCH(name, body)                                                                   \
+    void BM_##name(benchmark::State& state) {                                                      \
+        PickScene s(state.range(0), static_cast<int>(state.range(1)));                             \
+        body;                                                                                       \
+        state.counters["faces"] = s.mesh->numf;                                                    \
+    }                                                                                               \
+    BENCHMARK(BM_##name)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)
+
+MW_PICK_BENCH(GetMouseVert, Run(state, MeshWGetMouseVert, {new Integer(0)}));
+MW_PICK_BENCH(GetMouseVertBorder, Run(state, MeshWGetMouseVert, {new Integer(1)}));
+MW_PICK_BENCH(GetPSMouseVert, Run(state, MeshWGetPSMouseVert, {}));
+MW_PICK_BENCH(GetConnectVert, Run(state, MeshWGetConnectVert, {new BitArrayValue(MiddleVerts(s))}));
+MW_PICK_BENCH(GetMouseFace, Run(state, MeshWGetMouseFace, {}));
+MW_PICK_BENCH(GetBorderEdge, Run(state, MeshWGetBorderEdge, {new Integer(1)}));
+MW_PICK_BENCH(GetMouseEdgeNear, Run(state, MeshWGetMouseEdge, {new Integer(0), new Integer(1)}));
+MW_PICK_BENCH(GetMouseEdgeGiven, Run(state, MeshWGetMouseEdge, {new Integer(1), new Integer(0), new BitArrayValue(MiddleEdges(s))}));
+MW_PICK_BENCH(GetDrawVerts, Run(state, MeshWGetDrawVerts, {}));
+
+MW_PICK_BENCH(GetSingleVert, Run(state, MeshWGetSingleVert, {new Integer(s.mesh->numv / 2)}));
+MW_PICK_BENCH(GetEdgeVerts, Run(state, MeshWGetEdgeVerts, {new Integer(s.mesh->nume / 2)}));
+MW_PICK_BENCH(GetSel, Run(state, MeshWGetSel, {new Integer(2)}));
+MW_PICK_BENCH(GetVE, Run(state, MeshWGetVE, {new BitArrayValue(MiddleEdges(s))}));
+MW_PICK_BENCH(GetVF, Run(state, MeshWGetVF, {new BitArrayValue(BitArray(s.mesh->numf))}));
+MW_PICK_BENCH(GetElement, Run(state, MeshWGetElement, {new Integer(1)}));
+MW_PICK_BENCH(GetMWoSelectedges, Run(state, MeshWGetMWo_selectedges, {new Integer(1), new BitArrayValue(MiddleVerts(s))}));
+MW_PICK_BENCH(SetPaintFlow, Run(state, MeshWSetPaintFlow, {new Integer(GridEdge(*s.mesh, s.side, s.side / 2, s.side / 2, s.side / 2 + 1, s.side / 2) + 1)}));
+
+}  // namespace

@@ -1,0 +1,147 @@
+// Shared picking steps of the drawing tools: one call's view of the edited object in the active
+// viewport (frame, viewport, mouse point, node transform), screen points and distances, the
+// candidate collections (visible front corners, front border vertices, isolated vertices), the
+// nearest searches (one nearest, a table of the k nearest) and the end-point dot of an edge.
+//
+// Conventions
+// - Indices are 0-based; -1 means none.
+// - Screen points are client pixels of the active viewport (x right, y down), given by the
+//   viewport's own WorldToScreen of the world position (drawing transform identity), as floats;
+//   what is drawn at a pixel is what is picked there.
+// - Searches visit candidates in ascending index order and replace their best only on a strictly
+//   better candidate, so the lowest index wins ties.
+// - Collections add to the set they are given (bits beyond its length are not set) and make one
+//   pass over the faces or edges; they take the back-facing faces of the call (BackFaces) so a
+//   caller that needs them twice computes them once.
+#pragma once
+
+#include <vector>
+
+#include "frame.h"
+
+#include "host/core/bitarray.h"
+#include "host/core/geom.h"
+#include "host/mesh/mnmesh.h"
+
+class HostViewport;
+class ViewportGraphics;
+
+namespace drawing_detail {
+
+// Start value of a nearest search (pixels): a candidate at this distance or farther is never
+// taken.
+constexpr float kNoDistance = 50000.0f;
+// Start value of an end-point-dot search: above every possible dot.
+constexpr float kNoDot = 100.0f;
+
+// One picking call's view. Construction resolves the edited object (frame A: Modify-panel edit
+// object, one selected node, Editable Poly or Edit Poly modifier); when that fails Valid() is
+// false, the core interface is already released and nothing else was touched. Otherwise it
+// acquires the active viewport, sets its graphics window's drawing transform to the identity,
+// reads the mouse point (GetViewportMousePos) and the node's object-to-world transform at the
+// script's current time. Destruction releases the viewport and the core interface, also when a
+// script error (a bad argument) leaves the call early.
+class PickSession {
+public:
+    PickSession();
+    ~PickSession();
+    PickSession(const PickSession&) = delete;
+    PickSession& operator=(const PickSession&) = delete;
+
+    bool Valid() const { return valid_; }
+    const PolyEditTarget& Target() const { return target_; }
+    const MNMesh& Mesh() const { return *target_.mesh; }
+    SceneNode* Node() const { return target_.node; }
+    // The cursor in client pixels (as floats).
+    const Point2& Mouse() const { return mouse_; }
+    const Matrix3& ObjectToWorld() const { return objToWorld_; }
+    HostViewport* Viewport() const { return viewport_; }
+    ViewportGraphics* Graphics() const { return graphics_; }
+
+    // Screen point of an object-space position (through the node transform and WorldToScreen).
+    Point2 ScreenPoint(const Point3& objectPos) const;
+    // Screen point of vertex `v` (no range test: `v` must name a vertex of the mesh).
+    Point2 VertScreenPoint(int v) const { return ScreenPoint(Mesh().P(v)); }
+    // Pixel distance from the mouse to a screen point.
+    float MouseDistance(const Point2& screen) const { return (mouse_ - screen).Length(); }
+    // The viewport's world ray through a client position, and through the mouse point.
+    WorldRay RayAt(float x, float y) const;
+    WorldRay MouseRay() const { return RayAt(mouse_.x, mouse_.y); }
+
+    // The view axis (from the scene towards the viewer) in the node's object space, as
+    // GetBackFacingFaces takes it: a face looks away when its unit normal has a strictly negative
+    // dot product with it.
+    const Point3& ObjectViewAxis() const { return axis_; }
+    // Whether face `f` looks away from the viewer (the rule of GetBackFacingFaces, one face).
+    bool LooksAway(int f) const { return (Mesh().GetFaceNormal(f, true) % axis_) < 0.0f; }
+
+    // A lower bound of MouseDistance(ScreenPoint(objectPos)) from the viewport's rays alone
+    // (never above the true distance; 0 where it cannot tell), so a search can skip the exact
+    // projection of a candidate that cannot beat its best.
+    float MouseDistanceBound(const Point3& objectPos) const;
+
+private:
+    void BuildProjector();
+
+    bool valid_ = false;
+    PolyEditTarget target_;
+    HostViewport* viewport_ = nullptr;
+    ViewportGraphics* graphics_ = nullptr;
+    Point2 mouse_;
+    Matrix3 objToWorld_;
+    Point3 axis_;
+    // The screen position of a world point recovered from three of the viewport's rays: an affine
+    // map (orthographic) or a projective one (perspective), in double precision.
+    bool bounded_ = false;
+    bool perspective_ = false;
+    double origin_[3] = {0, 0, 0}, ux_[3] = {0, 0, 0}, uy_[3] = {0, 0, 0}, dir_[3] = {0, 0, 0};
+    double forward_[3] = {0, 0, 0}, gram_[3] = {0, 0, 0};
+};
+
+// The faces (face count) turned away from the active viewport's viewer: GetBackFacingFaces of
+// the session's mesh and node. Front-facing means not in this set.
+BitArray BackFaces(const PickSession& s);
+
+// A vertex whose face list is absent or empty.
+bool IsIsolatedVert(const MNMesh& mesh, int v);
+// An edge whose dead flag is clear, with a first face and no second face.
+bool IsBorderEdge(const MNMesh& mesh, int e);
+// A border edge whose first face is front-facing (not in `back`, or by the session's facing test).
+bool IsFrontBorderEdge(const MNMesh& mesh, int e, const BitArray& back);
+bool IsFrontBorderEdge(const PickSession& s, int e);
+
+// Adds every corner of every front-facing face (ascending face order; the face's own dead and
+// hidden flags are not consulted) whose vertex's hidden flag is clear. The session form tests the
+// facing of each face as it goes (one pass over the faces, no face set).
+void CollectVisibleFrontVerts(const MNMesh& mesh, const BitArray& back, BitArray& verts);
+void CollectVisibleFrontVerts(const PickSession& s, BitArray& verts);
+// Adds both ends of every front border edge, except vertices with the hidden flag.
+void CollectFrontBorderVerts(const MNMesh& mesh, const BitArray& back, BitArray& verts);
+void CollectFrontBorderVerts(const PickSession& s, BitArray& verts);
+
+// The view axis of the active viewport in the node's object space (GetBackFacingFaces' axis),
+// for callers without a session; acquires and releases the viewport itself.
+Point3 ObjectViewAxisOf(SceneNode* node);
+// Adds every isolated vertex, whatever its flags.
+void AddIsolatedVerts(const MNMesh& mesh, BitArray& verts);
+
+// The nearest candidate vertex (set bits below the vertex count) to the mouse, with its pixel
+// distance: {-1, kNoDistance} when none is nearer than kNoDistance.
+struct NearestVert {
+    int vert = -1;
+    float distance = kNoDistance;
+};
+NearestVert NearestVertex(const PickSession& s, const BitArray& candidates);
+
+// The k-slot nearest table over the candidate vertices in ascending order: each candidate is
+// offered to the slot holding the largest distance (the first of equal ones; an empty slot holds
+// kNoDistance) and replaces it when strictly nearer. Result: the k slots' vertices in slot order,
+// -1 for a slot that never received one.
+std::vector<int> NearestSlots(const PickSession& s, const BitArray& candidates, int k);
+
+// End-point dot of a screen segment s1-s2 seen from m: the dot of the unit vectors of (m - s1)
+// and (m - s2), -1 on the segment, towards +1 far out along its line. A zero difference (m on an
+// end's pixel) has the zero vector as its unit vector, so the dot is 0 there (never NaN).
+float EndPointDot(const Point2& s1, const Point2& s2, const Point2& m);
+
+}  // namespace drawing_detail
