@@ -122,3 +122,68 @@ Value* MeshWGetMWo_selectedges(Value** args, int count);
 // end along its one continuing edge; else 1.15 half-lengths towards the other end in the tangent
 // plane of the end's other faces; else the midpoint).
 Value* MeshWSetPaintFlow(Value** args, int count);
+
+// ---- slide.cpp: loop placing and loop sliding ------------------------------------------------
+// All but MeshWSlideReset and MeshWGetSlideVert need the edited object (else undefined, nothing
+// changed). The slide state (the collected loop) belongs to no object.
+
+// (edge: Integer, point: Point3 world) -> ok. Cuts every edge of the clicked edge's ring at the
+// proportion of the point along the clicked edge (kept within 0.002..0.998), measured from the
+// same side of the ring, and connects the cuts into a new loop; the edge selection ends empty.
+// A point not strictly nearer each end than the edge is long, or an edge number naming no live
+// edge, changes nothing.
+Value* MeshWPlaceLoop(Value** args, int count);
+// () -> true when the run of selected edges holding the lowest one was collected (its loop
+// vertices, their start positions, the anchor nearest the mouse, its two side neighbours and the
+// two sides' cross edges) and made the edge selection; false otherwise, with the selection
+// untouched and no loop left to slide.
+Value* MeshWSlideLoopCollect(Value** args, int count);
+// (sameDistance: Boolean) -> ok. Preview: the loop vertices slide from their start positions
+// along their cross edges toward the side the mouse is on (or, with sameDistance, to the
+// anchor's remaining distance from their own neighbours), written without undo records.
+Value* MeshWSlideLoop(Value** args, int count);
+// () -> ok. Commits the slide as one undoable change from the positions at collect.
+Value* MeshWSlideApply(Value** args, int count);
+// () -> ok. Abandons the collected loop; touches no object.
+Value* MeshWSlideReset(Value** args, int count);
+// () -> Point3: the anchor's world position at collect, [0,0,0] when nothing is collected.
+Value* MeshWGetSlideVert(Value** args, int count);
+
+// ---- surface.cpp: surface growing and border-triangle cleanup ---------------------------------
+
+// (edge: Integer border edge, mode: Integer (2 or more: on the surface node), quads: Integer
+// (nonzero: merge triangle pairs), size: Float, surface: node) -> ok. Grows one triangle outward
+// from the edge (or a face to a nearby open edge), snapping the new corner to a nearby open
+// vertex, then closes the three-sided holes. Faces come through their own "Create Face" undo.
+Value* MeshWPolySurf(Value** args, int count);
+// () -> ok. Editable Poly only (else undefined): merges border triangles with their neighbours
+// into quads and collapses the border triangles left over.
+Value* MeshWRemTris(Value** args, int count);
+
+// ---- move.cpp: interactive move and shift ----------------------------------------------------
+// All but MeshWShiftReset need the edited object (else undefined, nothing changed). The move and
+// shift states belong to no object.
+
+// (verts: BitArray, setup: Boolean, positions: Array of Point3) -> ok. With setup: records the
+// vertices and their positions. Without: a drag step, the Array's world points going in order to
+// the recorded vertices named by `verts` (x at -4900000 or below: left where it is), written as a
+// preview.
+Value* MeshWMoveSetup(Value** args, int count);
+// () -> ok. Commits the move as one undoable change from the positions at setup.
+Value* MeshWMoveApply(Value** args, int count);
+// (selectedOnly: Boolean, frontOnly: Boolean) -> BitArray: the vertices a shift may take (all or
+// the selected ones, without those whose faces all face away with frontOnly, never hidden ones).
+Value* MeshWShiftGetVerts(Value** args, int count);
+// (verts: BitArray, inner: Float, outer: Float, strength: Float, brushTM: Matrix3) -> Point3: the
+// world position of the set vertex nearest the brush centre in the brush plane ([0,0,0] when none
+// within 500000). Weights the vertices under the brush: strength inside the inner radius, falling
+// off to nothing at the outer one.
+Value* MeshWShiftCollect(Value** args, int count);
+// (offset: Point3 world, lockX, lockY, lockZ, selLockX, selLockY, selLockZ: Boolean,
+// sel: BitArray) -> ok. Preview: every weighted vertex at its collect position plus offset times
+// its weight, locked world components kept (the sel locks only for vertices in sel).
+Value* MeshWShiftMove(Value** args, int count);
+// () -> ok. Empties the shift state; touches no object.
+Value* MeshWShiftReset(Value** args, int count);
+// () -> ok. Commits the shift as one undoable change from the positions at collect.
+Value* MeshWShiftApply(Value** args, int count);

@@ -146,7 +146,14 @@ MW_PRIMITIVE(MeshWGetMouseEdge);
 MW_PRIMITIVE(MeshWGetBorderEdge);
 MW_PRIMITIVE(MeshWGetMouseFace);
 MW_PRIMITIVE(MeshWGetDrawVerts);
+MW_PRIMITIVE(MeshWPlaceLoop);
+MW_PRIMITIVE(MeshWSlideReset);
+MW_PRIMITIVE(MeshWGetSlideVert);
+MW_PRIMITIVE(MeshWSlideLoopCollect);
+MW_PRIMITIVE(MeshWSlideLoop);
+MW_PRIMITIVE(MeshWSlideApply);
 MW_PRIMITIVE(MeshWSetPaintFlow);
+MW_PRIMITIVE(MeshWRemTris);
 MW_PRIMITIVE(MeshWHelpBuild);
 MW_PRIMITIVE(MeshWHelpConnect);
 MW_PRIMITIVE(MeshWHelpSwiftLoop);
@@ -161,17 +168,25 @@ MW_PRIMITIVE(MeshWHelpPolyBranch);
 MW_PRIMITIVE(MeshWHelpSplines);
 MW_PRIMITIVE(MeshWGetSel);
 MW_PRIMITIVE(MeshWCreateFace);
+MW_PRIMITIVE(MeshWMoveSetup);
+MW_PRIMITIVE(MeshWMoveApply);
 MW_PRIMITIVE(MeshWGetSingleVert);
 MW_PRIMITIVE(MeshWGetMWo_selectedges);
 MW_PRIMITIVE(MeshWGetEdgeVerts);
 MW_PRIMITIVE(MeshWGetVE);
 MW_PRIMITIVE(MeshWGetVF);
 MW_PRIMITIVE(MeshWGetElement);
+MW_PRIMITIVE(MeshWPolySurf);
 
 // ---- Shift brush (drawing) ----
 //   MeshWGetPSMouseVert, MeshWShiftGetVerts, MeshWShiftCollect, MeshWShiftMove, MeshWShiftApply,
 //   MeshWShiftReset
 MW_PRIMITIVE(MeshWGetPSMouseVert);
+MW_PRIMITIVE(MeshWShiftGetVerts);
+MW_PRIMITIVE(MeshWShiftCollect);
+MW_PRIMITIVE(MeshWShiftMove);
+MW_PRIMITIVE(MeshWShiftApply);
+MW_PRIMITIVE(MeshWShiftReset);
 
 // ---- Topology generators (topology) ----
 //   MeshWTopoBrick, MeshWTopoBrick2, MeshWTopoRemVerts, MeshWTopoBrickTile, MeshWTopoHive,

@@ -5,3 +5,7 @@ list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/face_creation_test.cpp)
 # Shared picking steps; viewport picking; element queries and the flow target.
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/picking_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/queries_test.cpp)
+# Loop placing and sliding, surface growing, interactive move and shift.
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/slide_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/surface_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/move_test.cpp)
