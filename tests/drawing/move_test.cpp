@@ -129,8 +129,9 @@ TEST_P(MoveTest, ApplyOnASmallerMeshResumesTheHold) {
 
 // A failing modifier write propagates to the script, with the hold resumed and the vertex-write
 // setting restored.
-TEST_P(MoveTest, FailingWriteResumesTheHold) {
-    if (Kind() != HostCtlEditKind::kEditPolyModifier) GTEST_SKIP() << "modifier writes only";
+class MoveWriteFailureTest : public MoveTest {};
+
+TEST_P(MoveWriteFailureTest, ResumesTheHold) {
     BuildGrid(true);
     Setup({1, 2, 3, 4, 5});
     HostCtlFailModifierVertexWrite(3);
@@ -140,6 +141,8 @@ TEST_P(MoveTest, FailingWriteResumesTheHold) {
 }
 
 FLOWTEST_BOTH_KINDS(MoveTest);
+INSTANTIATE_TEST_SUITE_P(EditPolyModifier, MoveWriteFailureTest,
+                         ::testing::Values(HostCtlEditKind::kEditPolyModifier), EditKindParamName);
 
 // ---- shift ----------------------------------------------------------------------------------
 

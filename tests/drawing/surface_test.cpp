@@ -202,7 +202,6 @@ class RemTrisTest : public DrawingToolTest {};
 //   | \   | \   |
 //   0 --- 1 --- 2      triangles (0,1,3) (1,4,3) (1,2,4) (2,5,4)
 TEST_P(RemTrisTest, MergesBorderTrianglePairs) {
-    if (Kind() == HostCtlEditKind::kEditPolyModifier) GTEST_SKIP() << "Editable Poly only";
     MNMesh& m = BuildAt(BuildMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}},
                                   {{0, 1, 3}, {1, 4, 3}, {1, 2, 4}, {2, 5, 4}}),
                         2, true);
@@ -226,7 +225,6 @@ TEST_P(RemTrisTest, MergesBorderTrianglePairs) {
 //   |     | \      quad (0,1,4,3), triangle (1,2,4), quad (3,4,6,5)
 //   0 --- 1 - 2
 TEST_P(RemTrisTest, TriangleBesideQuadBecomesAQuad) {
-    if (Kind() == HostCtlEditKind::kEditPolyModifier) GTEST_SKIP() << "Editable Poly only";
     MNMesh& m = BuildAt(BuildMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 2, 0}, {1, 2, 0}},
                                   {{0, 1, 4, 3}, {1, 2, 4}, {3, 4, 6, 5}}),
                         2);
@@ -237,9 +235,13 @@ TEST_P(RemTrisTest, TriangleBesideQuadBecomesAQuad) {
     ExpectSound();
 }
 
+INSTANTIATE_TEST_SUITE_P(EditablePoly, RemTrisTest, ::testing::Values(HostCtlEditKind::kEditablePoly),
+                         EditKindParamName);
+
 // On the Edit Poly modifier the tool has no Editable Poly to work on: undefined, nothing changed.
-TEST_P(RemTrisTest, ModifierIsUndefined) {
-    if (Kind() != HostCtlEditKind::kEditPolyModifier) GTEST_SKIP() << "modifier only";
+class RemTrisOnModifierTest : public DrawingToolTest {};
+
+TEST_P(RemTrisOnModifierTest, IsUndefined) {
     MNMesh& m = BuildAt(BuildMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 3, 2}}), 2);
     HostTraceClear();
     EXPECT_EQ(Call(MeshWRemTris), &undefined);
@@ -247,6 +249,7 @@ TEST_P(RemTrisTest, ModifierIsUndefined) {
     EXPECT_EQ(TraceWithPrefix("SetModifierSelection"), std::vector<std::string>{});
 }
 
-FLOWTEST_BOTH_KINDS(RemTrisTest);
+INSTANTIATE_TEST_SUITE_P(EditPolyModifier, RemTrisOnModifierTest,
+                         ::testing::Values(HostCtlEditKind::kEditPolyModifier), EditKindParamName);
 
 }  // namespace
