@@ -11,29 +11,7 @@
 
 #include "host/core/geom.h"
 
-class HostViewport;
-class ViewportGraphics;
-
 namespace drag {
-
-// The active viewport for one call: acquired at construction with its graphics window set to the
-// identity drawing transform (so that Screen takes world points), released on every way out.
-class ActiveView {
-public:
-    ActiveView();
-    ~ActiveView();
-    ActiveView(const ActiveView&) = delete;
-    ActiveView& operator=(const ActiveView&) = delete;
-
-    HostViewport* Viewport() const { return vp_; }
-    ViewportGraphics* Graphics() const { return gw_; }
-    // A world point's client pixel, as floats (z 0).
-    Point3 Screen(const Point3& world) const;
-
-private:
-    HostViewport* vp_ = nullptr;
-    ViewportGraphics* gw_ = nullptr;
-};
 
 // The positions one drag call writes: vertex and object-space position, in the order added (the
 // tools add them in increasing vertex order).

@@ -6,12 +6,14 @@
 
 #include "drag.h"
 #include "drawing.h"
+#include "picking_internal.h"
 #include "tool_state.h"
 #include "toolkit.h"
 
 #include "host/core/tab.h"
 #include "host/scene/poly.h"
 #include "host/script/value.h"
+#include "host/view/viewport.h"
 
 namespace {
 
@@ -42,6 +44,12 @@ void ClearCollectedLoop() {
 }
 
 Point3 Flat(const Point3& p) { return Point3(p.x, p.y, 0.0f); }
+
+// A world point's client pixel as floats (z 0); the session's drawing transform is the identity.
+Point3 Screen(const drawing_detail::PickSession& s, const Point3& world) {
+    const IPoint3 p = s.Graphics()->WorldToScreen(world);
+    return Point3(static_cast<float>(p.x), static_cast<float>(p.y), 0.0f);
+}
 
 bool IsLoopVert(int v) {
     const Tab<int>& L = slideState.loopVerts;
@@ -221,12 +229,12 @@ Value* MeshWPlaceLoop(Value** args, int count) {
 // ---- sliding --------------------------------------------------------------------------------
 
 Value* MeshWSlideLoopCollect(Value** /*args*/, int /*count*/) {
-    PolyEditTarget t;
-    if (!FindEditTarget(t)) return &undefined;
+    const drawing_detail::PickSession view;
+    if (!view.Valid()) return &undefined;
+    const PolyEditTarget& t = view.Target();
     MNMesh& m = *t.mesh;
-    drag::ActiveView view;
-    const Point3 mouse = Flat(Point3(GetViewportMousePos().x, GetViewportMousePos().y, 0.0f));
-    const Matrix3 TM = NodeTransformNow(t.node);
+    const Point3 mouse(view.Mouse().x, view.Mouse().y, 0.0f);
+    const Matrix3& TM = view.ObjectToWorld();
 
     SlideLoopState& S = slideState;
     BitArray selected;
@@ -283,7 +291,7 @@ Value* MeshWSlideLoopCollect(Value** /*args*/, int /*count*/) {
         S.startObjectPos[k] = m.P(v);
         S.slidPos[k] = m.P(v);
         S.startWorldPos[k] = m.P(v) * TM;
-        const float D = Length(mouse - view.Screen(S.startWorldPos[k]));
+        const float D = Length(mouse - Screen(view, S.startWorldPos[k]));
         if (D < best) {
             best = D;
             anchor = v;
@@ -313,8 +321,8 @@ Value* MeshWSlideLoopCollect(Value** /*args*/, int /*count*/) {
 
     S.anchorData[1] = m.P(nb1) * TM;
     S.anchorData[2] = m.P(nb2) * TM;
-    const Point3 s0 = view.Screen(S.anchorData[0]), s1 = view.Screen(S.anchorData[1]),
-                 s2 = view.Screen(S.anchorData[2]);
+    const Point3 s0 = Screen(view, S.anchorData[0]), s1 = Screen(view, S.anchorData[1]),
+                 s2 = Screen(view, S.anchorData[2]);
     S.anchorData[3] = Normalize(Flat(s1 - s0));
     S.anchorData[4] = Normalize(Flat(s2 - s0));
     bool nb1OnA = false;
@@ -328,13 +336,12 @@ Value* MeshWSlideLoopCollect(Value** /*args*/, int /*count*/) {
 }
 
 Value* MeshWSlideLoop(Value** args, int count) {
-    PolyEditTarget t;
-    if (!FindEditTarget(t)) return &undefined;
+    const drawing_detail::PickSession view;
+    if (!view.Valid()) return &undefined;
+    const PolyEditTarget& t = view.Target();
     const MNMesh& m = *t.mesh;
-    drag::ActiveView view;
-    const Point2 mp = GetViewportMousePos();
-    const Point3 mouse(mp.x, mp.y, 0.0f);
-    const Matrix3 TM = NodeTransformNow(t.node);
+    const Point3 mouse(view.Mouse().x, view.Mouse().y, 0.0f);
+    const Matrix3& TM = view.ObjectToWorld();
     const Matrix3 toObject = Inverse(TM);
     const bool sameDistance = ArgBool(args, count, 0, "MeshWSlideLoop");
 
@@ -344,7 +351,7 @@ Value* MeshWSlideLoop(Value** args, int count) {
                            std::min(S.startWorldPos.Count(), std::min(S.startObjectPos.Count(), S.slidPos.Count())));
     if (n > 0 && S.anchorData.Count() >= 5) {
         const Point3 A = S.anchorData[0];
-        const Point3 sA = view.Screen(A);
+        const Point3 sA = Screen(view, A);
         const Point3 dm = Normalize(Flat(sA - mouse));
         const bool toSecond = DotProd(dm, S.anchorData[3]) >= DotProd(dm, S.anchorData[4]);
         const Point3 target = toSecond ? S.anchorData[2] : S.anchorData[1];
@@ -353,7 +360,7 @@ Value* MeshWSlideLoop(Value** args, int count) {
         // U: the share of the way to the neighbours, from the mouse's pixel distance to the line
         // through the anchor across the slide direction. Anchor and target on one pixel give no
         // direction: the loop stays where it started.
-        const Point3 sT = view.Screen(target);
+        const Point3 sT = Screen(view, target);
         const float Sd = Length(sT - sA);
         float U = 0.0f;
         if (Sd > 0.0f) {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "drag.h"
 #include "drawing.h"
+#include "picking_internal.h"
 #include "toolkit.h"
 
 #include "host/core/tab.h"
@@ -67,21 +67,20 @@ BitArray VertSet(const MNMesh& m, std::initializer_list<int> verts) {
 // The new corner placed on the surface node: the mouse ray gives the surface normal there; a ray
 // back down that normal from above the apex, or else the ray through the apex's pixel, gives the
 // point. -1 when nothing is hit or the hit lies K or more from the apex.
-int VertexOnSurface(const PolyEditTarget& t, SceneNode* surface, const Point3& apex, float K,
-                    const Matrix3& T, const Matrix3& toObject) {
-    drag::ActiveView view;
-    if (!view.Viewport()) return -1;
-    const Point2 mouse = GetViewportMousePos();
+int VertexOnSurface(const drawing_detail::PickSession& view, SceneNode* surface, const Point3& apex,
+                    float K, const Matrix3& T, const Matrix3& toObject) {
+    const PolyEditTarget& t = view.Target();
     Point3 N;
-    if (!IntersectRayWithNode(surface, view.Viewport()->ViewportRayAt(mouse.x, mouse.y), 1, N)) return -1;
+    if (!IntersectRayWithNode(surface, view.MouseRay(), 1, N)) return -1;
     const Point3 apexWorld = apex * T;
     Point3 P;
     WorldRay down;
     down.p = apexWorld + N * K;
     down.dir = -N;
     if (!IntersectRayWithNode(surface, down, 0, P)) {
-        const Point3 s = view.Screen(apexWorld);
-        if (!IntersectRayWithNode(surface, view.Viewport()->ViewportRayAt(s.x, s.y), 0, P)) return -1;
+        const IPoint3 s = view.Graphics()->WorldToScreen(apexWorld);
+        if (!IntersectRayWithNode(surface, view.RayAt(static_cast<float>(s.x), static_cast<float>(s.y)), 0, P))
+            return -1;
     }
     const Point3 local = P * toObject;
     if (!(Length(local - apex) < K)) return -1;
@@ -89,8 +88,9 @@ int VertexOnSurface(const PolyEditTarget& t, SceneNode* surface, const Point3& a
 }
 
 // One growth step from border edge `e`.
-void GrowFromEdge(const PolyEditTarget& t, int e, int mode, int quads, float K, Value** args, int count,
-                  const Matrix3& T, const Matrix3& toObject) {
+void GrowFromEdge(const drawing_detail::PickSession& view, int e, int mode, int quads, float K, Value** args,
+                  int count, const Matrix3& T, const Matrix3& toObject) {
+    const PolyEditTarget& t = view.Target();
     MNMesh& m = *t.mesh;
     const BitArray open = GetOpenEdges(m);
     const BitArray openVerts = EdgesToVerts(m, open);
@@ -135,7 +135,7 @@ void GrowFromEdge(const PolyEditTarget& t, int e, int mode, int quads, float K, 
             w = CreateVertexAt(apex * T, t.epoly, t.epolyMod, toObject, t.isModifier);
         } else {
             SceneNode* surface = ArgNode(args, count, 4, "MeshWPolySurf");
-            w = VertexOnSurface(t, surface, apex, K, T, toObject);
+            w = VertexOnSurface(view, surface, apex, K, T, toObject);
         }
         if (w < 0) return;
     }
@@ -175,16 +175,18 @@ void FillThreeSidedHoles(const PolyEditTarget& t, int quads) {
 }  // namespace
 
 Value* MeshWPolySurf(Value** args, int count) {
-    PolyEditTarget t;
-    if (!FindEditTarget(t)) return &undefined;
-    const Matrix3 T = NodeTransformNow(t.node);
+    // The session's viewport and mouse point serve the surface projection.
+    const drawing_detail::PickSession view;
+    if (!view.Valid()) return &undefined;
+    const PolyEditTarget& t = view.Target();
+    const Matrix3& T = view.ObjectToWorld();
     const Matrix3 toObject = Inverse(T);
     const int e = ArgIndex(args, count, 0, "MeshWPolySurf");
     const int mode = ArgInt(args, count, 1, "MeshWPolySurf");
     const int quads = ArgInt(args, count, 2, "MeshWPolySurf");
     const float K = ArgFloat(args, count, 3, "MeshWPolySurf");
     // An edge number naming no live edge grows nothing; the hole fill still runs.
-    if (IsLive(*t.mesh, e)) GrowFromEdge(t, e, mode, quads, K, args, count, T, toObject);
+    if (IsLive(*t.mesh, e)) GrowFromEdge(view, e, mode, quads, K, args, count, T, toObject);
     FillThreeSidedHoles(t, quads);
     return &ok;
 }
