@@ -2,6 +2,7 @@
 // selection with the end elements of its runs removed.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "selection.h"
 #include "walk_rules.h"
@@ -82,24 +83,172 @@ BitArray DotVerts(const MNMesh& m, int64_t stride, bool side, bool acrossNgons) 
 }
 
 // Edges: from every selected edge, both ways along its ring (`side`) or its loop.
+//
+// The two edge walks are step by step: where a walk goes next depends only on the edge it is on
+// and the vertex (loop) or face (ring) it goes on through, and it stops where no step is left or
+// where it comes back to its own origin. So every origin whose walk begins in a state that an
+// earlier walk passed through walks the rest of that walk: to its end for an open walk, round to
+// itself for a closed one. Each walk is made once and shared; the marks of all its origins are
+// then found together in one pass over it. A walk that is neither (one that runs into a cycle
+// away from its origin, or meets an edge twice) is used for its own origin only.
+class EdgeWalks {
+public:
+    EdgeWalks(const MNMesh& m, int64_t stride, bool ring, bool acrossNgons, BitArray& marks)
+        : m_(m), stride_(stride), ring_(ring), acrossNgons_(acrossNgons), marks_(marks),
+          seen_(m.nume) {}
+
+    // The walk of origin `e` going on through `via` (an end vertex, or a face of `e`).
+    void Walk(int e, int via) {
+        const int dir = Direction(e, via);
+        if (dir >= 0 && !slot_.empty()) {
+            const Slot& at = slot_[Key(e, dir)];
+            if (at.walk >= 0) {
+                walks_[static_cast<size_t>(at.walk)].origins.push_back(at.pos);
+                return;
+            }
+        }
+        Shared w;
+        const bool shareable = Trace(e, via, w);
+        if (!shareable) {
+            Mark(w.edges);
+            return;
+        }
+        if (slot_.empty()) slot_.assign(2 * static_cast<size_t>(m_.nume), Slot());
+        const int id = static_cast<int>(walks_.size());
+        for (size_t p = 0; p < w.edges.size(); ++p) {
+            const int d = Direction(w.edges[p], w.via[p]);
+            if (d < 0) continue;
+            Slot& at = slot_[Key(w.edges[p], d)];
+            if (at.walk < 0) at = Slot{id, static_cast<int>(p)};
+        }
+        w.origins.push_back(0);
+        w.via.clear();
+        w.via.shrink_to_fit();
+        walks_.push_back(std::move(w));
+    }
+
+    // Marks every shared walk's origins: origin p marks p, p + stride, ... for as long as its own
+    // walk goes (to the end of an open walk; one round for a closed one).
+    void Finish() {
+        for (const Shared& w : walks_) {
+            const int64_t L = static_cast<int64_t>(w.edges.size());
+            if (stride_ >= L) {
+                for (int p : w.origins) SetIn(marks_, w.edges[static_cast<size_t>(p)]);
+                continue;
+            }
+            const int64_t n = w.closed ? 2 * L : L;
+            std::vector<int> diff(static_cast<size_t>(n + stride_), 0);
+            for (int p : w.origins) {
+                const int64_t last = w.closed ? p + L - 1 : L - 1;
+                const int64_t count = (last - p) / stride_ + 1;
+                ++diff[static_cast<size_t>(p)];
+                --diff[static_cast<size_t>(p + count * stride_)];
+            }
+            for (int64_t i = 0; i < n; ++i) {
+                if (i >= stride_) diff[static_cast<size_t>(i)] += diff[static_cast<size_t>(i - stride_)];
+                if (diff[static_cast<size_t>(i)] > 0) SetIn(marks_, w.edges[static_cast<size_t>(i % L)]);
+            }
+        }
+    }
+
+private:
+    struct Shared {
+        std::vector<int> edges, via;  // the walk's edges, and where each goes on through
+        bool closed = false;
+        std::vector<int> origins;     // positions of the origins walking it
+    };
+    struct Slot {
+        int walk = -1, pos = 0;
+    };
+
+    size_t Key(int e, int dir) const { return 2 * static_cast<size_t>(e) + static_cast<size_t>(dir); }
+
+    int Direction(int e, int via) const {
+        if (via < 0) return -1;
+        const MNEdge& ed = m_.e[static_cast<size_t>(e)];
+        if (ring_) return via == ed.f1 ? 0 : (via == ed.f2 ? 1 : -1);
+        return via == ed.v1 ? 0 : (via == ed.v2 ? 1 : -1);
+    }
+
+    // The literal walk from origin `e`; true when it can be shared: it ended where no step was
+    // left (open) or came back to `e` in the state it left from (closed), meeting no edge twice.
+    bool Trace(int e, int via, Shared& w) {
+        w.edges.assign(1, e);
+        w.via.assign(1, via);
+        seen_.Clear();
+        seen_.Set(e);
+        bool distinct = true;
+        int cur = e;
+        for (long long step = 0, bound = walk_rules::WalkStepBound(m_); step < bound; ++step) {
+            int next = -1, nextVia = -1;
+            bool last = false;
+            if (ring_) {
+                next = walk_rules::EdgeRingOpposite(m_, cur, via);
+                if (next < 0) return distinct;
+                const MNEdge& oe = m_.e[static_cast<size_t>(next)];
+                last = oe.f2 == -1;
+                nextVia = oe.f1 == via ? oe.f2 : oe.f1;
+                if (next == e) {
+                    // The ring has closed; the origin listed again marks nothing new.
+                    w.closed = !last && nextVia == w.via[0];
+                    if (!w.closed) {
+                        w.edges.push_back(next);
+                        w.via.push_back(-1);
+                    }
+                    return distinct && (w.closed || last);
+                }
+            } else {
+                int remaining = 0;
+                next = walk_rules::EdgeLoopCandidate(m_, cur, via, acrossNgons_, remaining);
+                if (next < 0 || remaining != 1) return distinct;
+                const MNEdge& ne = m_.e[static_cast<size_t>(next)];
+                nextVia = ne.v1 == via ? ne.v2 : ne.v1;
+                if (next == e) {
+                    w.closed = nextVia == w.via[0];
+                    return distinct && w.closed;
+                }
+            }
+            if (seen_.Has(next)) distinct = false;
+            seen_.Set(next);
+            w.edges.push_back(next);
+            // A walk that ends on an open side ends there whatever state it is in: no origin is
+            // filed at that last edge.
+            w.via.push_back(last ? -1 : nextVia);
+            if (last) return distinct;
+            cur = next;
+            via = nextVia;
+        }
+        return false;  // went round without coming back: its own walk only
+    }
+
+    void Mark(const std::vector<int>& list) {
+        for (int64_t p = 0; p < static_cast<int64_t>(list.size()); p += stride_) SetIn(marks_, list[static_cast<size_t>(p)]);
+    }
+
+    const MNMesh& m_;
+    int64_t stride_;
+    bool ring_, acrossNgons_;
+    BitArray& marks_;
+    EdgeMarks seen_;
+    std::vector<Slot> slot_;  // per edge and direction: the shared walk through it
+    std::vector<Shared> walks_;
+};
+
 BitArray DotEdges(const MNMesh& m, int64_t stride, bool side, bool acrossNgons) {
     BitArray marks(LevelCount(m, 2));
     const BitArray selected = CurrentSelection(m, 2);
-    Tab<int> a, b;
+    EdgeWalks walks(m, stride, side, acrossNgons, marks);
     for (int e = selected.NextSet(0); e >= 0 && e < m.nume; e = selected.NextSet(e + 1)) {
         const MNEdge& ed = m.e[static_cast<size_t>(e)];
-        Restart(a, e);
-        Restart(b, e);
         if (side) {
-            walk_rules::EdgeRingWalk(m, e, ed.f1, a);
-            if (ed.f2 != -1) walk_rules::EdgeRingWalk(m, e, ed.f2, b);
+            walks.Walk(e, ed.f1);
+            if (ed.f2 != -1) walks.Walk(e, ed.f2);
         } else {
-            walk_rules::EdgeLoopWalk(m, e, ed.v1, acrossNgons, a);
-            walk_rules::EdgeLoopWalk(m, e, ed.v2, acrossNgons, b);
+            walks.Walk(e, ed.v1);
+            walks.Walk(e, ed.v2);
         }
-        Mark(a, stride, marks);
-        Mark(b, stride, marks);
     }
+    walks.Finish();
     return marks;
 }
 

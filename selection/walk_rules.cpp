@@ -190,19 +190,23 @@ bool VertexLoopWalk(const MNMesh& m, const OneEdgeSet& loop, int s, int e0, Edge
     }
 }
 
+int EdgeRingOpposite(const MNMesh& m, int cur, int face) {
+    if (!IsQuadFace(m, face) || !ValidEdge(m, cur)) return -1;
+    const MNFace& f = m.f[static_cast<size_t>(face)];
+    const MNEdge& ce = m.e[static_cast<size_t>(cur)];
+    // The side opposite `cur`: the first side touching neither of its ends.
+    for (int k = 0; k < 4; ++k) {
+        const int e = f.edg[k];
+        if (!InEdgeList(m, ce.v1, e) && !InEdgeList(m, ce.v2, e)) return ValidEdge(m, e) ? e : -1;
+    }
+    return -1;  // a degenerate quad: no side is opposite
+}
+
 void EdgeRingWalk(const MNMesh& m, int start, int face, Tab<int>& list) {
     int cur = start;
     for (long long step = 0, bound = StepBound(m); step < bound; ++step) {
-        if (!IsQuadFace(m, face) || !ValidEdge(m, cur)) return;
-        const MNFace& f = m.f[static_cast<size_t>(face)];
-        const MNEdge& ce = m.e[static_cast<size_t>(cur)];
-        // The side opposite `cur`: the first side touching neither of its ends.
-        int opposite = -1;
-        for (int k = 0; k < 4 && opposite < 0; ++k) {
-            const int e = f.edg[k];
-            if (!InEdgeList(m, ce.v1, e) && !InEdgeList(m, ce.v2, e)) opposite = e;
-        }
-        if (!ValidEdge(m, opposite)) return;  // a degenerate quad: no side is opposite
+        const int opposite = EdgeRingOpposite(m, cur, face);
+        if (opposite < 0) return;
         list.Append(opposite);
         const MNEdge& oe = m.e[static_cast<size_t>(opposite)];
         if (oe.f2 == -1) return;      // an open side ends the ring
@@ -212,22 +216,54 @@ void EdgeRingWalk(const MNMesh& m, int start, int face, Tab<int>& list) {
     }
 }
 
+int EdgeLoopCandidate(const MNMesh& m, int cur, int x, bool acrossNgons, int& remaining) {
+    remaining = 0;
+    if (Valence(m, x) >= 5) return -1;
+    // The edges at x that are no side of cur's faces; the last of them continues the loop. The
+    // sides are gathered once (a quad pair has eight) rather than looked up per edge.
+    int sides[8];
+    int n = 0;
+    bool gathered = ValidEdge(m, cur);
+    if (gathered) {
+        const MNEdge& ed = m.e[static_cast<size_t>(cur)];
+        const int faces[2] = {ed.f1, ed.f2};
+        for (int f : faces) {
+            if (!ValidFace(m, f)) continue;
+            const MNFace& face = m.f[static_cast<size_t>(f)];
+            if (acrossNgons && face.deg > 4) continue;
+            const int c = SideCount(face);
+            if (n + c > 8) {
+                gathered = false;
+                break;
+            }
+            for (int k = 0; k < c; ++k) sides[n++] = face.edg[k];
+        }
+    }
+    int next = -1;
+    if (const Tab<int>* edges = EdgeList(m, x)) {
+        for (int k = 0; k < edges->Count(); ++k) {
+            const int e = (*edges)[k];
+            bool side = false;
+            if (gathered) {
+                for (int i = 0; i < n && !side; ++i) side = sides[i] == e;
+            } else {
+                side = InSideSet(m, cur, e, acrossNgons);
+            }
+            if (!side) {
+                ++remaining;
+                next = e;
+            }
+        }
+    }
+    return remaining > 0 && ValidEdge(m, next) ? next : -1;
+}
+
 bool EdgeLoopWalk(const MNMesh& m, int start, int x, bool acrossNgons, Tab<int>& list, int target) {
     int cur = start;
     for (long long step = 0, bound = StepBound(m); step < bound; ++step) {
-        if (Valence(m, x) >= 5) return false;
-        // The edges at x that are no side of cur's faces; the last of them continues the loop.
-        int remaining = 0, next = -1;
-        if (const Tab<int>* edges = EdgeList(m, x)) {
-            for (int k = 0; k < edges->Count(); ++k) {
-                const int e = (*edges)[k];
-                if (!InSideSet(m, cur, e, acrossNgons)) {
-                    ++remaining;
-                    next = e;
-                }
-            }
-        }
-        if (remaining == 0 || next == start || !ValidEdge(m, next)) return false;
+        int remaining = 0;
+        const int next = EdgeLoopCandidate(m, cur, x, acrossNgons, remaining);
+        if (next < 0 || next == start) return false;
         if (target >= 0 && next == target) {
             list.Append(next);
             return true;
@@ -240,6 +276,8 @@ bool EdgeLoopWalk(const MNMesh& m, int start, int x, bool acrossNgons, Tab<int>&
     }
     return false;
 }
+
+long long WalkStepBound(const MNMesh& m) { return StepBound(m); }
 
 bool FaceStripWalk(const MNMesh& m, const OneEdgeSet& ring, int s0, int e0, EdgeMarks& visited,
                    Tab<int>& list, int target) {

@@ -62,6 +62,19 @@ private:
 bool VertexLoopWalk(const MNMesh& m, const OneEdgeSet& loop, int s, int e0, EdgeMarks& visited,
                     Tab<int>& list, int target = -1);
 
+// One step of the edge ring walk: the side of four-sided face `face` opposite edge `cur` (the
+// first side, in side order, touching neither end of `cur`); -1 when `face` is not four-sided (or
+// no face), `cur` is no edge, or a degenerate quad has no opposite side.
+int EdgeRingOpposite(const MNMesh& m, int cur, int face);
+
+// One step of the edge loop walk at end `x` of edge `cur`: the last edge at x that is no side of
+// cur's faces (with `acrossNgons`, faces of more than four sides do not count), with `remaining`
+// the number of such edges; -1 (and remaining 0) at valence 5 or more, and -1 when none remains.
+int EdgeLoopCandidate(const MNMesh& m, int cur, int x, bool acrossNgons, int& remaining);
+
+// Steps after which the ring and loop walks stop (see above).
+long long WalkStepBound(const MNMesh& m);
+
 // Edge ring walk from edge `start` into its face `face`: across four-sided faces from a side to
 // the opposite side (the first side, in side order, touching neither end of the current edge).
 // Stops at a face that is not four-sided (also no face), after an open side or `start` again

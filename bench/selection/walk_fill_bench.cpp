@@ -23,10 +23,13 @@ int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(
 
 // One edited grid of about `faces` faces at `level`, kept for the whole benchmark.
 struct Scene {
-    Scene(int64_t faces, int level) : side(Side(faces)) {
+    // With `torus`, a closed quad torus of side x side faces instead of the open grid (the grid
+    // helpers below then do not apply).
+    Scene(int64_t faces, int level, bool torus = false) : side(Side(faces)) {
         HostTraceSetEnabled(false);
         HostCtlReset();
-        scene = HostCtlBuildEditScene(MakeQuadGrid(side, side), HostCtlEditKind::kEditablePoly);
+        scene = HostCtlBuildEditScene(torus ? MakeTorus(side, side) : MakeQuadGrid(side, side),
+                                      HostCtlEditKind::kEditablePoly);
         mesh = scene.mesh;
         mesh->selLevel = level;
     }
@@ -231,6 +234,19 @@ void BM_DotLoopRowOfEdgesRings(benchmark::State& state) {
     Run(state, sc, 2, sc.Row(sc.side / 2), MeshWDotLoop, {Int(1), &true_value, &false_value});
 }
 BENCHMARK(BM_DotLoopRowOfEdgesRings)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Every 97th edge of a torus: about ten origins on every closed loop (or ring), each walking
+// it all the way round.
+void BM_DotLoopTorusEvery97th(benchmark::State& state) {
+    Scene sc(state.range(0), 2, true);
+    BitArray s(sc.mesh->nume);
+    for (int e = 0; e < sc.mesh->nume; e += 97) s.Set(e);
+    Run(state, sc, 2, s, MeshWDotLoop, {Int(2), state.range(1) ? &true_value : &false_value, &false_value});
+}
+BENCHMARK(BM_DotLoopTorusEvery97th)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgNames({"faces", "ring"})
+    ->Unit(benchmark::kMillisecond);
 
 // A whole row of vertices: every edge of it is an origin with its own loop and walks.
 void BM_DotLoopRowOfVerts(benchmark::State& state) {

@@ -474,8 +474,8 @@ std::vector<std::pair<const char*, std::function<MNMesh()>>> WalkMeshes() {
 TEST_P(LoopWalksTest, DotLoopMatchesThePlainWalks) {
     for (const auto& [name, make] : WalkMeshes()) {
         for (int level = 1; level <= 3; ++level) {
-            for (unsigned percent : {10u, 35u}) {
-                for (int step : {0, 2}) {
+            for (unsigned percent : {10u, 35u, 70u}) {
+                for (int step : {0, 1, 2, 5}) {
                     for (int flags = 0; flags < 4; ++flags) {
                         const bool side = (flags & 1) != 0, acrossNgons = (flags & 2) != 0;
                         SCOPED_TRACE(std::string(name) + " level " + std::to_string(level) + " " +
