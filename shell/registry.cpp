@@ -18,6 +18,10 @@
 namespace {
 // ---- Map bakers (texture) ----
 //   MeshWCavityMap, MeshWDensityMap, MeshWDustMap, MeshWSubSurfaceMap, MeshWTextureWrap
+MW_PRIMITIVE(MeshWCavityMap);
+MW_PRIMITIVE(MeshWDensityMap);
+MW_PRIMITIVE(MeshWDustMap);
+MW_PRIMITIVE(MeshWSubSurfaceMap);
 
 // ---- Loop construction, loop shaping and symmetry (loops) ----
 //   MeshWBuildEnd, MeshWBuildCorner, MeshWBuildCornerLoop, MeshWBuildEndLoops, MeshWDistanceConnect,

@@ -18,3 +18,25 @@ Value* MeshWPolyToUV(Value** args, int count);
 // whose map vertex is set; mode 1 returns them, mode 2 the edges with both ends among them (both
 // BitArrays of the mesh's counts). Other modes: undefined.
 Value* MeshWUVToPoly(Value** args, int count);
+
+// ---- bakers.cpp: map bakers ------------------------------------------------------------------
+// Each bakes a per-vertex value of the Editable Poly mesh of its node argument into a new bitmap
+// (type 6 with alpha) laid out in the UV space of a map channel: the base fill (0.5, 0.5, 0.5, 0),
+// every face's covered pixels a grey blended from its corners (the first face in index order
+// wins), then growPasses passes of border growth; the bitmap is shown in a frame-buffer window and
+// kept there. Nothing in the scene changes. Result ok; undefined (no bitmap made) when the node
+// holds no Editable Poly, the channel is not in use or width or height is below 1.
+//   MeshWCavityMap node width height mapChannel contrast growPasses: how far each vertex sits in a
+//     hollow (darker) or on a ridge (lighter), flat 0.5, pushed from 0.5 by contrast; "Cavity Map".
+//   MeshWDensityMap node width height mapChannel growPasses: mean edge length at each vertex,
+//     short edges light, long ones dark; "Density Map".
+//   MeshWDustMap node width height mapChannel growPasses: how far each vertex faces world +Z,
+//     upward light, vertical and downward black; "Dust Map".
+//   MeshWSubSurfaceMap node width height mapChannel samples growPasses: distance to the nearest
+//     samples opposite-facing vertices, thin parts light, thick dark; runs the progress text
+//     "MWtexprog.CBprog.value = <percent>" once per vertex; samples below 1 count as 1;
+//     "SubSurface Map".
+Value* MeshWCavityMap(Value** args, int count);
+Value* MeshWDensityMap(Value** args, int count);
+Value* MeshWDustMap(Value** args, int count);
+Value* MeshWSubSurfaceMap(Value** args, int count);

@@ -1,1 +1,2 @@
 list(APPEND MW_BENCH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/uv_transfer_bench.cpp)
+list(APPEND MW_BENCH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/bakers_bench.cpp)

@@ -1,0 +1,237 @@
+// Thickness per mesh vertex: the nearest opposite-facing vertices found through a k-d tree over
+// the vertex positions whose nodes also bound their normals, so that whole stretches of surface
+// facing the same way as the measured vertex are passed over without visiting their vertices.
+// The distances found are exactly those that comparing every pair would keep.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "baking.h"
+
+namespace {
+
+constexpr float kNoDistance = 1000000.0f;  // a slot not filled yet
+constexpr int kLeafSize = 16;
+
+// Splitting stops at this depth at the latest (each split halves a node, so only vertices at one
+// position could get this deep).
+constexpr int kMaxDepth = 60;
+
+struct Box {
+    float lo[3] = {3.0e38f, 3.0e38f, 3.0e38f};
+    float hi[3] = {-3.0e38f, -3.0e38f, -3.0e38f};
+};
+
+void Extend(Box& b, const Point3& p) {
+    const float c[3] = {p.x, p.y, p.z};
+    for (int i = 0; i < 3; ++i) {
+        b.lo[i] = std::min(b.lo[i], c[i]);
+        b.hi[i] = std::max(b.hi[i], c[i]);
+    }
+}
+
+// A k-d tree over candidate vertices with, per node, the box of the positions and the box of
+// the normals beneath it.
+class OppositeFacingIndex {
+public:
+    OppositeFacingIndex(const MNMesh& mesh, const std::vector<Point3>& normals, std::vector<int> items)
+        : mesh_(mesh), normals_(normals), items_(std::move(items)) {
+        if (!items_.empty()) Build(0, static_cast<int>(items_.size()), 0);
+    }
+
+    // Offers every candidate that may lie nearer than the current worst slot to `slots` (a
+    // max-heap of the smallest distances so far, filled with kNoDistance at the start).
+    void Search(const Point3& p, const Point3& n, std::vector<float>& slots) const {
+        if (nodes_.empty()) return;
+        // Depth-first, each step replacing a node by its two children: the stack never holds more
+        // than two entries beyond the tree's depth.
+        Pending stack[kMaxDepth + 2];
+        int top = 0;
+        const float q[3] = {p.x, p.y, p.z};
+        const float nq[3] = {n.x, n.y, n.z};
+        stack[top++] = Pending{0, ReachSquared(nodes_[0].pos, q)};
+        while (top > 0) {
+            const Pending next = stack[--top];
+            const Node& node = nodes_[static_cast<size_t>(next.node)];
+            if (!WithinReach(next.reach, slots.front()) || !MayFaceAway(node, nq)) continue;
+            if (node.left < 0) {
+                for (int i = node.begin; i < node.end; ++i) Offer(items_[static_cast<size_t>(i)], p, n, slots);
+                continue;
+            }
+            // The nearer child last, so that it is searched first.
+            const double l = ReachSquared(nodes_[static_cast<size_t>(node.left)].pos, q);
+            const double r = ReachSquared(nodes_[static_cast<size_t>(node.right)].pos, q);
+            if (l <= r) {
+                stack[top++] = Pending{node.right, r};
+                stack[top++] = Pending{node.left, l};
+            } else {
+                stack[top++] = Pending{node.left, l};
+                stack[top++] = Pending{node.right, r};
+            }
+        }
+    }
+
+private:
+    struct Pending {
+        int node;
+        double reach;  // squared lower bound of the distance from p into the node
+    };
+    struct Node {
+        Box pos, nrm;
+        // The normals' cone: every normal lies within the angle whose cosine and sine these are
+        // of the unit axis (cosine -1: no cone).
+        Point3 axis;
+        double coneCos = -1.0, coneSin = 0.0;
+        int begin = 0, end = 0;
+        int left = -1, right = -1;
+    };
+
+    int Build(int begin, int end, int depth) {
+        const int index = static_cast<int>(nodes_.size());
+        nodes_.emplace_back();
+        Box pos, nrm;
+        for (int i = begin; i < end; ++i) {
+            const int v = items_[static_cast<size_t>(i)];
+            Extend(pos, mesh_.P(v));
+            Extend(nrm, normals_[static_cast<size_t>(v)]);
+        }
+        nodes_[static_cast<size_t>(index)].pos = pos;
+        nodes_[static_cast<size_t>(index)].nrm = nrm;
+        Point3 sum(0.0f, 0.0f, 0.0f);
+        for (int i = begin; i < end; ++i) sum += normals_[static_cast<size_t>(items_[static_cast<size_t>(i)])];
+        const Point3 coneAxis = Normalize(sum);
+        if (coneAxis.LengthSquared() > 0.0f) {
+            double lowest = 1.0;
+            for (int i = begin; i < end; ++i)
+                lowest = std::min(lowest, Dot(coneAxis, normals_[static_cast<size_t>(items_[static_cast<size_t>(i)])]));
+            lowest = std::max(-1.0, lowest);
+            nodes_[static_cast<size_t>(index)].axis = coneAxis;
+            nodes_[static_cast<size_t>(index)].coneCos = lowest;
+            nodes_[static_cast<size_t>(index)].coneSin = std::sqrt(std::max(0.0, 1.0 - lowest * lowest));
+        }
+        nodes_[static_cast<size_t>(index)].begin = begin;
+        nodes_[static_cast<size_t>(index)].end = end;
+        if (end - begin <= kLeafSize || depth >= kMaxDepth) return index;
+        const float ex = pos.hi[0] - pos.lo[0], ey = pos.hi[1] - pos.lo[1], ez = pos.hi[2] - pos.lo[2];
+        const int axis = ex >= ey && ex >= ez ? 0 : (ey >= ez ? 1 : 2);
+        const int mid = begin + (end - begin) / 2;
+        std::nth_element(items_.begin() + begin, items_.begin() + mid, items_.begin() + end,
+                         [this, axis](int a, int b) { return mesh_.P(a)[axis] < mesh_.P(b)[axis]; });
+        const int left = Build(begin, mid, depth + 1);
+        const int right = Build(mid, end, depth + 1);
+        nodes_[static_cast<size_t>(index)].left = left;
+        nodes_[static_cast<size_t>(index)].right = right;
+        return index;
+    }
+
+    static double Dot(const Point3& a, const Point3& b) {
+        return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
+    }
+
+    // The square of a lower bound of the distance from p to any point of the box, in double
+    // precision.
+    static double ReachSquared(const Box& b, const float (&p)[3]) {
+        double sum = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double lo = static_cast<double>(b.lo[i]) - p[i];
+            const double hi = static_cast<double>(p[i]) - b.hi[i];
+            const double d = std::max({lo, hi, 0.0});
+            sum += d * d;
+        }
+        return sum;
+    }
+
+    // The bounds below keep a margin far above the rounding of the single-precision dot products
+    // and lengths they stand for, so no vertex that comparing every pair would take is passed
+    // over.
+
+    // Whether a point at squared distance `reach` may be nearer than `worst`.
+    static bool WithinReach(double reach, float worst) {
+        const double w = static_cast<double>(worst) * (1.0 + 1e-5);
+        return reach <= w * w;
+    }
+
+    // Whether some normal in the node may face away from n (dot product below 0).
+    static bool MayFaceAway(const Node& node, const float (&n)[3]) {
+        double minDot = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double a = static_cast<double>(n[i]) * node.nrm.lo[i];
+            const double b = static_cast<double>(n[i]) * node.nrm.hi[i];
+            minDot += std::min(a, b);
+        }
+        if (minDot > 1e-5) return false;
+        if (node.coneCos > -1.0) {
+            // Within the cone the smallest dot product with n is cos(phi + theta), phi being the
+            // angle between n and the axis, while phi + theta stays below a half turn.
+            const double c = static_cast<double>(n[0]) * node.axis.x + static_cast<double>(n[1]) * node.axis.y +
+                             static_cast<double>(n[2]) * node.axis.z;
+            if (c + node.coneCos >= 0.0) {
+                const double s = std::sqrt(std::max(0.0, 1.0 - c * c));
+                if (c * node.coneCos - s * node.coneSin > 1e-4) return false;
+            }
+        }
+        return true;
+    }
+
+    void Offer(int b, const Point3& p, const Point3& n, std::vector<float>& slots) const {
+        const Point3 d = mesh_.P(b) - p;
+        const float d2 = LengthSquared(d);
+        if (!WithinReach(d2, slots.front())) return;
+        if (DotProd(n, normals_[static_cast<size_t>(b)]) >= 0.0f) return;
+        const float dist = std::sqrt(d2);  // Length(d), formed the same way
+        if (!(dist < slots.front())) return;
+        std::pop_heap(slots.begin(), slots.end());
+        slots.back() = dist;
+        std::push_heap(slots.begin(), slots.end());
+    }
+
+    const MNMesh& mesh_;
+    const std::vector<Point3>& normals_;
+    std::vector<int> items_;
+    std::vector<Node> nodes_;
+};
+}  // namespace
+
+float ThicknessMean(std::vector<float> slots) {
+    slots.erase(std::remove(slots.begin(), slots.end(), kNoDistance), slots.end());
+    if (slots.empty()) return 0.0f;
+    std::sort(slots.begin(), slots.end());
+    float sum = 0.0f;
+    for (float d : slots) sum += d;
+    return sum / static_cast<float>(slots.size());
+}
+
+std::vector<float> ComputeThicknessPerVert(const MNMesh& mesh, int samples, std::vector<char>* measured,
+                                           const std::function<void()>& afterVertex) {
+    const int numv = mesh.numv;
+    std::vector<Point3> normals;
+    mesh.ComputeVertexNormals(normals);
+    // A vertex without faces has no normal: it is neither measured nor a candidate.
+    std::vector<char> hasFaces(static_cast<size_t>(numv), 0);
+    std::vector<int> items;
+    for (int v = 0; v < numv; ++v) {
+        if (v < static_cast<int>(mesh.vfac.size()) && mesh.vfac[static_cast<size_t>(v)].Count() > 0 &&
+            !mesh.v[static_cast<size_t>(v)].GetFlag(MN_DEAD)) {
+            hasFaces[static_cast<size_t>(v)] = 1;
+            // A zero normal faces no way, so it is never a candidate.
+            if (normals[static_cast<size_t>(v)].LengthSquared() > 0.0f) items.push_back(v);
+        }
+    }
+    // Slots beyond the number of candidates would stay unfilled and count for nothing.
+    const int slotCount = std::max(1, std::min(samples, static_cast<int>(items.size())));
+    const OppositeFacingIndex index(mesh, normals, items);
+    std::vector<float> means(static_cast<size_t>(numv), 0.0f);
+    std::vector<float> slots;
+    for (int a = 0; a < numv; ++a) {
+        // A zero normal has a zero dot product with every normal: nothing faces away from it.
+        if (hasFaces[static_cast<size_t>(a)] && normals[static_cast<size_t>(a)].LengthSquared() > 0.0f) {
+            slots.assign(static_cast<size_t>(slotCount), kNoDistance);
+            index.Search(mesh.P(a), normals[static_cast<size_t>(a)], slots);
+            means[static_cast<size_t>(a)] = ThicknessMean(slots);
+        }
+        if (afterVertex) afterVertex();
+    }
+    if (measured) *measured = std::move(hasFaces);
+    return means;
+}
