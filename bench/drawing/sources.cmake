@@ -1,2 +1,4 @@
 # Viewport picking and element queries.
 list(APPEND MW_BENCH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/picking_bench.cpp)
+# Loop placing and sliding, surface growing, border-triangle cleanup, move and shift.
+list(APPEND MW_BENCH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/drag_bench.cpp)
