@@ -440,6 +440,12 @@ const BundledScriptCase kBundled[] = {
      "faces of more than 4 sides (the caps): 2"},
     {"Stroke", {"--sample", "grid", "--events", SamplePath("stroke.events")}, "stroke.ms",
      "stroke of 4 moves, ended at [520.0,240.0]"},
+    // The drag slides the middle loop 21/45 of the way down to the row below (the camera shows
+    // one row as 45 pixels; the release is 22 pixels below the anchor).
+    {"Slide",
+     {"--sample", "grid:6,4", "--level", "edge", "--select", "21,24,26,28,30,32", "--camera-eye", "3,-6,8",
+      "--camera-target", "3,2,0", "--camera-ortho", "10", "--events", SamplePath("slide.events")},
+     "slide.ms", "loop middle now at [3.0,1.53333,0.0]"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BundledScriptTest, ::testing::ValuesIn(kBundled),
