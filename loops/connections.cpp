@@ -4,6 +4,7 @@
 // of the paint-connect tool, whose result the calling script hands back on its next call.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "loops.h"
 #include "recipe.h"
@@ -131,6 +132,17 @@ Value* MeshWInsertVert(Value** args, int count) {
     if (m.selLevel != 2) return &ok;
 
     const BitArray SE = CurrentSelection(m, 2);
+    // Every insertion adds a vertex and an edge: refuse, before anything changes, a count whose
+    // new elements would not fit the mesh's indices.
+    if (inserts > 0) {
+        int64_t cut = 0;
+        SE.ForEachSetBelow(m.nume, [&](int) { ++cut; });
+        const int64_t added = cut * static_cast<int64_t>(inserts);
+        const int64_t room = static_cast<int64_t>(INT32_MAX) - std::max(m.numv, m.nume);
+        if (added > room)
+            throw ScriptError("MeshWInsertVert: " + std::to_string(inserts) + " vertices on each of " +
+                              std::to_string(cut) + " edges would be more than a mesh can hold");
+    }
     SelectionWriteBack(t, 1, BitArray(m.numv));
 
     // Each selected edge gets `inserts` vertices at 1/(n+1), 2/(n+1), ...: the fractions

@@ -307,6 +307,29 @@ TEST_P(InsertVertTest, OtherLevelsChangeNothing) {
     EXPECT_EQ(Refreshes(), 0);
 }
 
+// Counts whose new elements would pass the largest index are refused before any change.
+TEST_P(InsertVertTest, CountsBeyondTheMeshIndicesAreRefusedUnchanged) {
+    const struct {
+        int count;
+        std::vector<int> edges;
+    } cases[] = {{2147483647, {0}}, {1073741824, {0, 2}}, {2147483647 - 3, {0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        Make(MakeQuadGrid(1, 1), 2);
+        Select(1, {3});
+        if (c.edges.size() == 1) Select(2, {0});
+        else Select(2, {0, 2});
+        const Shape before = ShapeOf(Mesh());
+        EXPECT_THROW(Call(MeshWInsertVert, {Int(c.count)}), ScriptError);
+        EXPECT_EQ(ShapeOf(Mesh()), before);
+        EXPECT_EQ(Selected(1), std::vector<int>{3});
+        EXPECT_EQ(Selected(2), c.edges);
+        EXPECT_EQ(Mesh().selLevel, 2);
+        TearDown();
+        SetUp();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, InsertVertTest, ::testing::ValuesIn(AllEditKinds()), EditKindParamName);
 
 // ---- MeshWPaintConnect ------------------------------------------------------------------------

@@ -27,6 +27,11 @@ struct FaceChange {
     std::vector<int> triangles;
 };
 
+// Whether an edge division whose faces are sound is applied in place (time linear in the
+// degrees of its two faces) rather than through ApplyFaceChanges; both give the same mesh. Off
+// only in tests that compare the two.
+extern bool fastEdgeDivision;
+
 // Map corner values in FaceChange::mapCorners: >= 0 an existing map vertex; -1 the map vertex
 // that the corner's vertex already has in one of its faces (else a new one at the origin);
 // <= -2 the new map vertex number (-2 - value) of FaceEdit::newMapVerts of that channel.

@@ -241,7 +241,129 @@ bool SplitTriangulationAt(const MNFace& fc, int k, std::vector<int>& out) {
     return split;
 }
 
+// Applies the face changes of an edge division in place: the new vertex `w` goes between the
+// edge's ends in its one or two faces, the edge keeps its first end and runs to `w`, and a new
+// edge (with the divided edge's flags) runs on to its second end. The result is exactly what
+// ApplyFaceChanges makes of the same changes (edge directions from the first face, incidence
+// lists updated in place, map corners resolved the same way); false, with nothing changed, when
+// the faces are not the plain case this handles.
+bool ApplyDivisionInPlace(MNMesh& m, const MNEdge& ed, int edge, int w, const FaceEdit& edit) {
+    const size_t nf = edit.faces.size();
+    if (nf < 1 || nf > 2 || ed.v1 == ed.v2 || ed.v1 < 0 || ed.v2 < 0) return false;
+    int face[2] = {-1, -1}, at[2] = {-1, -1}, from[2] = {-1, -1};
+    for (size_t s = 0; s < nf; ++s) {
+        const FaceChange& c = edit.faces[s];
+        if (c.face < 0 || c.face >= m.numf) return false;
+        const MNFace& fc = m.f[static_cast<size_t>(c.face)];
+        if (fc.GetFlag(MN_DEAD) || fc.deg < 3 || fc.vtx.Count() != fc.deg || fc.edg.Count() != fc.deg ||
+            static_cast<int>(c.corners.size()) != fc.deg + 1)
+            return false;
+        int k = -1, times = 0;
+        for (int j = 0; j < fc.deg; ++j)
+            if (fc.edg[j] == edge) {
+                k = j;
+                ++times;
+            }
+        if (times != 1) return false;
+        const int a = fc.vtx[k], b = fc.vtx[(k + 1) % fc.deg];
+        if (!((a == ed.v1 && b == ed.v2) || (a == ed.v2 && b == ed.v1))) return false;
+        face[s] = c.face;
+        at[s] = k;
+        from[s] = a;
+    }
+    if (nf == 2 && (face[0] == face[1] || from[0] == from[1])) return false;
+    const int nch = m.MNum();
+    for (int ch = 0; ch < nch; ++ch) {
+        const MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        if (map->numf < m.numf) return false;
+        for (size_t s = 0; s < nf; ++s) {
+            const FaceChange& c = edit.faces[s];
+            if (ch >= static_cast<int>(c.mapCorners.size())) return false;
+            const std::vector<int>& mc = c.mapCorners[static_cast<size_t>(ch)];
+            if (mc.size() != c.corners.size()) return false;
+            const int added = ch < static_cast<int>(edit.newMapVerts.size())
+                                  ? static_cast<int>(edit.newMapVerts[static_cast<size_t>(ch)].size())
+                                  : 0;
+            for (int t : mc)
+                if (t == kMapReuse || t >= map->numv || (t <= -2 && -2 - t >= added)) return false;
+        }
+    }
+
+    // Edges: the divided one keeps its index and first end; the new one is appended.
+    const int ne = m.nume;
+    const bool forward = from[0] == ed.v1;  // the first face runs from the first end
+    MNEdge kept = ed, far;
+    far.flags = ed.flags;
+    kept.v1 = forward ? ed.v1 : w;
+    kept.v2 = forward ? w : ed.v1;
+    far.v1 = forward ? w : ed.v2;
+    far.v2 = forward ? ed.v2 : w;
+    kept.f1 = far.f1 = face[0];
+    kept.f2 = far.f2 = nf == 2 ? face[1] : -1;
+    m.e[static_cast<size_t>(edge)] = kept;
+    m.e.push_back(far);
+    m.nume = static_cast<int>(m.e.size());
+
+    // Incidence: the new vertex has both pieces (in the first face's order) and its faces; the
+    // second end trades the divided edge for the new one.
+    Tab<int>& wEdges = m.vedg[static_cast<size_t>(w)];
+    wEdges.ZeroCount();
+    wEdges.Append(forward ? edge : ne);
+    wEdges.Append(forward ? ne : edge);
+    Tab<int>& wFaces = m.vfac[static_cast<size_t>(w)];
+    wFaces.ZeroCount();
+    for (size_t s = 0; s < nf; ++s) wFaces.Append(face[s]);
+    Tab<int>& endEdges = m.vedg[static_cast<size_t>(ed.v2)];
+    for (int j = 0; j < endEdges.Count(); ++j)
+        if (endEdges[j] == edge) {
+            endEdges[j] = ne;
+            break;
+        }
+
+    // Faces: the corner goes in after position k, the sides on either side of it are the two
+    // pieces (the one at the first end is the kept edge).
+    for (size_t s = 0; s < nf; ++s) {
+        const FaceChange& c = edit.faces[s];
+        MNFace& fc = m.f[static_cast<size_t>(face[s])];
+        const int k = at[s];
+        const int before = from[s] == ed.v1 ? edge : ne, after = from[s] == ed.v1 ? ne : edge;
+        fc.vtx.Insert(k + 1, 1, &w);
+        fc.edg[k] = before;
+        fc.edg.Insert(k + 1, 1, &after);
+        fc.deg += 1;
+        fc.flags = c.flags & ~MN_DEAD;
+        if (c.keepTriangles) {
+            fc.tri.SetCount(static_cast<int>(c.triangles.size()));
+            for (size_t j = 0; j < c.triangles.size(); ++j) fc.tri[static_cast<int>(j)] = c.triangles[j];
+        } else {
+            Triangulate(m, fc, fc.tri);
+        }
+        for (int ch = 0; ch < nch; ++ch) {
+            MNMap* map = m.M(ch);
+            if (!map || map->GetFlag(MN_DEAD)) continue;
+            MNMapFace* mf = m.MF(ch, face[s]);
+            if (!mf) continue;
+            const std::vector<int>& mc = c.mapCorners[static_cast<size_t>(ch)];
+            mf->deg = static_cast<int>(mc.size());
+            mf->tv.SetCount(mf->deg);
+            for (int j = 0; j < mf->deg; ++j) {
+                const int t = mc[static_cast<size_t>(j)];
+                mf->tv[j] = t <= -2 ? map->numv + (-2 - t) : t;
+            }
+        }
+    }
+    for (int ch = 0; ch < nch && ch < static_cast<int>(edit.newMapVerts.size()); ++ch) {
+        MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        for (const Point3& p : edit.newMapVerts[static_cast<size_t>(ch)]) map->NewVert(p);
+    }
+    return true;
+}
+
 }  // namespace
+
+bool mnmesh_internal::fastEdgeDivision = true;
 
 int MNMesh::DivideEdge(int edge, float fraction) {
     if (edge < 0 || edge >= nume || e[static_cast<size_t>(edge)].GetFlag(MN_DEAD)) return -1;
@@ -306,6 +428,7 @@ int MNMesh::DivideEdge(int edge, float fraction) {
     far.hasFlags = true;
     far.flags = ed.flags;
     edit.hints = {keep, far};
+    if (fastEdgeDivision && ApplyDivisionInPlace(*this, ed, edge, w, edit)) return w;
     if (!ApplyFaceChanges(*this, edit)) {
         DropLastVert(*this);
         return -1;

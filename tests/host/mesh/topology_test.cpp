@@ -1,6 +1,10 @@
 // The host's topology operations: results, numbering, list order, selection left, refusals.
 #include <cmath>
 #include <functional>
+#include <sstream>
+#include <string>
+
+#include "host/core/random.h"
 
 #include "mesh_testing.h"
 
@@ -434,5 +438,76 @@ TEST(MNMeshTessellate, CentreMapVertexIsTheMeanOfTheCornersMapVertices) {
         const int k = m.F(0)->VertIndex(centre);
         ASSERT_GE(k, 0) << byFace;
         EXPECT_EQ(m.M(1)->V(m.MF(1, 0)->tv[k]), Point3(1.0f, 0.75f, 0.0f)) << (byFace ? "by face" : "by edge");
+    }
+}
+
+// ---- edge division applied in place ---------------------------------------------------------
+
+namespace {
+
+// Everything an edge division can change, element by element.
+std::string DivisionState(const MNMesh& m) {
+    std::ostringstream o;
+    o << m.numv << " " << m.nume << " " << m.numf << "\n";
+    for (const MNVert& v : m.v) o << v.p.x << "," << v.p.y << "," << v.p.z << ":" << v.flags << " ";
+    o << "\n";
+    for (const MNEdge& e : m.e) o << e.v1 << "," << e.v2 << "," << e.f1 << "," << e.f2 << ":" << e.flags << " ";
+    o << "\n";
+    for (const MNFace& f : m.f) {
+        o << f.deg << ":" << f.flags << "[";
+        for (int x : f.vtx) o << x << ",";
+        o << "|";
+        for (int x : f.edg) o << x << ",";
+        o << "|";
+        Tab<int> tri;
+        f.GetTriangles(tri);
+        for (int x : tri) o << x << ",";
+        o << "] ";
+    }
+    o << "\n";
+    for (size_t i = 0; i < m.vedg.size(); ++i) o << List(m.vedg[i]).size() << ":" << ::testing::PrintToString(List(m.vedg[i])) << ::testing::PrintToString(List(m.vfac[i]));
+    for (int ch = 0; ch < m.MNum(); ++ch) {
+        const MNMap* map = m.M(ch);
+        if (!map) continue;
+        o << "\nmap " << ch << " " << map->numv << " " << map->numf << ":";
+        for (const Point3& p : map->v) o << p.x << "," << p.y << " ";
+        for (const MNMapFace& f : map->f) o << ::testing::PrintToString(List(f.tv));
+    }
+    return o.str();
+}
+
+}  // namespace
+
+// Many random divisions, each made in place and through the general path on two copies: the
+// meshes stay identical (orientation, incidence order, sides, triangles, map corners and seams).
+TEST(MNMeshDivideEdge, InPlaceDivisionMatchesTheGeneralPath) {
+    struct Case {
+        const char* name;
+        std::function<MNMesh()> make;
+    };
+    const Case cases[] = {
+        {"grid with a map", [] { MNMesh m = MakeQuadGrid(3, 2); m.InitMap(1); return m; }},
+        {"capped cylinder with two maps", [] { MNMesh m = MakeCylinder(5, 2, true); m.InitMap(0); m.InitMap(2); return m; }},
+        {"torus", [] { return MakeTorus(4, 3); }},
+        {"strip with an n-gon", MakeStripWithNgon},
+        {"dead elements", MakeGridWithDeadElements},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh fast = c.make(), general = c.make();
+        Random rng;
+        rng.srand(11);
+        for (int step = 0; step < 120; ++step) {
+            const int e = rng.rand() % fast.nume;
+            const float t = static_cast<float>(rng.rand() % 1000) / 1000.0f;
+            HostCtlSetFastEdgeDivision(true);
+            const int a = fast.DivideEdge(e, t);
+            HostCtlSetFastEdgeDivision(false);
+            const int b = general.DivideEdge(e, t);
+            HostCtlSetFastEdgeDivision(true);
+            ASSERT_EQ(a, b) << "step " << step << " edge " << e;
+            ASSERT_EQ(DivisionState(fast), DivisionState(general)) << "step " << step << " edge " << e;
+        }
+        EXPECT_SOUND(fast);
     }
 }

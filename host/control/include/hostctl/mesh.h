@@ -16,3 +16,7 @@ std::vector<std::string> CheckMeshIntegrity(const MNMesh& mesh);
 
 // The problems joined into one text (for test failure messages), or "" when there are none.
 std::string MeshIntegrityReport(const MNMesh& mesh);
+
+// Edge divisions of sound faces are applied in place by default; off, they take the general
+// face-change path. Both give the same mesh; tests compare them.
+void HostCtlSetFastEdgeDivision(bool on);

@@ -5,6 +5,7 @@
 
 #include "host/mesh/mnmesh.h"
 #include "hostctl/mesh.h"
+#include "mesh/mnmesh_internal.h"
 
 namespace {
 
@@ -137,3 +138,5 @@ std::string MeshIntegrityReport(const MNMesh& mesh) {
     for (const std::string& line : CheckMeshIntegrity(mesh)) s += line + "\n";
     return s;
 }
+
+void HostCtlSetFastEdgeDivision(bool on) { mnmesh_internal::fastEdgeDivision = on; }
