@@ -96,33 +96,40 @@ CandidateList::CandidateList(const BitArray& candidates) {
     candidates.ForEachSet([&](int i) { slots_.push_back(i); });
     const int n = static_cast<int>(slots_.size());
     remaining_ = n;
-    // Every slot counts 1: node i covers the slots (i - lowbit(i), i].
-    tree_.assign(static_cast<size_t>(n) + 1, 0);
-    for (int i = 1; i <= n; ++i) {
-        tree_[static_cast<size_t>(i)] += 1;
+    const int nw = (n + 63) / 64;
+    words_.assign(static_cast<size_t>(nw), ~uint64_t(0));
+    if (n % 64) words_.back() = (uint64_t(1) << (n % 64)) - 1;
+    // Node i covers the words (i - lowbit(i), i].
+    tree_.assign(static_cast<size_t>(nw) + 1, 0);
+    for (int i = 1; i <= nw; ++i) {
+        tree_[static_cast<size_t>(i)] += __builtin_popcountll(words_[static_cast<size_t>(i) - 1]);
         const int parent = i + (i & -i);
-        if (parent <= n) tree_[static_cast<size_t>(parent)] += tree_[static_cast<size_t>(i)];
+        if (parent <= nw) tree_[static_cast<size_t>(parent)] += tree_[static_cast<size_t>(i)];
     }
     topBit_ = 1;
-    while (topBit_ * 2 <= n) topBit_ *= 2;
+    while (topBit_ * 2 <= nw) topBit_ *= 2;
 }
 
 int CandidateList::TakeAt(int k) {
-    // The slot holding the (k + 1)-th remaining entry: descend the tree from the top bit.
-    const int n = static_cast<int>(slots_.size());
+    // The word holding the (k + 1)-th remaining slot: descend the tree from the top bit.
+    const int nw = static_cast<int>(words_.size());
     int pos = 0;
-    int rest = k + 1;
+    int rest = k;  // remaining entries to skip
     for (int step = topBit_; step > 0; step /= 2) {
         const int next = pos + step;
-        if (next <= n && tree_[static_cast<size_t>(next)] < rest) {
+        if (next <= nw && tree_[static_cast<size_t>(next)] <= rest) {
             pos = next;
             rest -= tree_[static_cast<size_t>(next)];
         }
     }
-    const int slot = pos + 1;  // 1-based
-    for (int i = slot; i <= n; i += i & -i) tree_[static_cast<size_t>(i)] -= 1;
+    // Word `pos` (0-based); its (rest + 1)-th set bit.
+    uint64_t w = words_[static_cast<size_t>(pos)];
+    for (int r = 0; r < rest; ++r) w &= w - 1;
+    const int bit = __builtin_ctzll(w);
+    words_[static_cast<size_t>(pos)] &= ~(uint64_t(1) << bit);
+    for (int i = pos + 1; i <= nw; i += i & -i) tree_[static_cast<size_t>(i)] -= 1;
     --remaining_;
-    return slots_[static_cast<size_t>(slot - 1)];
+    return slots_[static_cast<size_t>(pos) * 64 + static_cast<size_t>(bit)];
 }
 
 // ---- local sets ---------------------------------------------------------------------------------
@@ -314,7 +321,7 @@ EdgeStrips::EdgeStrips(const MNMesh& m, Kind kind) {
 }
 
 Local EdgeStrips::OnStripsOf(const Local& x, const Local& y) const {
-    std::vector<int> ids;
+    Local ids;
     for (int e : x)
         if (e >= 0 && e < static_cast<int>(id_.size())) ids.push_back(Id(e));
     Normalize(ids);

@@ -94,8 +94,11 @@ public:
     int TakeAt(int k);
 
 private:
-    std::vector<int> slots_;   // the candidates in ascending order
-    std::vector<int> tree_;    // counting tree over the slots (1-based)
+    // The remaining slots as bits, 64 to a word, and a counting tree over the words' counts
+    // (small enough to stay in cache even for millions of candidates).
+    std::vector<int> slots_;       // the candidates in ascending order
+    std::vector<uint64_t> words_;  // bit j of word w: slot 64 w + j remains
+    std::vector<int> tree_;        // counting tree over the words (1-based)
     int remaining_ = 0;
     int topBit_ = 0;
 };
@@ -113,7 +116,81 @@ void VisitPermutation(Random& gen, const BitArray& candidates, F&& visit) {
 // a seed's neighbourhood. Each conversion gives exactly the elements that the toolkit conversion
 // of the same name gives for a set holding the listed elements.
 
-using Local = std::vector<int>;
+// Up to kInline indices are held in place, so the neighbourhood sets of a seed's rule cost no
+// heap allocation; longer sets spill to the heap.
+class Local {
+public:
+    using value_type = int;
+    using iterator = int*;
+    using const_iterator = const int*;
+    static constexpr int kInline = 30;
+
+    Local() = default;
+    explicit Local(int n, int value = 0) { assign(n, value); }
+    Local(std::initializer_list<int> items) { insert(end(), items.begin(), items.end()); }
+    Local(const Local& o) { insert(end(), o.begin(), o.end()); }
+    Local& operator=(const Local& o) {
+        if (this != &o) {
+            clear();
+            insert(end(), o.begin(), o.end());
+        }
+        return *this;
+    }
+    ~Local() { delete[] heap_; }
+
+    int* begin() { return data(); }
+    int* end() { return data() + size_; }
+    const int* begin() const { return data(); }
+    const int* end() const { return data() + size_; }
+    int* data() { return heap_ ? heap_ : inline_; }
+    const int* data() const { return heap_ ? heap_ : inline_; }
+    size_t size() const { return static_cast<size_t>(size_); }
+    bool empty() const { return size_ == 0; }
+    int& operator[](size_t i) { return data()[i]; }
+    int operator[](size_t i) const { return data()[i]; }
+    void clear() { size_ = 0; }
+    void push_back(int x) {
+        Reserve(size_ + 1);
+        data()[size_++] = x;
+    }
+    void assign(int n, int value) {
+        clear();
+        for (int i = 0; i < n; ++i) push_back(value);
+    }
+    // Appends [b, e) (the position must be end()).
+    void insert(int* /*at end*/, const int* b, const int* e) {
+        const int n = static_cast<int>(e - b);
+        Reserve(size_ + n);
+        int* out = data() + size_;
+        for (int i = 0; i < n; ++i) out[i] = b[i];
+        size_ += n;
+    }
+    // Drops everything from `from` to the end.
+    void erase(int* from, int* /*end*/) { size_ = static_cast<int>(from - data()); }
+    bool operator==(const Local& o) const {
+        if (size_ != o.size_) return false;
+        for (int i = 0; i < size_; ++i)
+            if (data()[i] != o.data()[i]) return false;
+        return true;
+    }
+    bool operator!=(const Local& o) const { return !(*this == o); }
+
+private:
+    void Reserve(int n) {
+        if (n <= capacity_) return;
+        int cap = capacity_ * 2;
+        if (cap < n) cap = n;
+        int* grown = new int[static_cast<size_t>(cap)];
+        for (int i = 0; i < size_; ++i) grown[i] = data()[i];
+        delete[] heap_;
+        heap_ = grown;
+        capacity_ = cap;
+    }
+    int inline_[kInline];
+    int* heap_ = nullptr;
+    int size_ = 0;
+    int capacity_ = kInline;
+};
 
 // Sorts and removes repeats.
 void Normalize(Local& s);

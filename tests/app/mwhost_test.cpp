@@ -427,7 +427,8 @@ TEST_P(BundledScriptTest, RunsOnItsSampleOnBothKinds) {
 
 // The printed lines follow from each sample's shape: the torus has 12 x 8 quads, so an edge loop
 // around the ring has 12 edges and the rings through it make 12 x 8; the box's middle belt has
-// 8 edges; the cylinder has two caps.
+// 8 edges; the cylinder has two caps; the 12 x 12 grid's 264 inner edges each become the diagonal
+// of a turned quad, beside 48 border triangles.
 const BundledScriptCase kBundled[] = {
     {"Tour", {"--obj", SamplePath("torus.obj"), "--level", "edge", "--select", "1"}, "tour.ms",
      "whole rings through the loop: 96 edges"},
@@ -446,6 +447,7 @@ const BundledScriptCase kBundled[] = {
      {"--sample", "grid:6,4", "--level", "edge", "--select", "21,24,26,28,30,32", "--camera-eye", "3,-6,8",
       "--camera-target", "3,2,0", "--camera-ortho", "10", "--events", SamplePath("slide.events")},
      "slide.ms", "loop middle now at [3.0,1.53333,0.0]"},
+    {"Generators", {"--sample", "grid:12,12", "--seed", "5"}, "generators.ms", "turned: 312 faces"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BundledScriptTest, ::testing::ValuesIn(kBundled),

@@ -84,7 +84,7 @@ TEST(DrawSeedsTest, DrawsCountAndNothingFromAnEmptyLevel) {
 
 // ---- local sets --------------------------------------------------------------------------------
 
-BitArray Whole(const std::vector<int>& l, int n) {
+BitArray Whole(const Local& l, int n) {
     BitArray s(n);
     for (int i : l) s.Set(i);
     return s;
@@ -129,6 +129,17 @@ TEST(LocalSetTest, AlgebraOfSortedSets) {
     const BitArray s = MakeBits(8, {1, 7});
     EXPECT_EQ(In(a, s), (Local{1, 7}));
     EXPECT_EQ(NotIn(a, s), (Local{3, 5}));
+    // Sets past the in-place capacity spill to the heap and keep every element.
+    Local evens, odds;
+    for (int i = 0; i < 200; i += 2) evens.push_back(i);
+    for (int i = 1; i < 200; i += 2) odds.push_back(i);
+    const Local all = Plus(evens, odds);
+    ASSERT_EQ(all.size(), 200u);
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(all[static_cast<size_t>(i)], i);
+    Local copy = all;
+    copy = evens;
+    EXPECT_EQ(copy, evens);
+    EXPECT_EQ(Minus(all, odds), evens);
 }
 
 // ---- edge strips -------------------------------------------------------------------------------

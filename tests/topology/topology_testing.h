@@ -122,7 +122,9 @@ inline Outcome RunOnFreshScene(const Start& s, HostCtlEditKind kind, uint32_t se
 // helpers.
 class TopologyTest : public EditedObjectTest {
 protected:
+    // A fresh host each time, so that a test may build several scenes in turn.
     void Build(const MNMesh& m, int level = 0, bool openHold = false) {
+        HostCtlReset();
         EditedObjectTest::Build(m, openHold);
         mesh().selLevel = level;
     }

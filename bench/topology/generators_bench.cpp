@@ -1,0 +1,105 @@
+// The topology generators through their script functions on a square quad grid of about 100k
+// and 1M faces (wavy, so that relaxed positions vary), on a fresh Editable Poly (or Edit Poly
+// modifier) for every iteration; the scene is built outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/core/random.h"
+#include "host/core/trace.h"
+#include "host/mesh/mnmesh.h"
+#include "host/script/value.h"
+#include "hostctl/hostctl.h"
+#include "hostctl/scene.h"
+#include "support/mesh/builders.h"
+#include "topology/topology.h"
+
+namespace {
+
+int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
+
+const MNMesh& SharedGrid(int64_t faces) {
+    static std::unique_ptr<MNMesh> cached;
+    static int64_t cachedFaces = 0;
+    if (!cached || cachedFaces != faces) {
+        cached.reset(new MNMesh(MakeQuadGrid(Side(faces), Side(faces))));
+        for (int v = 0; v < cached->numv; ++v) {
+            Point3& p = cached->v[static_cast<size_t>(v)].p;
+            p.z = 0.3f * std::cos(0.37f * p.x) * std::sin(0.23f * p.y);
+        }
+        cachedFaces = faces;
+    }
+    return *cached;
+}
+
+enum class Setup { kNone, kOneEdge, kAllVerts };
+
+void Run(benchmark::State& state, PrimitiveFn fn, Setup setup, bool modifier, std::vector<int> ints, bool useBool) {
+    const MNMesh& grid = SharedGrid(state.range(0));
+    const int side = Side(state.range(0));
+    HostTraceSetEnabled(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        HostCtlReset();
+        HostCtlSetRandomSeed(11);
+        HostCtlEditScene scene =
+            HostCtlBuildEditScene(grid, modifier ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
+        MNMesh& m = *scene.mesh;
+        if (setup == Setup::kOneEdge) {
+            m.selLevel = 2;
+            // A vertical edge in the middle of the grid.
+            const int e = GridEdge(m, side, side / 2, side / 2, side / 2, side / 2 + 1);
+            m.e[static_cast<size_t>(e)].SetFlag(MN_SEL);
+        } else if (setup == Setup::kAllVerts) {
+            m.selLevel = 1;
+            for (int v = 0; v < m.numv; ++v) m.v[static_cast<size_t>(v)].SetFlag(MN_SEL);
+        }
+        std::vector<Value*> args;
+        for (int i : ints) args.push_back(new Integer(i));
+        if (useBool) args.push_back(&false_value);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size())));
+        state.PauseTiming();
+        state.counters["faces"] = m.numf;
+        HostCtlReset();
+        state.ResumeTiming();
+    }
+    HostTraceSetEnabled(true);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+}
+
+void BM_TopoRemVerts(benchmark::State& s) { Run(s, MeshWTopoRemVerts, Setup::kNone, false, {}, true); }
+void BM_TopoRelax(benchmark::State& s) { Run(s, MeshWTopoRelax, Setup::kAllVerts, false, {4}, false); }
+void BM_TopoRelaxModifier(benchmark::State& s) { Run(s, MeshWTopoRelax, Setup::kAllVerts, true, {4}, false); }
+void BM_TopoBrickTile(benchmark::State& s) { Run(s, MeshWTopoBrickTile, Setup::kOneEdge, false, {}, false); }
+void BM_TopoHive(benchmark::State& s) { Run(s, MeshWTopoHive, Setup::kOneEdge, false, {}, false); }
+void BM_TopoHiveModifier(benchmark::State& s) { Run(s, MeshWTopoHive, Setup::kOneEdge, true, {}, false); }
+void BM_TopoEdgeDir(benchmark::State& s) { Run(s, MeshWTopoEdgeDir, Setup::kNone, false, {}, true); }
+void BM_TopoBrick(benchmark::State& s) { Run(s, MeshWTopoBrick, Setup::kNone, false, {}, true); }
+void BM_TopoBrick2(benchmark::State& s) { Run(s, MeshWTopoBrick2, Setup::kNone, false, {}, true); }
+void BM_TopoHoles(benchmark::State& s) { Run(s, MeshWTopoHoles, Setup::kNone, false, {}, true); }
+void BM_TopoTwos(benchmark::State& s) { Run(s, MeshWTopoTwos, Setup::kNone, false, {}, true); }
+void BM_TopoSkin(benchmark::State& s) { Run(s, MeshWTopoSkin, Setup::kNone, false, {}, true); }
+void BM_TopoSkinModifier(benchmark::State& s) { Run(s, MeshWTopoSkin, Setup::kNone, true, {}, true); }
+
+BENCHMARK(BM_TopoRemVerts)->Apply(Sizes);
+BENCHMARK(BM_TopoRelax)->Apply(Sizes);
+BENCHMARK(BM_TopoRelaxModifier)->Apply(Sizes);
+BENCHMARK(BM_TopoBrickTile)->Apply(Sizes);
+BENCHMARK(BM_TopoHive)->Apply(Sizes);
+BENCHMARK(BM_TopoHiveModifier)->Apply(Sizes);
+BENCHMARK(BM_TopoEdgeDir)->Apply(Sizes);
+BENCHMARK(BM_TopoBrick)->Apply(Sizes);
+BENCHMARK(BM_TopoBrick2)->Apply(Sizes);
+BENCHMARK(BM_TopoHoles)->Apply(Sizes);
+BENCHMARK(BM_TopoTwos)->Apply(Sizes);
+BENCHMARK(BM_TopoSkin)->Apply(Sizes);
+BENCHMARK(BM_TopoSkinModifier)->Apply(Sizes);
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Every generator's undo records in their order on both kinds of edited object.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/undo/hold.h"
+#include "restore.h"
+#include "topology/topology.h"
+#include "topology/topology_testing.h"
+
+namespace topotest {
+namespace {
+
+struct GeneratorCase {
+    const char* name;
+    PrimitiveFn fn;
+    std::function<std::vector<Value*>()> args;
+    const char* records;  // plug-in records in order ("S1" a vertex selection record, "V" the
+                          // vertex record), "host" for a run of the host's own records
+};
+
+std::vector<Value*> NoSelection() { return {Bool(false)}; }
+
+const GeneratorCase kGenerators[] = {
+    {"RemVerts", MeshWTopoRemVerts, NoSelection, "S1 host"},
+    {"Relax", MeshWTopoRelax, [] { return std::vector<Value*>{Int(3)}; }, "V"},
+    {"BrickTile", MeshWTopoBrickTile, [] { return std::vector<Value*>{}; }, "S2 host S2"},
+    {"Hive", MeshWTopoHive, [] { return std::vector<Value*>{}; }, "S2 V host S2"},
+    {"EdgeDir", MeshWTopoEdgeDir, NoSelection, "S2 S3 host"},
+    {"Brick", MeshWTopoBrick, NoSelection, "S2 S1 host"},
+    {"Brick2", MeshWTopoBrick2, NoSelection, "S2 S1 host"},
+    {"Holes", MeshWTopoHoles, NoSelection, "S2 V S3 host"},
+    {"Twos", MeshWTopoTwos, NoSelection, "S2 S1 host"},
+    {"Skin", MeshWTopoSkin, NoSelection, "S2 S1 V S3 host"},
+};
+
+class GeneratorUndoTest : public TopologyTest {
+protected:
+    // A wavy 8 x 8 grid at edge level with one inner edge selected (the tilings' seed), a few
+    // vertices and faces selected too.
+    void BuildStart(bool openHold) {
+        MNMesh m = MakeQuadGrid(8, 8);
+        for (int v = 0; v < m.numv; ++v) m.v[static_cast<size_t>(v)].p.z = 0.05f * static_cast<float>((v * 7) % 5);
+        Build(m, 2, openHold);
+        Select(2, MakeBits(m.nume, {GridEdge(m, 8, 4, 3, 4, 4)}));
+        Select(1, MakeBits(m.numv, {10, 11, 12, 30, 40}));
+        Select(3, MakeBits(m.numf, {0, 9, 18}));
+        HostCtlSetRandomSeed(8);
+    }
+};
+
+std::string RecordKinds(const std::vector<RestoreObj*>& held) {
+    std::string out;
+    for (RestoreObj* r : held) {
+        std::string kind = "host";
+        if (auto* s = dynamic_cast<MeshWSelectRestore*>(r)) kind = "S" + std::to_string(s->level);
+        if (dynamic_cast<MeshWVertRestore*>(r)) kind = "V";
+        if (kind == "host" && out.size() >= 4 && out.compare(out.size() - 4, 4, "host") == 0) continue;
+        out += (out.empty() ? "" : " ") + kind;
+    }
+    return out;
+}
+
+TEST_P(GeneratorUndoTest, RecordsInTheirOrder) {
+    for (const GeneratorCase& g : kGenerators) {
+        SCOPED_TRACE(g.name);
+        BuildStart(true);
+        EXPECT_EQ(Call(g.fn, g.args()), &ok);
+        if (IsModifier()) {
+            // The modifier keeps its own undo: none of the plug-in's records.
+            EXPECT_EQ(RecordKinds(HostCtlHeldRecords()).find('S'), std::string::npos);
+        } else {
+            EXPECT_EQ(RecordKinds(HostCtlHeldRecords()), g.records);
+        }
+    }
+}
+
+TOPOTEST_BOTH_KINDS(GeneratorUndoTest);
+
+}  // namespace
+}  // namespace topotest
