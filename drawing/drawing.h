@@ -187,3 +187,58 @@ Value* MeshWShiftMove(Value** args, int count);
 Value* MeshWShiftReset(Value** args, int count);
 // () -> ok. Commits the shift as one undoable change from the positions at collect.
 Value* MeshWShiftApply(Value** args, int count);
+// ---- edits.cpp: geometry edits for the drawing panels ---------------------------------------
+// Topology through the host's own operations (they record their own undo); "selection before a
+// command" writes the Editable Poly's flags directly (no record, selection notice) or the
+// modifier's selection (no refresh, no commit). A vertex, edge or face number outside the mesh
+// gives `undefined` and changes nothing.
+
+// (point: Point3, world; read before the frame) -> Integer: the new isolated vertex (Editable
+// Poly: created in world space, selected, refreshed; modifier: in object space, committed).
+Value* MeshWCreateVert(Value** args, int count);
+// (edge: Integer, fraction: Float from its first vertex) -> Integer: the vertex count after the
+// division, the number of the new (last) vertex; `undefined` when the host makes no vertex.
+Value* MeshWDivideEdge(Value** args, int count);
+// (node) -> ok: wraps the node's object in a new derived object with a new modifier of the fixed
+// class (0x618372d, 0x67ad0adf) on top; no edit-object test, no redraw, no undo of its own.
+// `undefined`, nothing changed, when the modifier cannot be created.
+Value* MeshWAddMod(Value** args, int count);
+// (level: Integer, sel: BitArray; read before the frame) -> ok: the selection of level 1, 2 or 3
+// (the set cut or extended to the count), through ApplySelection (a record while holding) or the
+// modifier's selection; other levels pass unresized (the Editable Poly writes nothing). No
+// refresh. `ok` with nothing written for an edit object of another class.
+Value* MeshWSetSel(Value** args, int count);
+// (verts: BitArray) -> BitArray of the edges the connection appended (edge count after).
+Value* MeshWConnectVerts(Value** args, int count);
+// (edges: BitArray) -> BitArray of the vertices the connection (one segment, pinch 0, slide 0)
+// appended (vertex count after).
+Value* MeshWConnectEdges(Value** args, int count);
+// (verts: BitArray; read before the frame) -> ok: removes the vertices. `ok`, nothing written,
+// for an edit object of another class.
+Value* MeshWRemoveVerts(Value** args, int count);
+// (edges: BitArray; read before the frame) -> ok: removes the edges. As MeshWRemoveVerts.
+Value* MeshWRemoveEdges(Value** args, int count);
+// (edges: BitArray) -> ok: removes the whole loops of the edges, then those of their vertices
+// left with exactly two edges (Editable Poly: a vertex selection record first while holding).
+Value* MeshWRemoveLoopEdges(Value** args, int count);
+// (face: Integer, deleteIsolated: Boolean, current: Boolean, the modifier's delete-isolated
+// option as the caller knows it) -> ok: deletes that face alone; on the modifier the option is
+// switched for the deletion and switched back.
+Value* MeshWDeleteFace(Value** args, int count);
+// (vert: Integer, pos: Point3 world) -> ok: moves one vertex (modifier: one vertex write and
+// commit; Editable Poly: a vertex record while holding, the position, the geometry notice, no
+// refresh). `undefined` for a position that is not finite.
+Value* MeshWSetSingleVert(Value** args, int count);
+// (edge: Integer, mode: Integer, sel: BitArray type-checked and unused) -> BitArray (edge count):
+// cuts the edge at 1/3 and the longer rest in half; with mode nonzero connects the two cuts with
+// the previous vertex selection and removes the edges left between the connected faces. Result:
+// the sides, not touching a cut, of the front-facing faces at the cuts (mode nonzero: less the
+// faces at the previous selection). The cuts become the vertex selection.
+Value* MeshWConnectDouble(Value** args, int count);
+// (edges: BitArray, ring: Boolean) -> ok: collapses the edges (their rings too when ring).
+Value* MeshWCollapseEdges(Value** args, int count);
+// (vert: Integer, a border vertex; pos: Point3 world) -> BitArray holding only the new vertex at
+// pos, after the quad (new, first, vert, second) is made with the two lowest border neighbours;
+// `undefined` with nothing made when the vertex has fewer than two border neighbours, and
+// `undefined` (the new vertex stays) when the host refuses the quad.
+Value* MeshWBorderDragVert(Value** args, int count);

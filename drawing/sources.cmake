@@ -2,10 +2,11 @@
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/help_dialogs.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/intersections.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/face_creation.cpp)
-# Shared picking steps; viewport picking; element queries and the flow target.
+# Shared picking steps; viewport picking; element queries and the flow target; geometry edits.
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/picking_internal.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/picking.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/queries.cpp)
+list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/edits.cpp)
 # Loop placing and sliding, surface growing, interactive move and shift (with their shared drag
 # protocol).
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/drag.cpp)

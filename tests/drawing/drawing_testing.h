@@ -87,6 +87,55 @@ inline std::vector<int> SetOf(Value* v, int* length = nullptr) {
     return BitIndices(b->to_bitarray());
 }
 
+// Everything one undo step must bring back: the live faces' corners, every level's selection and
+// the positions of the live vertices.
+struct MeshState {
+    std::vector<std::vector<int>> faces;
+    std::vector<int> selectedVerts, selectedEdges, selectedFaces;
+    std::vector<Point3> positions;
+    bool operator==(const MeshState& o) const {
+        return faces == o.faces && selectedVerts == o.selectedVerts && selectedEdges == o.selectedEdges &&
+               selectedFaces == o.selectedFaces && positions == o.positions;
+    }
+};
+
+inline MeshState StateOf(const MNMesh& m) {
+    MeshState s;
+    for (int i = 0; i < m.numf; ++i) {
+        const MNFace& f = m.f[static_cast<size_t>(i)];
+        if (f.GetFlag(MN_DEAD)) continue;
+        s.faces.emplace_back(f.vtx.begin(), f.vtx.end());
+        if (f.GetFlag(MN_SEL)) s.selectedFaces.push_back(i);
+    }
+    for (int i = 0; i < m.numv; ++i) {
+        if (m.v[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
+        s.positions.push_back(m.v[static_cast<size_t>(i)].p);
+        if (m.v[static_cast<size_t>(i)].GetFlag(MN_SEL)) s.selectedVerts.push_back(i);
+    }
+    for (int i = 0; i < m.nume; ++i)
+        if (!m.e[static_cast<size_t>(i)].GetFlag(MN_DEAD) && m.e[static_cast<size_t>(i)].GetFlag(MN_SEL))
+            s.selectedEdges.push_back(i);
+    return s;
+}
+
+// Writes the selected flags of one level (1 vertex, 2 edge, 3 face) straight into the mesh.
+inline void SelectFlags(MNMesh& m, int level, const std::vector<int>& items) {
+    auto apply = [&](auto& elems) {
+        for (auto& x : elems) x.ClearFlag(MN_SEL);
+        for (int i : items) elems[static_cast<size_t>(i)].SetFlag(MN_SEL);
+    };
+    if (level == 1) apply(m.v);
+    if (level == 2) apply(m.e);
+    if (level == 3) apply(m.f);
+}
+inline std::vector<int> Selected(const MNMesh& m, int level) {
+    BitArray s;
+    if (level == 1) m.getVerticesByFlag(s, MN_SEL);
+    if (level == 2) m.getEdgesByFlag(s, MN_SEL);
+    if (level == 3) m.getFacesByFlag(s, MN_SEL);
+    return BitIndices(s);
+}
+
 // The scene fixture over both kinds of object, with the test camera.
 class DrawingTest : public EditedObjectTest {
 protected:

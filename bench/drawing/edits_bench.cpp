@@ -1,0 +1,107 @@
+// Geometry edits of the drawing panels through the script functions, on both kinds of edited
+// object over a square quad grid of about 100k and 1M faces. Each iteration edits another spot
+// near the middle of the same mesh (the edits are local; removals also pay the host's own
+// compaction of the arrays).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "drawing/drawing.h"
+#include "host/core/trace.h"
+#include "host/mesh/mnmesh.h"
+#include "host/script/value.h"
+#include "hostctl/hostctl.h"
+#include "hostctl/scene.h"
+#include "support/mesh/builders.h"
+
+namespace {
+
+struct EditScene {
+    EditScene(int64_t faces, int kind) : side(static_cast<int>(std::sqrt(static_cast<double>(faces)))) {
+        HostTraceSetEnabled(false);
+        HostCtlReset();
+        scene = HostCtlBuildEditScene(MakeQuadGrid(side, side),
+                                      kind ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
+        mesh = scene.mesh;
+    }
+    ~EditScene() {
+        HostCtlReset();
+        HostTraceSetEnabled(true);
+    }
+    // The k-th spot: grid cells three apart, row by row from the middle of the grid, so every
+    // call edits untouched faces. Vertex and face numbers are those of the grid as built, which
+    // the removals shift a little towards the start (still near the spot).
+    int I(int k) const { return 2 + (3 * k) % (side - 6); }
+    int J(int k) const { return (side / 2 + 3 * (k / ((side - 6) / 3 + 1))) % (side - 4) + 2; }
+    int Vert(int k) const { return GridVert(side, I(k), J(k)); }
+    int Face(int k) const { return J(k) * side + I(k); }
+    int Edge(int k) const {
+        return mesh->FindEdgeFromVertToVert(GridVert(side, I(k), J(k)), GridVert(side, I(k) + 1, J(k)));
+    }
+    BitArray Bits(int n, std::initializer_list<int> set) const {
+        BitArray b(n);
+        for (int i : set) b.SetIfInside(i);
+        return b;
+    }
+    int side;
+    HostCtlEditScene scene;
+    MNMesh* mesh = nullptr;
+};
+
+// Runs `make(k)` (the arguments of the k-th call, built outside the timing) and then the call.
+template <typename Make>
+void Run(benchmark::State& state, EditScene& s, PrimitiveFn fn, Make make) {
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Value*> args = make(k++);
+        state.ResumeTiming();
+        Value* r = fn(args.data(), static_cast<int>(args.size()));
+        if (r == &undefined) {
+            state.SkipWithError("the edit refused its arguments");
+            break;
+        }
+    }
+    state.counters["faces"] = s.mesh->numf;
+    ScriptCollectAll();
+}
+
+#define MW_EDIT_BENCH(name, fn, ...)                                                                \
+    void BM_##name(benchmark::State& state) {                                                      \
+        EditScene s(state.range(0), static_cast<int>(state.range(1)));                             \
+        Run(state, s, fn, __VA_ARGS__);                                                             \
+    }                                                                                               \
+    BENCHMARK(BM_##name)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Iterations(20)->Unit(benchmark::kMillisecond)
+
+MW_EDIT_BENCH(CreateVert, MeshWCreateVert, [&](int k) { return std::vector<Value*>{new Point3Value(Point3(0.5f * k, -1.0f, 0.0f))}; });
+MW_EDIT_BENCH(DivideEdge, MeshWDivideEdge, [&](int k) { return std::vector<Value*>{new Integer(s.Edge(k) + 1), new Float(0.3f)}; });
+MW_EDIT_BENCH(SetSel, MeshWSetSel, [&](int k) { return std::vector<Value*>{new Integer(1), new BitArrayValue(s.Bits(s.mesh->numv, {s.Vert(k)}))}; });
+MW_EDIT_BENCH(SetSingleVert, MeshWSetSingleVert, [&](int k) { return std::vector<Value*>{new Integer(s.Vert(k) + 1), new Point3Value(Point3(1.0f, 2.0f, 0.5f))}; });
+MW_EDIT_BENCH(ConnectVerts, MeshWConnectVerts, [&](int k) {
+    const int f = s.Face(k);
+    const MNFace& face = s.mesh->f[static_cast<size_t>(f)];
+    return std::vector<Value*>{new BitArrayValue(s.Bits(s.mesh->numv, {face.vtx[0], face.vtx[2]}))};
+});
+MW_EDIT_BENCH(ConnectEdges, MeshWConnectEdges, [&](int k) {
+    const MNFace& face = s.mesh->f[static_cast<size_t>(s.Face(k))];
+    return std::vector<Value*>{new BitArrayValue(s.Bits(s.mesh->nume, {face.edg[0], face.edg[2]}))};
+});
+MW_EDIT_BENCH(RemoveEdges, MeshWRemoveEdges, [&](int k) { return std::vector<Value*>{new BitArrayValue(s.Bits(s.mesh->nume, {s.Edge(k)}))}; });
+MW_EDIT_BENCH(RemoveVerts, MeshWRemoveVerts, [&](int k) { return std::vector<Value*>{new BitArrayValue(s.Bits(s.mesh->numv, {s.Vert(k)}))}; });
+MW_EDIT_BENCH(RemoveLoopEdges, MeshWRemoveLoopEdges, [&](int k) {
+    // A vertical edge at the k-th spot: its loop is a whole column of the grid.
+    const int e = s.mesh->FindEdgeFromVertToVert(GridVert(s.side, s.I(k), s.J(k)), GridVert(s.side, s.I(k), s.J(k) + 1));
+    return std::vector<Value*>{new BitArrayValue(s.Bits(s.mesh->nume, {e}))};
+});
+MW_EDIT_BENCH(DeleteFace, MeshWDeleteFace, [&](int k) { return std::vector<Value*>{new Integer(s.Face(k) + 1), &true_value, &false_value}; });
+MW_EDIT_BENCH(CollapseEdges, MeshWCollapseEdges, [&](int k) { return std::vector<Value*>{new BitArrayValue(s.Bits(s.mesh->nume, {s.Edge(k)})), &false_value}; });
+MW_EDIT_BENCH(ConnectDouble, MeshWConnectDouble, [&](int k) { return std::vector<Value*>{new Integer(s.Edge(k) + 1), new Integer(k % 2), new BitArrayValue(BitArray())}; });
+MW_EDIT_BENCH(BorderDragVert, MeshWBorderDragVert, [&](int k) {
+    // Top row: border vertices whose quad (new, left, it, right) runs against the faces below.
+    const int v = GridVert(s.side, 1 + (3 * k) % (s.side - 2), s.side);
+    return std::vector<Value*>{new Integer(v + 1), new Point3Value(Point3(static_cast<float>(v), -0.5f, 0.0f))};
+});
+
+}  // namespace

@@ -1,0 +1,341 @@
+// Geometry edits for the drawing panels: create a vertex, divide an edge, set a selection,
+// connect vertices or edges, remove vertices, edges or whole loops, delete a face, move one
+// vertex, cut an edge in thirds for a double connection, collapse edges, drag a quad out of a
+// border vertex, and add a fixed modifier to a node. Topology goes through the host's own
+// operations (which record their own undo); element numbers outside the mesh change nothing.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "drawing.h"
+#include "frame.h"
+#include "picking_internal.h"
+#include "restore.h"
+#include "toolkit.h"
+
+#include "host/scene/core.h"
+#include "host/scene/node.h"
+#include "host/scene/object.h"
+#include "host/scene/poly.h"
+#include "host/script/value.h"
+#include "host/undo/hold.h"
+
+namespace {
+
+// A 1-based element number as a 0-based index of an element of `count` elements, or -1.
+int ElementIndex(int oneBased, int count) { return oneBased >= 1 && oneBased <= count ? oneBased - 1 : -1; }
+
+// The frame's failure told apart for the tools that answer `ok` to an edit object of another
+// class: an edit object is shown, with exactly one selected node, but it is neither an Editable
+// Poly nor an Edit Poly modifier.
+bool EditObjectOfAnotherClass() {
+    Interface* ip = GetCOREInterface();
+    EditedObject* obj = ip->HostCurrentEditObject();
+    const bool other = obj && ip->HostSelectedNodeCount() == 1 &&
+                       obj->ObjectClassId() != kEditablePolyClassId &&
+                       obj->ObjectClassId() != kEditPolyModifierClassId;
+    ip->HostReleaseInterface();
+    return other;
+}
+
+// Result of a failed frame for those tools.
+Value* FrameFailure(bool okForAnotherClass) {
+    return okForAnotherClass && EditObjectOfAnotherClass() ? static_cast<Value*>(&ok) : &undefined;
+}
+
+// The set of `count` bits with `index` alone set.
+BitArray Single(int count, int index) {
+    BitArray out(std::max(0, count));
+    out.SetIfInside(index);
+    return out;
+}
+
+// The selection of a level ahead of a host command (no record, no refresh): the modifier's
+// selection, or the Editable Poly's flags written directly with the selection notice.
+void SelectFor(const PolyEditTarget& t, int level, const BitArray& set) {
+    if (t.isModifier) {
+        t.epolyMod->SetModifierSelection(level, set, nullptr);
+        return;
+    }
+    if (level == 1) t.mesh->VertexSelect(set);
+    if (level == 2) t.mesh->EdgeSelect(set);
+    if (level == 3) t.mesh->FaceSelect(set);
+    t.epoly->NotifyPolyChanged(kPolyPartSelection);
+}
+
+// The Editable Poly's selection of `level` recorded (while the hold is holding) before the edit
+// writes it directly ahead of a host command: the command's own undo brings back the topology,
+// this record the selection the user had, so one undo step returns the whole state.
+void RecordSelection(const PolyEditTarget& t, int level) {
+    if (!t.isModifier && theHold.Holding()) theHold.Put(new MeshWSelectRestore(t.node, t.epoly, t.mesh, level));
+}
+
+// World to the node's object space at the script's current time.
+Point3 ToObject(const PolyEditTarget& t, const Point3& world) { return world * Inverse(NodeTransformNow(t.node)); }
+
+// `faces` without the ones that look away from the active viewport's viewer (the rule of
+// GetBackFacingFaces, tested on the set faces only).
+BitArray WithoutBackFaces(const MNMesh& m, SceneNode* node, BitArray faces) {
+    const Point3 axis = drawing_detail::ObjectViewAxisOf(node);
+    faces.ForEachSetBelow(m.numf, [&](int f) {
+        if ((m.GetFaceNormal(f, true) % axis) < 0.0f) faces.Clear(f);
+    });
+    return faces;
+}
+
+bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+}  // namespace
+
+Value* MeshWCreateVert(Value** args, int count) {
+    const Point3 p = ArgPoint3(args, count, 0, "MeshWCreateVert");
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const int v = CreateVertexAt(p, t.epoly, t.epolyMod, Inverse(NodeTransformNow(t.node)), t.isModifier);
+    return IndexResult(v);
+}
+
+Value* MeshWDivideEdge(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const int e = ElementIndex(ArgInt(args, count, 0, "MeshWDivideEdge"), t.mesh->nume);
+    const float fraction = ArgFloat(args, count, 1, "MeshWDivideEdge");
+    if (e < 0) return &undefined;
+    const int v = DivideEdgeAt(e, fraction, t.epoly, t.epolyMod, *t.mesh, t.isModifier);
+    if (v < 0) return &undefined;  // the host made no vertex (a dead edge)
+    return IntResult(t.mesh->numv);
+}
+
+Value* MeshWAddMod(Value** args, int count) {
+    SceneNode* node = ArgNode(args, count, 0, "MeshWAddMod");
+    if (!node) return &undefined;
+    // The modifier first: when its class cannot be made, nothing is wrapped or changed.
+    Interface* ip = GetCOREInterface();
+    Modifier* mod = dynamic_cast<Modifier*>(ip->HostCreateInstance(kModifierSuperClassId, kPassModifierClassId));
+    ip->HostReleaseInterface();
+    if (!mod) return &undefined;
+    IDerivedObject* derived = CreateDerivedObject(node->NodeObjectRef());
+    derived->DerivedAddModifier(mod, new ModContext(new Matrix3(), nullptr, nullptr), 0);
+    node->SetNodeObjectRef(derived);
+    return &ok;
+}
+
+Value* MeshWSetSel(Value** args, int count) {
+    BitArray set = ArgBitArray(args, count, 1, "MeshWSetSel");
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return FrameFailure(true);
+    const int level = ArgInt(args, count, 0, "MeshWSetSel");
+    if (level >= 1 && level <= 3) set = CutToCount(set, LevelCount(*t.mesh, level));
+    if (t.isModifier) t.epolyMod->SetModifierSelection(level, set, nullptr);
+    else ApplySelection(t.node, t.epoly, *t.mesh, level, set);
+    return &ok;
+}
+
+Value* MeshWConnectVerts(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const BitArray set = ArgBitArrayCut(args, count, 0, t.mesh->numv, "MeshWConnectVerts");
+    RecordSelection(t, 1);
+    return SetResult(ConnectVertsOp(set, t.epoly, t.epolyMod, *t.mesh, t.isModifier));
+}
+
+Value* MeshWConnectEdges(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const BitArray set = ArgBitArrayCut(args, count, 0, t.mesh->nume, "MeshWConnectEdges");
+    RecordSelection(t, 2);
+    return SetResult(ConnectEdgesOp(set, t.epoly, t.epolyMod, *t.mesh, t.isModifier));
+}
+
+Value* MeshWRemoveVerts(Value** args, int count) {
+    const BitArray set = ArgBitArray(args, count, 0, "MeshWRemoveVerts");
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return FrameFailure(true);
+    RecordSelection(t, 1);
+    RemoveVertsOp(CutToCount(set, t.mesh->numv), t.epoly, t.epolyMod, *t.mesh, t.isModifier);
+    return &ok;
+}
+
+Value* MeshWRemoveEdges(Value** args, int count) {
+    const BitArray set = ArgBitArray(args, count, 0, "MeshWRemoveEdges");
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return FrameFailure(true);
+    RecordSelection(t, 2);
+    RemoveEdgesOp(CutToCount(set, t.mesh->nume), t.epoly, t.epolyMod, *t.mesh, t.isModifier);
+    return &ok;
+}
+
+Value* MeshWRemoveLoopEdges(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    MNMesh& m = *t.mesh;
+    BitArray loops = ArgBitArrayCut(args, count, 0, m.nume, "MeshWRemoveLoopEdges");
+    // The vertex and edge selections are replaced below ahead of the host's commands.
+    RecordSelection(t, 1);
+    RecordSelection(t, 2);
+    m.SelectEdgeLoop(loops);
+    SelectFor(t, 1, EdgesToVerts(m, loops));
+    RemoveEdgesOp(loops, t.epoly, t.epolyMod, m, t.isModifier);
+    // The loop's vertices left in the middle of a straight run: exactly two edges.
+    BitArray selected;
+    m.getVerticesByFlag(selected, MN_SEL, 0);
+    BitArray twoEdged(m.numv);
+    selected.ForEachSetBelow(m.numv, [&](int v) {
+        if (v < static_cast<int>(m.vedg.size()) && m.vedg[static_cast<size_t>(v)].Count() == 2) twoEdged.Set(v);
+    });
+    RemoveVertsOp(twoEdged, t.epoly, t.epolyMod, m, t.isModifier);
+    return &ok;
+}
+
+Value* MeshWDeleteFace(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    MNMesh& m = *t.mesh;
+    const int f = ElementIndex(ArgInt(args, count, 0, "MeshWDeleteFace"), m.numf);
+    const bool deleteIsolated = ArgBool(args, count, 1, "MeshWDeleteFace");
+    const bool current = ArgBool(args, count, 2, "MeshWDeleteFace");
+    if (f < 0) return &undefined;
+    const BitArray set = Single(m.numf, f);
+    if (t.isModifier) {
+        static const char* kOn = "(modpanel.getcurrentobject()).deleteIsolatedverts = on";
+        static const char* kOff = "(modpanel.getcurrentobject()).deleteIsolatedverts = off";
+        t.epolyMod->SetModifierSelection(3, set, nullptr);
+        const bool switched = deleteIsolated != current;
+        if (switched) RunScriptText(deleteIsolated ? kOn : kOff);
+        t.epolyMod->ModifierButtonOp(kModOpDeleteFace);
+        if (switched) RunScriptText(current ? kOn : kOff);
+    } else {
+        RecordSelection(t, 3);
+        SelectFor(t, 3, set);
+        t.epoly->DeletePolyFaces(3, MN_SEL, deleteIsolated);
+    }
+    return &ok;
+}
+
+Value* MeshWSetSingleVert(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    MNMesh& m = *t.mesh;
+    const int v = ElementIndex(ArgInt(args, count, 0, "MeshWSetSingleVert"), m.numv);
+    const Point3 world = ArgPoint3(args, count, 1, "MeshWSetSingleVert");
+    if (v < 0) return &undefined;
+    const Point3 p = ToObject(t, world);
+    if (!Finite(p)) return &undefined;  // never write a position that is not a number
+    if (t.isModifier) {
+        VertexWriteBack(t, {VertexMove{v, p}});
+    } else {
+        // Recorded, written and announced; this tool leaves the refresh to the panel.
+        if (theHold.Holding()) theHold.Put(new MeshWVertRestore(t.object));
+        m.P(v) = p;
+        t.epoly->NotifyPolyChanged(kPolyPartGeometry);
+    }
+    return &ok;
+}
+
+Value* MeshWConnectDouble(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    MNMesh& m = *t.mesh;
+    const int e = ElementIndex(ArgInt(args, count, 0, "MeshWConnectDouble"), m.nume);
+    const int mode = ArgInt(args, count, 1, "MeshWConnectDouble");
+    ArgBitArray(args, count, 2, "MeshWConnectDouble");  // type-checked, plays no part
+    if (e < 0) return &undefined;
+
+    BitArray prevSel;
+    m.getVerticesByFlag(prevSel, MN_SEL, 0);
+    RecordSelection(t, 1);
+    if (mode != 0) RecordSelection(t, 2);
+    const int a = DivideEdgeAt(e, 0.33333f, t.epoly, t.epolyMod, m, t.isModifier);
+    if (a < 0 || a >= static_cast<int>(m.vedg.size()) || m.vedg[static_cast<size_t>(a)].Count() < 2)
+        return &undefined;  // the host refused the cut
+    // The two pieces of the cut edge are the new vertex's first two edges; the longer is halved
+    // (the second when they are equal).
+    const Tab<int>& pieces = m.vedg[static_cast<size_t>(a)];
+    auto length = [&](int edge) {
+        const MNEdge& ed = m.e[static_cast<size_t>(edge)];
+        return (m.P(ed.v1) - m.P(ed.v2)).Length();
+    };
+    const int p0 = pieces[0], p1 = pieces[1];
+    const int b = DivideEdgeAt(length(p0) > length(p1) ? p0 : p1, 0.5f, t.epoly, t.epolyMod, m, t.isModifier);
+    BitArray newVerts(m.numv);
+    newVerts.Set(a);
+    if (b >= 0) newVerts.Set(b);
+
+    BitArray faces;
+    if (mode != 0) {
+        const BitArray both = CombineSelections(prevSel, newVerts);
+        ConnectVertsOp(both, t.epoly, t.epolyMod, m, t.isModifier);
+        RemoveEdgesOp(ConvertSelectionStrict(3, 2, m, ConvertSelectionStrict(1, 3, m, both)), t.epoly,
+                      t.epolyMod, m, t.isModifier);
+        faces = SubtractSelection(VertsToFaces(m, newVerts), VertsToFaces(m, prevSel));
+    } else {
+        faces = VertsToFaces(m, newVerts);
+    }
+    faces = WithoutBackFaces(m, t.node, faces);
+    const BitArray result = SubtractSelection(FacesToEdges(m, faces), VertsToEdges(m, newVerts));
+    // The two cuts become the vertex selection, the previous pair of the next call.
+    SelectFor(t, 1, CutToCount(newVerts, m.numv));
+    return SetResult(result);
+}
+
+Value* MeshWCollapseEdges(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    MNMesh& m = *t.mesh;
+    BitArray set = ArgBitArrayCut(args, count, 0, m.nume, "MeshWCollapseEdges");
+    if (ArgBool(args, count, 1, "MeshWCollapseEdges")) m.SelectEdgeRing(set);
+    RecordSelection(t, 2);
+    SelectFor(t, 2, set);
+    if (t.isModifier) t.epolyMod->ModifierButtonOp(kModOpCollapseEdge);
+    else RunScriptText("$.EditablePoly.collapse #Edge");
+    return &ok;
+}
+
+Value* MeshWBorderDragVert(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    MNMesh& m = *t.mesh;
+    const int v = ElementIndex(ArgInt(args, count, 0, "MeshWBorderDragVert"), m.numv);
+    const Point3 world = ArgPoint3(args, count, 1, "MeshWBorderDragVert");
+    if (v < 0 || v >= static_cast<int>(m.vedg.size())) return &undefined;
+
+    // The open edges at v and their far ends, the two lowest of which close the quad.
+    std::vector<int> neighbours;
+    const Tab<int>& list = m.vedg[static_cast<size_t>(v)];
+    for (int k = 0; k < list.Count(); ++k) {
+        const MNEdge& ed = m.e[static_cast<size_t>(list[k])];
+        if (ed.GetFlag(MN_DEAD) || ed.f2 != -1) continue;
+        const int other = ed.OtherVert(v);
+        if (other != v && std::find(neighbours.begin(), neighbours.end(), other) == neighbours.end())
+            neighbours.push_back(other);
+    }
+    // No border edge, or a single border neighbour (no fourth corner): nothing is made.
+    if (neighbours.size() < 2) return &undefined;
+    std::sort(neighbours.begin(), neighbours.end());
+    const int first = neighbours[0], second = neighbours[1];
+
+    int n = -1;
+    if (t.isModifier) {
+        n = t.epolyMod->CreateModifierVertex(ToObject(t, world), nullptr);
+        t.epolyMod->CommitPolyModifier(0);
+    } else {
+        n = t.epoly->CreatePolyVertex(world, false, true);
+    }
+    if (n < 0) return &undefined;
+    const BitArray result = Single(m.numv, n);
+
+    const int corners[4] = {n, first, v, second};
+    bool made = false;
+    if (t.isModifier) {
+        Tab<int> table;
+        for (int c : corners) table.Append(c);
+        const int before = t.epolyMod->ModifierFaceCount(nullptr);
+        t.epolyMod->CreateModifierFace(table, nullptr);
+        t.epolyMod->CommitPolyModifier(0);
+        made = t.epolyMod->ModifierFaceCount(nullptr) != before;
+    } else {
+        made = t.epoly->CreatePolyFace(corners, 4, true) != -1;
+        t.epoly->RefreshPolyObject();
+    }
+    return made ? SetResult(result) : &undefined;
+}
