@@ -448,6 +448,10 @@ const BundledScriptCase kBundled[] = {
       "--camera-target", "3,2,0", "--camera-ortho", "10", "--events", SamplePath("slide.events")},
      "slide.ms", "loop middle now at [3.0,1.53333,0.0]"},
     {"Generators", {"--sample", "grid:12,12", "--seed", "5"}, "generators.ms", "turned: 312 faces"},
+    // Picks under cursor positions on the 4 x 4 grid seen from straight above, then cuts, connects,
+    // deletes and drags: 25 + 1 cut - 1 corner left alone by the deleted face + 1 dragged vertex.
+    {"Drawing", {"--sample", "grid:4,4", "--level", "edge", "--camera-ortho", "8", "--camera-eye", "2,1.999,10",
+                 "--camera-target", "2,2,0"}, "drawing.ms", "dragged out: #{26}"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BundledScriptTest, ::testing::ValuesIn(kBundled),
