@@ -122,10 +122,17 @@ int CandidateList::TakeAt(int k) {
             rest -= tree_[static_cast<size_t>(next)];
         }
     }
-    // Word `pos` (0-based); its (rest + 1)-th set bit.
+    // Word `pos` (0-based); its (rest + 1)-th set bit, found by halving the word.
     uint64_t w = words_[static_cast<size_t>(pos)];
-    for (int r = 0; r < rest; ++r) w &= w - 1;
-    const int bit = __builtin_ctzll(w);
+    int bit = 0;
+    for (int width = 32; width >= 1; width /= 2) {
+        const int low = __builtin_popcountll(w & ((uint64_t(1) << width) - 1));
+        if (rest >= low) {
+            rest -= low;
+            w >>= width;
+            bit += width;
+        }
+    }
     words_[static_cast<size_t>(pos)] &= ~(uint64_t(1) << bit);
     for (int i = pos + 1; i <= nw; i += i & -i) tree_[static_cast<size_t>(i)] -= 1;
     --remaining_;

@@ -249,6 +249,27 @@ TEST_P(TwoEdgeCleanUpTest, FollowsTheVerticesAcrossTheCompaction) {
     EXPECT_EQ(mesh().numf, 5);
 }
 
+// Sets longer than the mesh (a set kept from a larger mesh) are cut to the counts before they
+// reach the host: the modifier is handed no element past the end.
+TEST_P(TwoEdgeCleanUpTest, SetsAreCutToTheCounts) {
+    Build(MakeQuadGrid(2, 2), 2);
+    PolyEditTarget t;
+    ASSERT_TRUE(FindEditTarget(t));
+    const int nume = mesh().nume, numv = mesh().numv;
+    BitArray R(nume + 40);
+    R.Set(1);  // the inner edge between faces 0 and 1
+    R.Set(nume + 30);
+    TwoEdgeCleanUp W(mesh(), MakeBits(numv + 40, {numv + 35}));
+    RemoveEdges(t, R);
+    W.Run(t);
+    ExpectSound();
+    EXPECT_EQ(mesh().numf, 3);
+    if (IsModifier()) {
+        EXPECT_EQ(TraceWithPrefix("SetModifierSelection 2"), std::vector<std::string>{"SetModifierSelection 2 #{2}"});
+        EXPECT_EQ(TraceWithPrefix("SetModifierSelection 1"), std::vector<std::string>{"SetModifierSelection 1 #{}"});
+    }
+}
+
 TOPOTEST_BOTH_KINDS(TwoEdgeCleanUpTest);
 
 }  // namespace
