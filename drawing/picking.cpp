@@ -63,7 +63,7 @@ Value* MeshWGetMouseFace(Value**, int) {
         Point3 sum(0.0f, 0.0f, 0.0f);
         for (int k = 0; k < n; ++k) sum += m.P(face.vtx[k]);
         const Point3 centre = sum * (1.0f / static_cast<float>(n));
-        if (s.MouseDistanceBound(centre) >= bestDistance) continue;  // cannot be nearer
+        if (s.CannotBeat(centre, bestDistance)) continue;
         const float d = s.MouseDistance(s.ScreenPoint(centre));
         if (d < bestDistance) {
             bestDistance = d;

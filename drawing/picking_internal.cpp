@@ -44,25 +44,35 @@ WorldRay PickSession::RayAt(float x, float y) const { return viewport_->Viewport
 
 // ---- the screen bound ---------------------------------------------------------------------------
 // Every ray of the viewport is origin(x, y) + t dir(x, y). Orthographic: one direction, origins
-// affine in (x, y); a world point q gives (x, y, t) from q - o00 = x ux + y uy + t dir. Perspective:
-// one origin, and dir / (dir . forward) affine in (x, y); q - eye = t (w00 + x ux + y uy) with
-// t = (q - eye) . forward. The map is checked against WorldToScreen before it is used; the bound
+// affine in (x, y), so a world point w solves w - o00 = x ux + y uy + t dir: x = (w - o00) . Rx
+// and y = (w - o00) . Ry with Rx = (uy x dir) / det and Ry = (dir x ux) / det. Perspective: one
+// origin (the eye), and dir / (dir . forward) = w00 + x ux + y uy affine in (x, y); with
+// q = w - eye and t = q . forward, x = (q . Rx) / t - w00 . Rx and y = (q . Ry) / t - w00 . Ry,
+// Rx and Ry from the 2 x 2 Gram system of ux and uy. Both are taken through the node transform
+// into object space once, and checked against WorldToScreen before they are used; the bound
 // subtracts the pixel rounding of WorldToScreen (under a pixel per axis) and a rounding margin.
 
 namespace {
 
-using D3 = double[3];
+struct V3 {
+    double x = 0.0, y = 0.0, z = 0.0;
+    V3() = default;
+    V3(double a, double b, double c) : x(a), y(b), z(c) {}
+    explicit V3(const Point3& p) : x(p.x), y(p.y), z(p.z) {}
+    V3 operator+(const V3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    V3 operator-(const V3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+    V3 operator*(double s) const { return {x * s, y * s, z * s}; }
+    double Dot(const V3& o) const { return x * o.x + y * o.y + z * o.z; }
+    V3 Cross(const V3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+};
 
-void Set(D3 out, const Point3& p) {
-    out[0] = p.x;
-    out[1] = p.y;
-    out[2] = p.z;
+// A world-space linear form w . r + c taken into object space through `tm` (w = p * tm).
+void ToObjectRow(const Matrix3& tm, const V3& r, double c, double row[4]) {
+    for (int i = 0; i < 3; ++i) row[i] = V3(tm.GetRow(i)).Dot(r);
+    row[3] = V3(tm.GetTrans()).Dot(r) + c;
 }
-double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double Det(const double* a, const double* b, const double* c) {
-    return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-           a[2] * (b[0] * c[1] - b[1] * c[0]);
-}
+
+double Apply(const double row[4], const Point3& p) { return row[0] * p.x + row[1] * p.y + row[2] * p.z + row[3]; }
 
 }  // namespace
 
@@ -71,85 +81,84 @@ void PickSession::BuildProjector() {
     const float h = static_cast<float>(std::max(1, viewport_->ClientHeight()));
     const WorldRay r0 = RayAt(0.0f, 0.0f), rx = RayAt(w, 0.0f), ry = RayAt(0.0f, h);
     perspective_ = viewport_->IsPerspective();
+    const V3 o(r0.p);
+    V3 Rx, Ry, forward;
+    double cx0 = 0.0, cy0 = 0.0;
     if (!perspective_) {
-        Set(origin_, r0.p);
-        Set(ux_, (rx.p - r0.p) / w);
-        Set(uy_, (ry.p - r0.p) / h);
-        Set(dir_, r0.dir);
-        gram_[0] = Det(ux_, uy_, dir_);
-        if (!(std::fabs(gram_[0]) > 1e-30)) return;
+        const V3 ux = (V3(rx.p) - o) * (1.0 / w), uy = (V3(ry.p) - o) * (1.0 / h), dir(r0.dir);
+        const double det = ux.Dot(uy.Cross(dir));
+        if (!(std::fabs(det) > 1e-30)) return;
+        Rx = uy.Cross(dir) * (1.0 / det);
+        Ry = dir.Cross(ux) * (1.0 / det);
     } else {
-        Set(origin_, r0.p);
-        Set(forward_, (-Inverse(viewport_->ViewportViewMatrix()).GetRow(2)).Normalize());
-        D3 d0, dx, dy;
-        Set(d0, r0.dir);
-        Set(dx, rx.dir);
-        Set(dy, ry.dir);
-        const double f0 = Dot(d0, forward_), fx = Dot(dx, forward_), fy = Dot(dy, forward_);
+        const Point3 f = (-Inverse(viewport_->ViewportViewMatrix()).GetRow(2)).Normalize();
+        forward = V3(f);
+        const V3 d0(r0.dir), dx(rx.dir), dy(ry.dir);
+        const double f0 = d0.Dot(forward), fx = dx.Dot(forward), fy = dy.Dot(forward);
         if (!(f0 > 1e-9 && fx > 1e-9 && fy > 1e-9)) return;
-        for (int i = 0; i < 3; ++i) {
-            dir_[i] = d0[i] / f0;
-            ux_[i] = (dx[i] / fx - dir_[i]) / w;
-            uy_[i] = (dy[i] / fy - dir_[i]) / h;
-        }
-        gram_[0] = Dot(ux_, ux_);
-        gram_[1] = Dot(ux_, uy_);
-        gram_[2] = Dot(uy_, uy_);
-        if (!(gram_[0] * gram_[2] - gram_[1] * gram_[1] > 1e-30)) return;
+        const V3 w00 = d0 * (1.0 / f0);
+        const V3 ux = (dx * (1.0 / fx) - w00) * (1.0 / w), uy = (dy * (1.0 / fy) - w00) * (1.0 / h);
+        const double g0 = ux.Dot(ux), g1 = ux.Dot(uy), g2 = uy.Dot(uy), det = g0 * g2 - g1 * g1;
+        if (!(det > 1e-30)) return;
+        Rx = (ux * g2 - uy * g1) * (1.0 / det);
+        Ry = (uy * g0 - ux * g1) * (1.0 / det);
+        cx0 = -w00.Dot(Rx);
+        cy0 = -w00.Dot(Ry);
     }
+    ToObjectRow(objToWorld_, Rx, -o.Dot(Rx), rowX_);
+    ToObjectRow(objToWorld_, Ry, -o.Dot(Ry), rowY_);
+    if (perspective_) ToObjectRow(objToWorld_, forward, -o.Dot(forward), rowD_);
+    cx0_ = cx0;
+    cy0_ = cy0;
     bounded_ = true;
     // Check the map on points through a few pixel centres at several depths.
+    const Matrix3 toObject = Inverse(objToWorld_);
     const float xs[3] = {0.5f, w * 0.5f + 0.5f, w - 0.5f}, ys[3] = {0.5f, h * 0.5f + 0.5f, h - 0.5f};
     for (int i = 0; i < 3 && bounded_; ++i) {
         const WorldRay r = RayAt(xs[i], ys[i]);
         const Point3 p = r.p + r.dir * (2.0f + 3.0f * static_cast<float>(i));
         const IPoint3 exact = graphics_->WorldToScreen(p);
         double cx = 0.0, cy = 0.0;
-        D3 q;
-        Set(q, p);
-        bounded_ = false;
-        if (perspective_) {
-            const double t = Dot(q, forward_) - Dot(origin_, forward_);
-            if (!(t > 1e-6)) break;
-            D3 u;
-            for (int k = 0; k < 3; ++k) u[k] = (q[k] - origin_[k]) / t - dir_[k];
-            const double a = Dot(u, ux_), b = Dot(u, uy_);
-            const double det = gram_[0] * gram_[2] - gram_[1] * gram_[1];
-            cx = (a * gram_[2] - b * gram_[1]) / det;
-            cy = (b * gram_[0] - a * gram_[1]) / det;
-        } else {
-            for (int k = 0; k < 3; ++k) q[k] -= origin_[k];
-            cx = Det(q, uy_, dir_) / gram_[0];
-            cy = Det(ux_, q, dir_) / gram_[0];
-        }
-        bounded_ = std::fabs(cx - (exact.x + 0.5)) < 0.05 && std::fabs(cy - (exact.y + 0.5)) < 0.05;
+        bounded_ = ScreenEstimate(p * toObject, cx, cy) && std::fabs(cx - (exact.x + 0.5)) < 0.05 &&
+                   std::fabs(cy - (exact.y + 0.5)) < 0.05;
     }
 }
 
+bool PickSession::ScreenEstimate(const Point3& p, double& x, double& y) const {
+    const double depth = perspective_ ? Apply(rowD_, p) : 1.0;
+    if (!(depth > 1e-3)) return false;  // at or behind the camera
+    x = Apply(rowX_, p) / depth + cx0_;
+    y = Apply(rowY_, p) / depth + cy0_;
+    return true;
+}
+
 float PickSession::MouseDistanceBound(const Point3& objectPos) const {
-    if (!bounded_) return 0.0f;
-    D3 q;
-    Set(q, objectPos * objToWorld_);
     double cx = 0.0, cy = 0.0;
-    if (perspective_) {
-        const double t = Dot(q, forward_) - Dot(origin_, forward_);
-        if (!(t > 1e-3)) return 0.0f;  // at or behind the camera: no bound
-        D3 u;
-        for (int k = 0; k < 3; ++k) u[k] = (q[k] - origin_[k]) / t - dir_[k];
-        const double a = Dot(u, ux_), b = Dot(u, uy_);
-        const double det = gram_[0] * gram_[2] - gram_[1] * gram_[1];
-        cx = (a * gram_[2] - b * gram_[1]) / det;
-        cy = (b * gram_[0] - a * gram_[1]) / det;
-    } else {
-        for (int k = 0; k < 3; ++k) q[k] -= origin_[k];
-        cx = Det(q, uy_, dir_) / gram_[0];
-        cy = Det(ux_, q, dir_) / gram_[0];
-    }
+    if (!bounded_ || !ScreenEstimate(objectPos, cx, cy)) return 0.0f;
     const double dx = cx - mouse_.x, dy = cy - mouse_.y;
     const double margin = 1.5 + 0.05 + 1e-4 * (std::fabs(cx) + std::fabs(cy));
     const double d = std::sqrt(dx * dx + dy * dy) - margin;
     if (!(d > 0.0)) return 0.0f;
     return static_cast<float>(std::min(d, 1.0e8));
+}
+
+bool PickSession::CannotBeat(const Point3& objectPos, float best) const {
+    double cx = 0.0, cy = 0.0;
+    if (!bounded_ || !ScreenEstimate(objectPos, cx, cy)) return false;
+    const double dx = cx - mouse_.x, dy = cy - mouse_.y;
+    const double reach = static_cast<double>(best) + 1.5 + 0.05 + 1e-4 * (std::fabs(cx) + std::fabs(cy));
+    return dx * dx + dy * dy >= reach * reach && best <= 1.0e8f;
+}
+
+bool PickSession::LooksAway(int f) const {
+    // The sign of the unit normal's dot product with the axis is that of the raw normal's unless
+    // the dot product is within rounding of zero; only then is the normal normalised first, as
+    // GetBackFacingFaces does.
+    const Point3 n = Mesh().GetFaceNormal(f, false);
+    const float d = n % axis_;
+    const float scale = std::fabs(n.x * axis_.x) + std::fabs(n.y * axis_.y) + std::fabs(n.z * axis_.z);
+    if (std::fabs(d) > 1e-5f * scale) return d < 0.0f;
+    return (n.Normalize() % axis_) < 0.0f;
 }
 
 BitArray BackFaces(const PickSession& s) { return GetBackFacingFaces(s.Mesh(), s.Node()); }
@@ -243,7 +252,7 @@ NearestVert NearestVertex(const PickSession& s, const BitArray& candidates) {
     NearestVert best;
     const MNMesh& m = s.Mesh();
     candidates.ForEachSetBelow(m.numv, [&](int v) {
-        if (s.MouseDistanceBound(m.P(v)) >= best.distance) return;  // cannot be nearer
+        if (s.CannotBeat(m.P(v), best.distance)) return;
         const float d = s.MouseDistance(s.VertScreenPoint(v));
         if (d < best.distance) {
             best.distance = d;
@@ -262,7 +271,7 @@ std::vector<int> NearestSlots(const PickSession& s, const BitArray& candidates, 
         size_t worst = 0;
         for (size_t i = 1; i < dist.size(); ++i)
             if (dist[i] > dist[worst]) worst = i;
-        if (s.MouseDistanceBound(s.Mesh().P(v)) >= dist[worst]) return;  // cannot replace it
+        if (s.CannotBeat(s.Mesh().P(v), dist[worst])) return;  // cannot replace it
         const float d = s.MouseDistance(s.VertScreenPoint(v));
         if (d < dist[worst]) {
             dist[worst] = d;

@@ -73,12 +73,15 @@ public:
     // dot product with it.
     const Point3& ObjectViewAxis() const { return axis_; }
     // Whether face `f` looks away from the viewer (the rule of GetBackFacingFaces, one face).
-    bool LooksAway(int f) const { return (Mesh().GetFaceNormal(f, true) % axis_) < 0.0f; }
+    bool LooksAway(int f) const;
 
     // A lower bound of MouseDistance(ScreenPoint(objectPos)) from the viewport's rays alone
     // (never above the true distance; 0 where it cannot tell), so a search can skip the exact
     // projection of a candidate that cannot beat its best.
     float MouseDistanceBound(const Point3& objectPos) const;
+    // Whether that bound is at least `best`: the candidate cannot be strictly nearer than `best`
+    // (the same test without the square root).
+    bool CannotBeat(const Point3& objectPos, float best) const;
 
 private:
     void BuildProjector();
@@ -90,12 +93,14 @@ private:
     Point2 mouse_;
     Matrix3 objToWorld_;
     Point3 axis_;
-    // The screen position of a world point recovered from three of the viewport's rays: an affine
-    // map (orthographic) or a projective one (perspective), in double precision.
+    // The screen position of an object-space point p recovered from three of the viewport's
+    // rays, in double precision: x = (p . rowX + x0) / depth + cx0, likewise y, with
+    // depth = p . rowD + d0 (1 for an orthographic view).
     bool bounded_ = false;
     bool perspective_ = false;
-    double origin_[3] = {0, 0, 0}, ux_[3] = {0, 0, 0}, uy_[3] = {0, 0, 0}, dir_[3] = {0, 0, 0};
-    double forward_[3] = {0, 0, 0}, gram_[3] = {0, 0, 0};
+    double rowX_[4] = {0, 0, 0, 0}, rowY_[4] = {0, 0, 0, 0}, rowD_[4] = {0, 0, 0, 1};
+    double cx0_ = 0.0, cy0_ = 0.0;
+    bool ScreenEstimate(const Point3& objectPos, double& x, double& y) const;
 };
 
 // The faces (face count) turned away from the active viewport's viewer: GetBackFacingFaces of
