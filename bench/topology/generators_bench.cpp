@@ -1,6 +1,7 @@
 // The topology generators through their script functions on a square quad grid of about 100k
 // and 1M faces (wavy, so that relaxed positions vary), on a fresh Editable Poly (or Edit Poly
-// modifier) for every iteration; the scene is built outside the timing.
+// modifier) for every iteration, some also inside an open undo transaction; the scene is built
+// outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -37,7 +38,8 @@ const MNMesh& SharedGrid(int64_t faces) {
 
 enum class Setup { kNone, kOneEdge, kAllVerts };
 
-void Run(benchmark::State& state, PrimitiveFn fn, Setup setup, bool modifier, std::vector<int> ints, bool useBool) {
+void Run(benchmark::State& state, PrimitiveFn fn, Setup setup, bool modifier, std::vector<int> ints, bool useBool,
+         bool hold = false) {
     const MNMesh& grid = SharedGrid(state.range(0));
     const int side = Side(state.range(0));
     HostTraceSetEnabled(false);
@@ -57,6 +59,7 @@ void Run(benchmark::State& state, PrimitiveFn fn, Setup setup, bool modifier, st
             m.selLevel = 1;
             for (int v = 0; v < m.numv; ++v) m.v[static_cast<size_t>(v)].SetFlag(MN_SEL);
         }
+        if (hold) HostCtlBeginHold();
         std::vector<Value*> args;
         for (int i : ints) args.push_back(new Integer(i));
         if (useBool) args.push_back(&false_value);
@@ -87,6 +90,9 @@ void BM_TopoHoles(benchmark::State& s) { Run(s, MeshWTopoHoles, Setup::kNone, fa
 void BM_TopoTwos(benchmark::State& s) { Run(s, MeshWTopoTwos, Setup::kNone, false, {}, true); }
 void BM_TopoSkin(benchmark::State& s) { Run(s, MeshWTopoSkin, Setup::kNone, false, {}, true); }
 void BM_TopoSkinModifier(benchmark::State& s) { Run(s, MeshWTopoSkin, Setup::kNone, true, {}, true); }
+// Inside an undo transaction, as a script call runs: the records and the host's own undo capture.
+void BM_TopoSkinHeld(benchmark::State& s) { Run(s, MeshWTopoSkin, Setup::kNone, false, {}, true, true); }
+void BM_TopoHiveHeld(benchmark::State& s) { Run(s, MeshWTopoHive, Setup::kOneEdge, false, {}, false, true); }
 
 BENCHMARK(BM_TopoRemVerts)->Apply(Sizes);
 BENCHMARK(BM_TopoRelax)->Apply(Sizes);
@@ -101,5 +107,7 @@ BENCHMARK(BM_TopoHoles)->Apply(Sizes);
 BENCHMARK(BM_TopoTwos)->Apply(Sizes);
 BENCHMARK(BM_TopoSkin)->Apply(Sizes);
 BENCHMARK(BM_TopoSkinModifier)->Apply(Sizes);
+BENCHMARK(BM_TopoSkinHeld)->Apply(Sizes);
+BENCHMARK(BM_TopoHiveHeld)->Apply(Sizes);
 
 }  // namespace

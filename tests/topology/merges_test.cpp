@@ -144,6 +144,26 @@ TEST_P(MergesTest, Brick2MergesTheFourQuadsAboutAVertex) {
     }
 }
 
+// Six triangles about a vertex also have 12 sides: when the centre of a fan of six is drawn its
+// triangles merge into one face.
+TEST_P(MergesTest, Brick2TakesSixTrianglesAboutAVertex) {
+    int merged = 0;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        Build(MakeTriangleFan(6));
+        HostCtlSetRandomSeed(seed);
+        EXPECT_EQ(Call(MeshWTopoBrick2, {Bool(false)}), &ok);
+        ExpectSound();
+        EXPECT_TRUE(mesh().numf == 6 || mesh().numf == 1) << "seed " << seed;
+        merged += mesh().numf == 1 ? 1 : 0;
+        // A fan of nine has 18 sides about its centre: never taken.
+        Build(MakeTriangleFan(9));
+        HostCtlSetRandomSeed(seed);
+        Call(MeshWTopoBrick2, {Bool(false)});
+        EXPECT_EQ(mesh().numf, 9);
+    }
+    EXPECT_GT(merged, 0);
+}
+
 // At vertex level the seeds are the selected vertices off the selection's rim: of a 3 x 3 block
 // of vertices only the middle one can merge its quads.
 TEST_P(MergesTest, Brick2NeverSeedsOnTheSelectionsRim) {
