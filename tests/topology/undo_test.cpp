@@ -1,4 +1,5 @@
-// Every generator's undo records in their order on both kinds of edited object.
+// Every generator's undo records in their order, and one undo step, on both kinds of edited
+// object.
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +75,27 @@ TEST_P(GeneratorUndoTest, RecordsInTheirOrder) {
         } else {
             EXPECT_EQ(RecordKinds(HostCtlHeldRecords()), g.records);
         }
+    }
+}
+
+// The mesh text without its first line's sub-object level: the modifier's level is the panel's
+// state, which no record keeps.
+std::string Body(const std::string& text) {
+    const size_t level = text.find(" level ");
+    return text.substr(0, level) + text.substr(text.find('\n'));
+}
+
+// One undo step gives back the mesh, its positions and every level's selection.
+TEST_P(GeneratorUndoTest, OneUndoStepRestoresTheStart) {
+    for (const GeneratorCase& g : kGenerators) {
+        SCOPED_TRACE(g.name);
+        BuildStart(true);
+        const std::string before = Body(MeshText(mesh()));
+        EXPECT_EQ(Call(g.fn, g.args()), &ok);
+        EXPECT_NE(Body(MeshText(mesh())), before);
+        HostCtlAcceptHold(g.name);
+        ASSERT_TRUE(HostCtlUndo());
+        EXPECT_EQ(Body(MeshText(mesh())), before);
     }
 }
 
