@@ -147,6 +147,34 @@ TEST_P(SlideTest, FailedCollectLeavesNothingToSlide) {
     }
 }
 
+// Only the run holding the lowest selected edge is collected, and it becomes the edge selection:
+// of two loops the lower row, of one loop broken into two runs the run with the lower edges.
+TEST_P(SlideTest, CollectTakesTheRunOfTheLowestSelectedEdge) {
+    struct Case {
+        const char* name;
+        std::vector<int> cells;  // selected edges of row 1 by cell (i), and of row 2 by cell + 10
+        std::vector<int> run;    // expected selection afterwards, by the same numbering
+    };
+    const std::vector<Case> cases = {
+        {"two loops", {0, 1, 2, 3, 10, 11, 12, 13}, {0, 1, 2, 3}},
+        {"one loop, two runs", {0, 1, 3}, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh& m = BuildGrid();
+        auto edges = [&](const std::vector<int>& cells) {
+            std::vector<int> out;
+            for (int k : cells) out.push_back(GridRowEdges(m, 4, k >= 10 ? 2 : 1)[static_cast<size_t>(k % 10)]);
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        SelectFlags(m, 2, edges(c.cells));
+        MouseAt(ClientX(10.0f), ClientY(10.0f));
+        ASSERT_EQ(Collect(), &true_value);
+        EXPECT_EQ(Selected(m, 2), edges(c.run));
+    }
+}
+
 // A run whose vertices have neither three nor four edges has no loop vertex: the single quad's
 // corners have two.
 TEST_P(SlideTest, RunWithoutLoopVerticesFails) {
@@ -271,6 +299,21 @@ TEST_P(PlaceLoopTest, CutsTheRingAtOneProportionFromOneSide) {
         // The old selection is gone; only the new loop's edges may be selected.
         for (int i : Selected(m, 2)) EXPECT_GE(i, before.nume);
         ExpectSound();
+    }
+}
+
+// Points not strictly nearer each end than the edge is long change nothing: on either end (the
+// other end then lies exactly one edge length away), beyond an end, or off to the side.
+TEST_P(PlaceLoopTest, PointsOutsideTheEdgeChangeNothing) {
+    MNMesh& m = BuildAt(MakeQuadGrid(3, 1, 10.0f), 2);
+    const int e = EdgeOf(m, 1, 5);
+    const Point3 a = m.P(1), b = m.P(5);
+    const int numv = m.numv, nume = m.nume;
+    for (const Point3& p : {a, b, a + (a - b) * 0.5f, a + (b - a) * 0.5f + Point3(10.0f, 0.0f, 0.0f)}) {
+        SCOPED_TRACE(Str(p));
+        EXPECT_EQ(Call(MeshWPlaceLoop, {Int(e + 1), new Point3Value(p)}), &ok);
+        EXPECT_EQ(m.numv, numv);
+        EXPECT_EQ(m.nume, nume);
     }
 }
 

@@ -215,6 +215,22 @@ TEST_P(RemTrisTest, MergesBorderTrianglePairs) {
     ExpectSound();
 }
 
+// Three border triangles in a row: the first two (their shared edge is the lower) become a quad,
+// and the third, left without a partner, is collapsed away.
+//
+//   3 --- 4
+//   | \   | \      triangles (0,1,3) (1,4,3) (1,2,4)
+//   0 --- 1 --- 2
+TEST_P(RemTrisTest, LeftoverBorderTriangleIsCollapsed) {
+    MNMesh& m = BuildAt(BuildMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}},
+                                  {{0, 1, 3}, {1, 4, 3}, {1, 2, 4}}),
+                        2);
+    EXPECT_EQ(Call(MeshWRemTris), &ok);
+    for (const std::vector<int>& c : FaceCorners(m)) EXPECT_NE(c, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(LiveFaces(m), 1);
+    ExpectSound();
+}
+
 // A border triangle beside a border quad, their shared edge 1-4 from a vertex of three edges (1)
 // to one of four (4): the edge and vertex 1 go, leaving the quad 0-2-4-3 (the removal renumbers
 // the vertices above 1 down by one).
