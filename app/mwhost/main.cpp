@@ -4,9 +4,15 @@
 // statement), and writes the resulting mesh with its selection and every shown bitmap.
 //
 // Exit codes: 0 success, 1 a failure while running (plug-in, file, mesh, script, undo, output),
-// 2 a bad command line.
+// 2 a bad command line, 130 interrupted (Ctrl+C or --timeout; nothing written).
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -18,9 +24,11 @@
 #include "host/core/random.h"
 #include "host/loader/loader.h"
 #include "host/mesh/mnmesh.h"
+#include "host/scene/interface.h"
 #include "host/scene/edit_poly_modifier.h"
 #include "host/scene/editable_poly.h"
 #include "host/script/execute.h"
+#include "host/script/thread.h"
 #include "host/script/value.h"
 #include "host/undo/hold.h"
 #include "hostctl/hostctl.h"
@@ -33,6 +41,7 @@
 #include "obj_file.h"
 #include "options.h"
 #include "output.h"
+#include "picture.h"
 #include "samples.h"
 #include "text_file.h"
 
@@ -40,6 +49,56 @@ namespace {
 
 constexpr int kRunFailed = 1;
 constexpr int kBadUsage = 2;
+constexpr int kInterrupted = 130;
+
+// What raised the interrupt: 0 nothing yet, SIGINT (Ctrl+C) or SIGALRM (--timeout). Written by
+// the signal handler only.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+// The first Ctrl+C (or the time limit) asks the host to stop at its next check; a second Ctrl+C
+// ends the process at once, for a plug-in call that never reaches one (the output is only
+// renamed into place at the very end, so nothing is left half-written).
+extern "C" void OnStopSignal(int sig) {
+    if (sig == SIGINT && g_stopSignal == SIGINT) _exit(kInterrupted);
+    if (g_stopSignal == 0) g_stopSignal = sig;
+    HostCtlRequestInterrupt();
+}
+
+bool InstallStopHandlers(double timeoutSeconds, std::string* error) {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    if (sigaction(SIGINT, &sa, nullptr) != 0 || sigaction(SIGALRM, &sa, nullptr) != 0) {
+        *error = "cannot install the interrupt handler";
+        return false;
+    }
+    if (timeoutSeconds > 0) {
+        itimerval timer {};
+        const double whole = std::floor(timeoutSeconds);
+        timer.it_value.tv_sec = static_cast<time_t>(whole);
+        timer.it_value.tv_usec = static_cast<suseconds_t>((timeoutSeconds - whole) * 1e6);
+        if (timer.it_value.tv_sec == 0 && timer.it_value.tv_usec == 0) timer.it_value.tv_usec = 1;
+        if (setitimer(ITIMER_REAL, &timer, nullptr) != 0) {
+            *error = "cannot start the --timeout timer";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Interrupted() { return HostCtlInterruptRequested(); }
+
+int ReportInterrupt(const Options& opt) {
+    if (g_stopSignal == SIGALRM) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", opt.timeoutSeconds);
+        std::fprintf(stderr, "mwhost: interrupted: the --timeout of %s s ran out; nothing was written\n", seconds);
+    } else {
+        std::fprintf(stderr, "mwhost: interrupted (Ctrl+C); nothing was written\n");
+    }
+    return kInterrupted;
+}
 
 void Fail(const std::string& message) { std::fprintf(stderr, "mwhost: %s\n", message.c_str()); }
 
@@ -145,6 +204,12 @@ bool RunScript(const ScriptSource& src, std::string* error) {
         }
         if (good) HostCtlAcceptHold(Excerpt(current));
         else HostCtlCancelHold();
+        // As the host's idle time does: a redraw the statement asked for is made now.
+        if (good && ScriptRedrawRequested()) {
+            Interface* ip = GetCOREInterface();
+            ip->HostRedrawViews(ip->HostCurrentTime());
+            ScriptThread().redraw_pending = false;
+        }
         const std::string printed = FlushListener();
         if (!good) failedListener = printed;
     };
@@ -202,13 +267,24 @@ int Run(const Options& opt) {
 
     if (opt.hasSeed) HostSetRandomMasterSeed(opt.seed);
     std::string error;
+    if (!InstallStopHandlers(opt.timeoutSeconds, &error)) {
+        Fail(error);
+        return kRunFailed;
+    }
     std::vector<HostEvent> events;
     if (!opt.eventsPath.empty() && !ReadEventFile(opt.eventsPath, &events, &error)) {
         Fail(error);
         return kRunFailed;
     }
+    HostCtlImage background;
+    if (!opt.backgroundPath.empty() &&
+        !ReadBackgroundImage(opt.backgroundPath, opt.camera.width, opt.camera.height, &background, &error)) {
+        Fail("--background: " + error);
+        return kRunFailed;
+    }
     MNMesh mesh;
     const bool read = opt.sample.empty() ? ReadObjMesh(opt.objPath, &mesh, &error) : BuildSample(opt.sample, &mesh, &error);
+    if (Interrupted()) return ReportInterrupt(opt);
     if (!read) {
         Fail(error);
         return kRunFailed;
@@ -219,14 +295,29 @@ int Run(const Options& opt) {
         Fail(error);
         return kRunFailed;
     }
-    if (opt.hasCursor) HostCtlSetCursorClientPos(HostCtlActiveViewportIndex(), opt.cursorX, opt.cursorY);
+    const int view = HostCtlActiveViewportIndex();
+    if (!opt.backgroundPath.empty() && !HostCtlSetViewportBackground(view, background)) {
+        Fail("--background: the viewport refused the image");
+        return kRunFailed;
+    }
+    // The viewport shows the scene before any script runs.
+    {
+        Interface* ip = GetCOREInterface();
+        ip->HostRedrawViews(ip->HostCurrentTime());
+        ScriptThread().redraw_pending = false;
+    }
+    if (opt.hasCursor) HostCtlSetCursorClientPos(view, opt.cursorX, opt.cursorY);
     QueueEvents(events);
+    if (Interrupted()) return ReportInterrupt(opt);
 
-    for (const ScriptSource& src : opt.scripts)
-        if (!RunScript(src, &error)) {
+    for (const ScriptSource& src : opt.scripts) {
+        const bool good = RunScript(src, &error);
+        if (Interrupted()) return ReportInterrupt(opt);
+        if (!good) {
             Fail(error);
             return kRunFailed;
         }
+    }
     if (opt.undo > 0) {
         const int depth = HostCtlUndoDepth();
         if (opt.undo > depth) {
@@ -241,6 +332,7 @@ int Run(const Options& opt) {
             }
     }
 
+    if (Interrupted()) return ReportInterrupt(opt);
     EditPolyModifier* modifier = nullptr;
     MNMesh* result = EditedMesh(&modifier);
     if (!result) {
@@ -255,8 +347,9 @@ int Run(const Options& opt) {
                      modifier->PendingCount());
     if (!opt.outDir.empty()) {
         std::vector<std::string> written;
-        const bool good = WriteOutputs(opt.outDir, *result, &written, &error);
+        const bool good = WriteOutputs(opt.outDir, *result, &written, &error, Interrupted);
         for (const std::string& w : written) PrintText("wrote " + w + "\n");
+        if (!good && Interrupted()) return ReportInterrupt(opt);
         if (!good) {
             Fail(error);
             return kRunFailed;

@@ -64,7 +64,8 @@ bool ParseLevel(const std::string& text, int* level) {
 // Options that take a value.
 const char* const kValueOptions[] = {"--dlx", "--obj", "--sample", "--level", "--select", "--script", "-e",
                                      "--undo", "--out", "--camera-eye", "--camera-target", "--camera-fov",
-                                     "--camera-ortho", "--viewport", "--seed", "--cursor", "--events"};
+                                     "--camera-ortho", "--viewport", "--view-size", "--seed", "--cursor", "--events",
+                                     "--background", "--timeout"};
 const char* const kFlagOptions[] = {"--help", "-h", "--info", "--list", "--modifier"};
 
 bool Known(const std::string& name, const char* const* names, size_t n) {
@@ -99,7 +100,8 @@ std::string UsageText() {
            "  --camera-target X,Y,Z  point the camera looks at (default: the bounds' centre)\n"
            "  --camera-fov DEG       perspective field of view across the width (default 45)\n"
            "  --camera-ortho WIDTH   orthographic camera, WIDTH world units across\n"
-           "  --viewport WxH         viewport client size (default 640x480)\n"
+           "  --view-size WxH        viewport client size (default 640x480; also --viewport)\n"
+           "  --background FILE      image shown as the viewport's background (resized to fit)\n"
            "  --seed N               master seed of the host's random numbers\n"
            "mouse and keys:\n"
            "  --cursor X,Y           cursor position in the viewport's client pixels before the\n"
@@ -112,8 +114,11 @@ std::string UsageText() {
            "  --script FILE          a script file\n"
            "  -e TEXT                script text\n"
            "  --undo N               undo N steps after the scripts\n"
+           "  --timeout SECONDS      interrupt the scripts after that long, as Ctrl+C does (the\n"
+           "                         running statement stops, nothing is written, exit code 130)\n"
            "output:\n"
-           "  --out DIR              write mesh.obj and every shown bitmap (bitmapN.png) into DIR\n"
+           "  --out DIR              write mesh.obj, viewport.png (the viewport as it stands after\n"
+           "                         the scripts) and every shown bitmap (bitmapN.png) into DIR\n"
            "A summary of the mesh and its selection is printed last.\n";
 }
 
@@ -209,7 +214,14 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
             float w = 0;
             if (!ParseFloat(value, &w) || !(w > 0.0f)) return bad("expected a width above 0");
             o.camera.orthoWidth = w;
-        } else if (arg == "--viewport") {
+        } else if (arg == "--background") {
+            if (value.empty()) return bad("expected an image file");
+            o.backgroundPath = value;
+        } else if (arg == "--timeout") {
+            float t = 0;
+            if (!ParseFloat(value, &t) || !(t > 0.0f && t <= 1.0e6f)) return bad("expected seconds above 0, at most 1000000");
+            o.timeoutSeconds = static_cast<double>(t);
+        } else if (arg == "--viewport" || arg == "--view-size") {
             const size_t x = value.find('x');
             long long w = 0, h = 0;
             if (x == std::string::npos || !ParseInt(value.substr(0, x), 1, 8192, &w) ||
@@ -254,7 +266,7 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
     if (!o.HasMesh()) {
         const bool sceneOptions = o.modifier || o.level >= 0 || !o.scripts.empty() || o.undo > 0 ||
                                   !o.outDir.empty() || o.camera.hasEye || o.camera.hasTarget || o.hasCursor ||
-                                  !o.eventsPath.empty();
+                                  !o.eventsPath.empty() || !o.backgroundPath.empty();
         if (sceneOptions) {
             *error = "no mesh: give --obj FILE or --sample NAME";
             return false;

@@ -36,6 +36,8 @@ struct Options {
     bool hasCursor = false;      // cursor in the active viewport's client pixels
     int cursorX = 0, cursorY = 0;
     std::string eventsPath;      // mouse and key messages for the message loop (events.h)
+    std::string backgroundPath;  // image for the viewport's background
+    double timeoutSeconds = 0;   // > 0: the host's interrupt is raised after this long
     bool hasSeed = false;
     std::uint32_t seed = 0;
 

@@ -6,6 +6,7 @@ set(MW_MWHOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/obj_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/samples.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_file.cpp
 )

@@ -53,12 +53,66 @@ protected:
     void TearDown() override { HostCtlReset(); }
 };
 
+// Checks that every vertex of `mesh` is in front of viewport 0's camera and on screen, spanning
+// a good part of the narrower side.
+void ExpectMeshInView(const MNMesh& mesh, const CameraOptions& options, bool perspective);
+
 TEST_P(CameraTest, TheWholeMeshIsInViewInFrontOfTheCamera) {
     const CameraCase& c = GetParam();
     MNMesh mesh;
     std::string error;
     ASSERT_TRUE(BuildSample(c.sample, &mesh, &error)) << error;
     ASSERT_TRUE(SetUpCamera(c.options, mesh, &error)) << error;
+    ExpectMeshInView(mesh, c.options, c.perspective);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CameraTest, ::testing::ValuesIn(kCameras),
+                         [](const ::testing::TestParamInfo<CameraCase>& i) { return std::string(i.param.name); });
+
+// Meshes far beyond the sizes where a float squared extent overflows are framed as well.
+TEST_F(CameraTest, MeshesOfAnyFiniteExtentAreFramed) {
+    struct Case {
+        const char* name;
+        float scale, offset;
+    };
+    const Case cases[] = {
+        {"Small", 1e-4f, 0.0f},
+        {"Extent1e25", 1e24f, 0.0f},
+        {"Extent1e37", 1e36f, 0.0f},
+        {"FarOffCentre", 1e35f, 2e37f},
+        {"Extent1e38", 1e37f, 0.0f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        MNMesh mesh;
+        std::string error;
+        ASSERT_TRUE(BuildSample("box:2", &mesh, &error)) << error;
+        for (int i = 0; i < mesh.numv; ++i) mesh.P(i) = mesh.P(i) * k.scale + Point3(k.offset, -k.offset, k.offset);
+        ASSERT_TRUE(SetUpCamera(CameraOptions(), mesh, &error)) << error;
+        ExpectMeshInView(mesh, CameraOptions(), true);
+    }
+}
+
+// So near the end of the float range that no eye sees the whole box, the camera is still set,
+// looking at its centre.
+TEST_F(CameraTest, AMeshAtTheFloatLimitIsNotRefused) {
+    MNMesh mesh;
+    std::string error;
+    ASSERT_TRUE(BuildSample("box:1", &mesh, &error)) << error;
+    for (int i = 0; i < mesh.numv; ++i) mesh.P(i) = mesh.P(i) * 6e37f;
+    ASSERT_TRUE(SetUpCamera(CameraOptions(), mesh, &error)) << error;
+    ViewportGraphics* gw = HostCtlViewport(0)->ViewportGraphicsOf();
+    gw->SetDrawTransform(Matrix3());
+    const IPoint3 s = gw->WorldToScreen(Point3(0.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(s.x, 320, 1);
+    EXPECT_NEAR(s.y, 240, 1);
+}
+
+void ExpectMeshInView(const MNMesh& mesh, const CameraOptions& options, bool perspective) {
+    struct {
+        CameraOptions options;
+        bool perspective;
+    } c{options, perspective};
     HostViewport* vp = HostCtlViewport(0);
     ASSERT_NE(vp, nullptr);
     EXPECT_EQ(vp->ClientWidth(), c.options.width);
@@ -84,9 +138,6 @@ TEST_P(CameraTest, TheWholeMeshIsInViewInFrontOfTheCamera) {
     const int span = std::max(maxX - minX, maxY - minY);
     EXPECT_GT(span, std::min(c.options.width, c.options.height) / 3);
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, CameraTest, ::testing::ValuesIn(kCameras),
-                         [](const ::testing::TestParamInfo<CameraCase>& i) { return std::string(i.param.name); });
 
 TEST_F(CameraTest, EyeAndTargetOptionsPlaceTheCamera) {
     MNMesh mesh;

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/bitmap/bitmap.h"
 #include "host/loader/loader.h"
+#include "hostctl/view.h"
 #include "tests/app/mwhost_testing.h"
 
 namespace {
@@ -452,6 +454,8 @@ const BundledScriptCase kBundled[] = {
     // deletes and drags: 25 + 1 cut - 1 corner left alone by the deleted face + 1 dragged vertex.
     {"Drawing", {"--sample", "grid:4,4", "--level", "edge", "--camera-ortho", "8", "--camera-eye", "2,1.999,10",
                  "--camera-target", "2,2,0"}, "drawing.ms", "dragged out: #{26}"},
+    {"Picture", {"--obj", SamplePath("torus.obj"), "--level", "edge", "--select", "1", "--view-size", "320x240"},
+     "picture.ms", "selected for the picture: 96 edges"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BundledScriptTest, ::testing::ValuesIn(kBundled),
@@ -517,9 +521,7 @@ TEST_P(TrackEventsTest, EventsDriveTheTrackedCallback) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().compare(0, 5, "mesh:"), 0);
         lines.pop_back();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back().compare(0, 6, "wrote "), 0);
-        lines.pop_back();
+        while (!lines.empty() && lines.back().compare(0, 6, "wrote ") == 0) lines.pop_back();
         EXPECT_TRUE(FileExists(OutObj()));
     } else {
         EXPECT_NE(run.err.find("script error in: MWStartTrack track"), std::string::npos) << run.err;
@@ -536,6 +538,151 @@ TEST_F(MwhostTest, EventsNoLoopTakesAreReported) {
     const ProgramRun run = Run({"--sample", "grid", "--events", ScratchPath("e.events"), "-e", "print 1"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("warning: 2 queued event messages were left unread"), std::string::npos) << run.err;
+}
+
+// ---- interrupt and time limit ---------------------------------------------------------------
+
+// Each script prints "running" in a statement of its own before the one that runs on, so a
+// Ctrl+C sent once it shows finds a statement to stop.
+struct InterruptCase {
+    const char* name;
+    Args args;          // script options; "@" stands for the scratch folder
+    bool ctrlC;         // Ctrl+C once "running" is printed, else the --timeout in the arguments
+    const char* cause;  // expected in standard error
+};
+
+// A callback that never returns: the tracking loop absorbs the interrupt raised inside it, and
+// the next check after the loop raises it again.
+const char kStuckCallback[] =
+    "print \"running\"\nfn stuck ev shift ctrl alt = (while true do (); #continue)\nMWStartTrack stuck\nprint \"after\"\n";
+
+const InterruptCase kInterrupts[] = {
+    {"WhileLoopTimeout", {"-e", "print \"running\"\nMeshWLoop false; while true do ()", "--timeout", "0.3"}, false,
+     "the --timeout of 0.3 s ran out; nothing was written"},
+    {"HugeBitArrayTimeout", {"-e", "print \"running\"\nb = #{1..2147483647}", "--timeout", "1"}, false,
+     "the --timeout of 1 s ran out"},
+    {"WhileLoopCtrlC", {"-e", "print \"running\"\nMeshWLoop false; while true do ()"}, true, "interrupted (Ctrl+C)"},
+    {"HugeBitArrayCtrlC", {"-e", "print \"running\"\nfor i in #{1..2147483647} do ()"}, true,
+     "interrupted (Ctrl+C)"},
+    {"StuckTrackingCallback", {"@/stuck.ms", "--events", "@/stuck.events", "--timeout", "0.3"},
+     false, "the --timeout of 0.3 s ran out"},
+};
+
+class InterruptTest : public MwhostTest, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(InterruptTest, StopsTheStatementWritesNothingAndExits130) {
+    const InterruptCase& c = GetParam();
+    WriteFileText(ScratchPath("stuck.ms"), kStuckCallback);
+    WriteFileText(ScratchPath("stuck.events"), "move 5 5\nmove 6 6\n");
+    Args args = {"--sample", "grid", "--level", "edge", "--select", "1"};
+    for (std::string a : c.args) {
+        if (!a.empty() && a[0] == '@') a = Scratch() + a.substr(1);
+        args.push_back(a);
+    }
+    args.insert(args.end(), {"--out", Out()});
+    const ProgramRun run = RunMwhost(args, Scratch(), c.ctrlC ? "running" : "");
+    EXPECT_EQ(run.exitCode, 130) << run.err;
+    const auto lines = run.OutLines();
+    EXPECT_EQ(lines.front(), "\"running\"");
+    // The listener says so; the run stops there, without a summary.
+    EXPECT_EQ(lines.back(), "-- ** interrupted **") << run.out;
+    EXPECT_EQ(run.out.find("\"after\""), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(std::string("mwhost: ") + (c.ctrlC ? "" : "interrupted: ") + c.cause), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(FileExists(Out()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InterruptTest, ::testing::ValuesIn(kInterrupts),
+                         [](const ::testing::TestParamInfo<InterruptCase>& i) { return std::string(i.param.name); });
+
+TEST_F(MwhostTest, AScriptThatEndsInTimeIsNotInterrupted) {
+    const ProgramRun run = Run({"--sample", "grid", "-e", "for i = 1 to 1000 do ()", "--timeout", "60", "--out", Out()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(FileExists(OutObj()));
+}
+
+// ---- the viewport picture ---------------------------------------------------------------------
+
+// Writes a W x H PNG whose pixel (x, y) is (40 x, 30 y, 200).
+void WriteGradientPng(const std::string& path, int w, int h) {
+    BitmapInfo info(w, h, kBitmapType32);
+    Bitmap* bm = TheManager->CreateHostBitmap(info);
+    ASSERT_NE(bm, nullptr);
+    for (int y = 0; y < h; ++y) {
+        std::vector<BMM_Color_64> row;
+        for (int x = 0; x < w; ++x)
+            row.emplace_back(static_cast<unsigned short>(40 * x * 257), static_cast<unsigned short>(30 * y * 257),
+                             static_cast<unsigned short>(200 * 257), 65535);
+        ASSERT_EQ(bm->PutPixels(0, y, w, row.data()), 1);
+    }
+    ASSERT_TRUE(HostCtlSaveBitmapPng(bm, path));
+    bm->DeleteThis();
+}
+
+// The picture's pixels, 8 bits a channel, top row first.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::vector<int>> rgb;  // per pixel
+    std::vector<int> At(int x, int y) const { return rgb[static_cast<size_t>(y * width + x)]; }
+};
+Picture ReadPicture(const std::string& path) {
+    Picture p;
+    BitmapInfo info(path.c_str());
+    int status = -1;
+    Bitmap* bm = TheManager->LoadBitmapFile(info, &status);
+    EXPECT_EQ(status, kBitmapStatusSuccess) << path;
+    if (!bm) return p;
+    p.width = bm->Width();
+    p.height = bm->Height();
+    std::vector<BMM_Color_64> row(static_cast<size_t>(p.width));
+    for (int y = 0; y < p.height; ++y) {
+        bm->GetPixels(0, y, p.width, row.data());
+        for (const BMM_Color_64& c : row) p.rgb.push_back({c.r / 257, c.g / 257, c.b / 257});
+    }
+    bm->DeleteThis();
+    return p;
+}
+
+TEST_F(MwhostTest, ViewportPictureHasTheViewSizeAndTheBackground) {
+    struct Case {
+        const char* name;
+        Args args;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"Default", {}, 640, 480},
+        {"ViewSize", {"--view-size", "64x48"}, 64, 48},
+        {"ViewportOption", {"--viewport", "30x20"}, 30, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Args args = {"--sample", "box", "--out", Out()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("wrote " + Out() + "/viewport.png\n"), std::string::npos) << run.out;
+        const Picture p = ReadPicture(Out() + "/viewport.png");
+        EXPECT_EQ(p.width, c.width);
+        EXPECT_EQ(p.height, c.height);
+        // The corners lie outside the framed mesh: the host's grey background.
+        for (const auto& xy : {std::make_pair(0, 0), std::make_pair(c.width - 1, c.height - 1)})
+            EXPECT_EQ(p.At(xy.first, xy.second), (std::vector<int>{96, 96, 96}));
+    }
+
+    // A background image of the view size shows as it is; another size is resized to fit.
+    WriteGradientPng(ScratchPath("bg.png"), 6, 5);
+    for (const char* size : {"6x5", "12x10"}) {
+        SCOPED_TRACE(size);
+        const ProgramRun run = Run({"--sample", "box", "--background", ScratchPath("bg.png"), "--view-size", size, "--out", Out()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Picture p = ReadPicture(Out() + "/viewport.png");
+        ASSERT_EQ(p.width, std::string(size) == "6x5" ? 6 : 12);
+        EXPECT_EQ(p.At(0, 0), (std::vector<int>{0, 0, 200}));
+        const std::vector<int> far = p.At(p.width - 1, p.height - 1);
+        EXPECT_NEAR(far[0], 200, 20);
+        EXPECT_NEAR(far[1], 120, 15);
+        EXPECT_EQ(far[2], 200);
+    }
 }
 
 // ---- errors ---------------------------------------------------------------------------------
@@ -585,6 +732,13 @@ const ErrorCase kErrors[] = {
     {"EventsWithoutMesh", {"--events", "@/bad.events"}, 2, "no mesh: give --obj FILE or --sample NAME"},
     {"BadCursor", {"--sample", "grid", "--cursor", "3"}, 2, "option --cursor: expected X,Y, whole client pixels"},
     {"CursorOutOfRange", {"--sample", "grid", "--cursor", "1,40000"}, 2, "option --cursor: expected X,Y"},
+    {"UnreadableBackground", {"--sample", "grid", "--background", "@/fail.ms"}, 1, "--background: @/fail.ms: not a readable image"},
+    {"MissingBackground", {"--sample", "grid", "--background", "@/none.png"}, 1,
+     "--background: @/none.png: No such file or directory"},
+    {"BackgroundIsAFolder", {"--sample", "grid", "--background", "@"}, 1, "--background: @: not a regular file"},
+    {"BadTimeout", {"--sample", "grid", "--timeout", "0"}, 2, "option --timeout: expected seconds above 0"},
+    {"WordTimeout", {"--sample", "grid", "--timeout", "soon"}, 2, "option --timeout: expected seconds above 0"},
+    {"BadViewSize", {"--sample", "grid", "--view-size", "10"}, 2, "option --view-size: expected WIDTHxHEIGHT"},
     {"BadCursorScript", {"--sample", "grid", "-e", "hostSetCursor 3"}, 1,
      "-e:1: script error in: hostSetCursor 3\n  -- Runtime error: Unable to convert: 3 to type: Point2"},
 };
@@ -630,7 +784,8 @@ TEST_F(MwhostTest, HelpListsTheOptions) {
     const ProgramRun run = Run({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option : {"--dlx", "--info", "--list", "--obj", "--sample", "--modifier", "--level", "--select",
-                               "--script", "-e", "--undo", "--out", "--camera-eye", "--cursor", "--events"})
+                               "--script", "-e", "--undo", "--out", "--camera-eye", "--cursor", "--events", "--view-size",
+                               "--background", "--timeout"})
         EXPECT_NE(run.out.find(std::string("  ") + option + " "), std::string::npos) << option;
 }
 

@@ -1,6 +1,7 @@
 #include "tests/app/mwhost_testing.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,7 +26,8 @@ std::vector<std::string> ProgramRun::OutLines() const {
     return lines;
 }
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch) {
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                      const std::string& interruptAfter) {
     ProgramRun run;
     const std::string outPath = scratch + "/.stdout", errPath = scratch + "/.stderr";
     posix_spawn_file_actions_t actions;
@@ -46,7 +48,25 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         return run;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    bool done = false;
+    if (!interruptAfter.empty()) {
+        // Waits for the text (the program has then set up its handler and is running the script),
+        // then interrupts it once.
+        while (!done) {
+            const pid_t got = waitpid(pid, &status, WNOHANG);
+            if (got == pid) {
+                done = true;
+                ADD_FAILURE() << program << " ended before it printed \"" << interruptAfter << "\"";
+                break;
+            }
+            if (ReadFileText(outPath).find(interruptAfter) != std::string::npos) {
+                kill(pid, SIGINT);
+                break;
+            }
+            usleep(10000);
+        }
+    }
+    while (!done && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = ReadFileText(outPath);
@@ -140,8 +160,9 @@ void ScratchTest::TearDown() {
     std::filesystem::remove_all(scratch_, ec);
 }
 
-ProgramRun RunMwhost(const std::vector<std::string>& args, const std::string& scratch) {
-    return RunProgram(MW_MWHOST_PATH, args, scratch);
+ProgramRun RunMwhost(const std::vector<std::string>& args, const std::string& scratch,
+                     const std::string& interruptAfter) {
+    return RunProgram(MW_MWHOST_PATH, args, scratch, interruptAfter);
 }
 
 std::string SamplePath(const std::string& name) { return std::string(MW_SAMPLES_DIR) + "/" + name; }

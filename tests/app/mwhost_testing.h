@@ -21,8 +21,10 @@ struct ProgramRun {
 };
 
 // Runs `program` with `args` (no shell: the arguments go to the program as they are), standard
-// input from /dev/null, outputs captured through files in `scratch`.
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch);
+// input from /dev/null, outputs captured through files in `scratch`. With `interruptAfter`
+// non-empty, sends SIGINT (as Ctrl+C does) once the program's standard output holds that text.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& scratch,
+                      const std::string& interruptAfter = std::string());
 
 // An OBJ file as a reader sees it: positions, faces (0-based corners), and the comment lines
 // "# key n n n" as lists of numbers (or words, for selection-level).
@@ -55,6 +57,7 @@ private:
     std::string scratch_;
 };
 
-// Runs the built mwhost.
-ProgramRun RunMwhost(const std::vector<std::string>& args, const std::string& scratch);
+// Runs the built mwhost (see RunProgram for `interruptAfter`).
+ProgramRun RunMwhost(const std::vector<std::string>& args, const std::string& scratch,
+                     const std::string& interruptAfter = std::string());
 std::string SamplePath(const std::string& name);

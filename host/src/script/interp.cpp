@@ -447,8 +447,13 @@ private:
         }
         auto* v = new BitArrayValue();
         v->bits.SetSize(top);
+        // 64-bit counting: a range may end at the largest int. An interrupt is looked for
+        // every 2^20 bits, so a huge literal can be stopped.
         for (const auto& r : ranges)
-            for (int i = r.first; i <= r.second; ++i) v->bits.Set(i - 1);
+            for (int64_t i = r.first; i <= r.second; ++i) {
+                if ((i & 0xFFFFF) == 0) CheckInterrupt();
+                v->bits.Set(static_cast<int>(i - 1));
+            }
         return v;
     }
 
@@ -577,22 +582,25 @@ private:
         Value* coll = Eval(n->kids[0]);
         const bool collect = n->ival == 1;
         Array* out = collect ? new Array() : nullptr;
-        std::vector<Value*> items;
-        if (auto* a = dynamic_cast<Array*>(coll)) {
-            items = a->data;
-        } else if (auto* b = dynamic_cast<BitArrayValue*>(coll)) {
-            for (int i = 0; i < b->bits.GetSize(); ++i)
-                if (b->bits[i]) items.push_back(new Integer(i + 1));
-        } else {
-            throw ScriptError("for ... in needs an Array or a BitArray, got: " + coll->print());
-        }
         ScopeGuard scope(false, false, nullptr);
         const std::string var = Lower(n->text);
-        for (Value* item : items) {
+        auto step = [&](Value* item) {
             CheckInterrupt();
             Scopes().back().vars[var] = item;
             Value* r = Eval(n->kids[1]);
             if (out) out->append(r);
+        };
+        if (auto* a = dynamic_cast<Array*>(coll)) {
+            const std::vector<Value*> items = a->data;
+            for (Value* item : items) step(item);
+        } else if (auto* b = dynamic_cast<BitArrayValue*>(coll)) {
+            // The members are taken one at a time from a copy (the body may change the set),
+            // so a huge set starts at once and can be interrupted.
+            const BitArray bits = b->bits;
+            for (int i = bits.NextSet(0); i >= 0; i = i + 1 < bits.GetSize() ? bits.NextSet(i + 1) : -1)
+                step(new Integer(i + 1));
+        } else {
+            throw ScriptError("for ... in needs an Array or a BitArray, got: " + coll->print());
         }
         return out ? static_cast<Value*>(out) : &ok;
     }
@@ -644,6 +652,7 @@ void SetScriptGlobal(const std::string& name, Value* value) {
 }
 
 void CheckInterrupt() {
+    if (InterruptRequested()) ScriptThread().interrupt_pending = true;
     if (ScriptThread().interrupt_pending) throw SignalException();
 }
 

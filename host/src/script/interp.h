@@ -37,8 +37,16 @@ private:
 bool IsScriptGlobal(const std::string& lower_name);
 void SetScriptGlobal(const std::string& name, Value* value);
 
-// Raises SignalException when the interrupt signal is set.
+// Raises SignalException when the interrupt signal is set or an outside interrupt is requested
+// (which also sets the signal).
 void CheckInterrupt();
+
+// The outside interrupt request (hostctl): unlike the signal it is not cleared when a text ends
+// or a callback's failure is absorbed, so every later check raises the interrupt again until the
+// request is cleared. RequestInterrupt is safe in a signal handler.
+void RequestInterrupt();
+bool InterruptRequested();
+void ClearInterruptRequest();
 
 // ---- script-defined functions -------------------------------------------------------------------
 

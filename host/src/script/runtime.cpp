@@ -1,4 +1,5 @@
 // The listener stream and the script thread's state.
+#include <atomic>
 #include <cstdarg>
 
 #include "host/core/cstr.h"
@@ -46,12 +47,24 @@ bool ScriptRedrawRequested() { return ScriptThread().redraw_pending && ScriptThr
 namespace {
 int g_alloc_frames = 0;
 
+// The outside request to stop (Ctrl+C, a time limit): set from a signal handler, so a lock-free
+// atomic and nothing else.
+std::atomic<bool> g_interrupt_request{false};
+static_assert(ATOMIC_BOOL_LOCK_FREE == 2, "the interrupt request must be safe to set from a signal handler");
+
 // A host reset drops everything scripts made before the collector frees it.
 HostResetRegistrar g_reset([] {
     script::ResetScriptState();
     g_alloc_frames = 0;
+    g_interrupt_request.store(false);
 });
 }  // namespace
+
+namespace script {
+void RequestInterrupt() { g_interrupt_request.store(true, std::memory_order_relaxed); }
+bool InterruptRequested() { return g_interrupt_request.load(std::memory_order_relaxed); }
+void ClearInterruptRequest() { g_interrupt_request.store(false); }
+}  // namespace script
 
 ScriptAllocFrame::ScriptAllocFrame() { ++g_alloc_frames; }
 ScriptAllocFrame::~ScriptAllocFrame() { --g_alloc_frames; }

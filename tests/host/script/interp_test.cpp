@@ -268,6 +268,42 @@ TEST_F(ScriptEval, InterruptStopsTheTextAndIsNotCaught) {
     EXPECT_TRUE(RunScript("1").ok);
 }
 
+// The outside request (Ctrl+C, a time limit) stops the text at its next check and stays until
+// it is cleared: the end of a text and ScriptClearInterrupts do not drop it.
+TEST_F(ScriptEval, OutsideInterruptRequestStopsEveryTextUntilCleared) {
+    TestGlobal request("requestStop", [](Value**, int, const KeywordArgs&) -> Value* {
+        HostCtlRequestInterrupt();
+        return &ok;
+    });
+    struct Case {
+        const char* text;
+        const char* counted;  // `n` afterwards
+    };
+    const Case cases[] = {
+        {"n = 0; while true do (n += 1; if n == 4 do requestStop())", "4"},
+        {"n = 0; for i = 1 to 2147483647 do (n = i; if i == 7 do requestStop())", "7"},
+        {"n = 0; for i in #{1..2000000} do (n = i; if i == 9 do requestStop())", "9"},
+        {"n = 0; fn f = (n += 1; requestStop(); f()); f()", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ScriptRun r = RunScript(c.text, false);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.listener, "-- ** interrupted **\n");
+        EXPECT_TRUE(HostCtlInterruptRequested());
+        // Still requested: the next text stops at its first statement, even after a clear of
+        // the signal.
+        ScriptClearInterrupts();
+        EXPECT_FALSE(RunScript("m = 1").ok);
+        HostCtlClearInterruptRequest();
+        EXPECT_EQ(RunScript("n").printed, c.counted);
+    }
+    // A BitArray literal reaching the largest index is built (its range counted in 64 bits).
+    const ScriptRun top = RunScript("(#{2147483646..2147483647}).numberSet");
+    ASSERT_TRUE(top.ok) << top.error;
+    EXPECT_EQ(top.printed, "2");
+}
+
 TEST_F(ScriptEval, ErrorStateRecordsTheLastErrorUntilCleared) {
     ExecuteMAXScriptScript("undefinedThing", true);
     EXPECT_TRUE(ScriptThread().error_pending);

@@ -51,3 +51,14 @@ bool HostCtlFindDialog(const std::string& rollout, HostCtlDialog* out = nullptr)
 // the handler are shown in the listener. False when the dialog, the button or the handler is
 // missing (or the handler failed).
 bool HostCtlPressDialogButton(const std::string& rollout, const std::string& button);
+
+// ---- interrupt ------------------------------------------------------------------------------
+
+// Asks the script runtime to stop, as Ctrl+C does: the evaluator raises the script interrupt
+// (SignalException, "** interrupted **") at its next check (statement, call, loop step, every
+// 2^20 bits of a BitArray literal), and again at every later check, also after a tracking
+// callback absorbed it, until the request is cleared. Safe to call from a signal handler (it
+// sets one lock-free flag). A host reset clears it.
+void HostCtlRequestInterrupt();
+bool HostCtlInterruptRequested();
+void HostCtlClearInterruptRequest();

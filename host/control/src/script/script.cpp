@@ -81,3 +81,7 @@ bool HostCtlPressDialogButton(const std::string& rollout, const std::string& but
     }
     return false;
 }
+
+void HostCtlRequestInterrupt() { script::RequestInterrupt(); }
+bool HostCtlInterruptRequested() { return script::InterruptRequested(); }
+void HostCtlClearInterruptRequest() { script::ClearInterruptRequest(); }
