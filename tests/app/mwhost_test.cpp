@@ -441,8 +441,11 @@ const BundledScriptCase kBundled[] = {
      "belt: 8 edges"},
     {"Topology", {"--obj", SamplePath("cylinder.obj")}, "topology.ms",
      "faces of more than 4 sides (the caps): 2"},
-    {"Stroke", {"--sample", "grid", "--events", SamplePath("stroke.events")}, "stroke.ms",
-     "stroke of 4 moves, ended at [520.0,240.0]"},
+    // The stroke crosses the grid's rows 4 and 5 from x = 1.25 to 8.75 (53 pixels to a unit).
+    {"Stroke",
+     {"--sample", "grid:10,10", "--camera-ortho", "12", "--camera-eye", "5,4.999,10", "--camera-target", "5,5,0",
+      "--events", SamplePath("stroke.events")},
+     "stroke.ms", "faces under the stroke: #{42, 49, 54, 56..57}"},
     // The drag slides the middle loop 21/45 of the way down to the row below (the camera shows
     // one row as 45 pixels; the release is 22 pixels below the anchor).
     {"Slide",
