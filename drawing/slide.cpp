@@ -219,6 +219,7 @@ Value* MeshWPlaceLoop(Value** args, int count) {
     if (t.isModifier) {
         t.epolyMod->SetModifierSelection(2, BitArray(m.nume), nullptr);
     } else {
+        RecordDirectSelectionWrite(t, 2);
         for (int i = 0; i < m.nume; ++i) m.e[static_cast<size_t>(i)].ClearFlag(MN_SEL);
         t.epoly->NotifyPolyChanged(kPolyPartSelection);
     }

@@ -252,6 +252,7 @@ Value* MeshWRemTris(Value** /*args*/, int /*count*/) {
     openAfter.ForEachSetBelow(m.nume, [&](int i) {
         if (Degree(m, m.e[static_cast<size_t>(i)].f1) == 3) collapse.Set(i);
     });
+    RecordDirectSelectionWrite(t, 2);
     m.EdgeSelect(collapse);
     RunScriptText("$.EditablePoly.collapse #Edge");
     t.epoly->RefreshPolyObject();

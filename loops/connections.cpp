@@ -213,6 +213,8 @@ Value* MeshWPaintConnect(Value** args, int count) {
             t.epolyMod->RefreshPolyModifier();
         }
     } else {
+        RecordDirectSelectionWrite(t, 1);
+        RecordDirectSelectionWrite(t, 2);
         m.VertexSelect(cut);
         m.EdgeSelect(out);
         if (t.epoly) t.epoly->NotifyPolyChanged(kPolyPartSelection);

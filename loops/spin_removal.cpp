@@ -40,6 +40,7 @@ void RemoveLoopEdges(const PolyEditTarget& t, const BitArray& E) {
     if (t.isModifier) {
         if (t.epolyMod) t.epolyMod->SetModifierSelection(1, VL, nullptr);
     } else {
+        RecordDirectSelectionWrite(t, 1);
         m.VertexSelect(VL);
     }
     RemoveEdges(t, E);

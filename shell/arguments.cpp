@@ -128,9 +128,15 @@ Value* SetResult(const BitArray& set) { return new BitArrayValue(set); }
 
 // ---- script text and listener -------------------------------------------------------------------
 
-bool RunScriptText(const char* text) { return ExecuteMAXScriptScript(text, true, nullptr); }
+bool RunScriptText(const char* text) {
+    HostCommandScope command;  // the text may run host commands
+    return ExecuteMAXScriptScript(text, true, nullptr);
+}
 
-bool RunScriptTextShown(const char* text) { return ExecuteMAXScriptScript(text, false, nullptr); }
+bool RunScriptTextShown(const char* text) {
+    HostCommandScope command;
+    return ExecuteMAXScriptScript(text, false, nullptr);
+}
 
 std::string FormatScriptText(const char* format, ...) {
     va_list ap;

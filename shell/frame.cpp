@@ -40,7 +40,32 @@ bool ClassTest(EditedObject* obj, bool& isModifier) {
     return false;
 }
 
+// The levels whose selection is recorded since the last host command, on the mesh of the current
+// call; every frame that resolves an object starts a new call.
+struct DirectWrites {
+    const MNMesh* mesh = nullptr;
+    SceneNode* node = nullptr;
+    unsigned levels = 0;
+};
+DirectWrites directWrites;
+
+void StartCall(const PolyEditTarget& t) { directWrites = DirectWrites{t.mesh, t.node, 0u}; }
+
 }  // namespace
+
+void RecordDirectSelectionWrite(MNMesh& mesh, PolyObjectInterface* poly, int level) {
+    if (level < 1 || level > 3 || !theHold.Holding()) return;
+    const unsigned bit = 1u << level;
+    if (directWrites.mesh != &mesh) directWrites = DirectWrites{&mesh, nullptr, 0u};
+    if (directWrites.levels & bit) return;
+    theHold.Put(new MeshWSelectRestore(directWrites.node, poly, &mesh, level));
+}
+
+void NoteHostCommand() { directWrites.levels = 0; }
+
+void NoteSelectionRecorded(const MNMesh* mesh, int level) {
+    if (mesh && mesh == directWrites.mesh && level >= 1 && level <= 3) directWrites.levels |= 1u << level;
+}
 
 bool FindEditTarget(PolyEditTarget& target, FrameVariant variant) {
     Interface* ip = GetCOREInterface();
@@ -68,6 +93,7 @@ bool FindEditTarget(PolyEditTarget& target, FrameVariant variant) {
     const bool resolved = ResolveInterface(t);
     ip->HostReleaseInterface();
     if (!resolved) return false;
+    StartCall(t);
     target = t;
     return true;
 }
@@ -80,6 +106,7 @@ bool FindEditTargetOfNode(SceneNode* node, PolyEditTarget& target) {
     if (!t.object) return false;
     t.isModifier = false;
     if (!ResolveInterface(t)) return false;
+    StartCall(t);
     target = t;
     return true;
 }

@@ -51,6 +51,30 @@ enum class FrameVariant {
     C,
 };
 
+// Before a tool writes a level's selection flags of an Editable Poly directly (not through
+// ApplySelection, e.g. to set up a host command): while an undo transaction is held, puts a
+// MeshWSelectRestore of that level (unless the level is recorded since the last host command, see
+// below), so that one undo step also brings back the selection as it was before the call, and
+// redo the selection each write made. Nothing is put for the modifier (it records its own
+// selections).
+void RecordDirectSelectionWrite(MNMesh& mesh, PolyObjectInterface* poly, int level);
+// Every MeshWSelectRestore tells the frame that its level is recorded, so a later direct write of
+// that level needs no second record until the next host command: a direct write after a host
+// command is recorded again, so that redo, replaying the records in order, writes it again too.
+void NoteSelectionRecorded(const MNMesh* mesh, int level);
+// Marks the end of a host command (topology operation or script text) for the rule above.
+void NoteHostCommand();
+// Calls NoteHostCommand when it goes out of scope, whichever way the command is left.
+struct HostCommandScope {
+    HostCommandScope() = default;
+    ~HostCommandScope() { NoteHostCommand(); }
+    HostCommandScope(const HostCommandScope&) = delete;
+    HostCommandScope& operator=(const HostCommandScope&) = delete;
+};
+inline void RecordDirectSelectionWrite(const PolyEditTarget& t, int level) {
+    if (!t.isModifier && t.mesh) RecordDirectSelectionWrite(*t.mesh, t.epoly, level);
+}
+
 // Resolves the edited object by variant A, B or C and releases the core interface. Returns false
 // when there is no suitable object (no edit object, a selected-node count other than one, another
 // class, a null interface or mesh, no selected node or no poly object under C); the tool then

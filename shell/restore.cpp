@@ -50,6 +50,7 @@ MeshWSelectRestore::MeshWSelectRestore(SceneNode* node_, PolyObjectInterface* ep
                                        int level_)
     : node(node_), epoly(epoly_), mesh(mesh_), level(level_) {
     if (mesh) undoSelection = CurrentSelection(*mesh, level);
+    NoteSelectionRecorded(mesh, level);
 }
 
 MeshWSelectRestore::~MeshWSelectRestore() = default;

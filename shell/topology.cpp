@@ -19,6 +19,7 @@ using namespace toolkit_detail;
 
 int DivideEdgeAt(int edge, float fraction, PolyObjectInterface* poly, PolyModifierInterface* mod,
                  MNMesh& mesh, int isModifier) {
+    HostCommandScope command;
     const int before = mesh.numv;
     if (isModifier) {
         if (!mod) return -1;
@@ -35,6 +36,7 @@ int DivideEdgeAt(int edge, float fraction, PolyObjectInterface* poly, PolyModifi
 
 int CreateVertexAt(const Point3& p, PolyObjectInterface* poly, PolyModifierInterface* mod,
                    const Matrix3& worldToObject, int isModifier) {
+    HostCommandScope command;
     int r = -1;
     if (isModifier) {
         if (!mod) return -1;
@@ -58,6 +60,7 @@ void SelectForOperation(int level, const BitArray& set, PolyObjectInterface* pol
         if (mod) mod->SetModifierSelection(level, set, nullptr);
         return;
     }
+    RecordDirectSelectionWrite(mesh, poly, level);
     WriteSelectedFlags(mesh, level, set);
     if (poly) poly->NotifyPolyChanged(16);
 }
@@ -73,6 +76,7 @@ BitArray AppendedRange(int before, int after) {
 
 BitArray ConnectVertsOp(const BitArray& verts, PolyObjectInterface* poly, PolyModifierInterface* mod,
                         MNMesh& mesh, int isModifier) {
+    HostCommandScope command;
     const int e0 = mesh.nume;
     SelectForOperation(1, verts, poly, mod, mesh, isModifier);
     if (isModifier) {
@@ -85,6 +89,7 @@ BitArray ConnectVertsOp(const BitArray& verts, PolyObjectInterface* poly, PolyMo
 
 BitArray ConnectEdgesOp(const BitArray& edges, PolyObjectInterface* poly, PolyModifierInterface* mod,
                         MNMesh& mesh, int isModifier) {
+    HostCommandScope command;
     const int v0 = mesh.numv;
     SelectForOperation(2, edges, poly, mod, mesh, isModifier);
     if (isModifier) {
@@ -103,6 +108,7 @@ BitArray ConnectEdgesOp(const BitArray& edges, PolyObjectInterface* poly, PolyMo
 
 void RemoveEdgesOp(const BitArray& edges, PolyObjectInterface* poly, PolyModifierInterface* mod,
                    MNMesh& mesh, int isModifier) {
+    HostCommandScope command;
     SelectForOperation(2, edges, poly, mod, mesh, isModifier);
     if (isModifier) {
         if (mod) mod->ModifierButtonOp(50);
@@ -113,6 +119,7 @@ void RemoveEdgesOp(const BitArray& edges, PolyObjectInterface* poly, PolyModifie
 
 void RemoveVertsOp(const BitArray& verts, PolyObjectInterface* poly, PolyModifierInterface* mod,
                    MNMesh& mesh, int isModifier) {
+    HostCommandScope command;
     SelectForOperation(1, verts, poly, mod, mesh, isModifier);
     if (isModifier) {
         if (mod) mod->ModifierButtonOp(49);

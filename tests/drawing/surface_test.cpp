@@ -196,7 +196,8 @@ class RemTrisTest : public DrawingToolTest {};
 
 // A strip of four border triangles merges into two quads (shared edges 1-3 and 2-4 removed,
 // lower-numbered first, each triangle in one pair; taking 1-4 first would strand the outer two),
-// with both selection levels recorded first.
+// with both selection levels recorded first, each level recorded again before it is written
+// directly after a host command.
 //
 //   3 --- 4 --- 5
 //   | \   | \   |
@@ -207,11 +208,11 @@ TEST_P(RemTrisTest, MergesBorderTrianglePairs) {
                         2, true);
     EXPECT_EQ(Call(MeshWRemTris), &ok);
     EXPECT_EQ(FaceCorners(m), (std::vector<std::vector<int>>{{0, 1, 3, 4}, {1, 2, 4, 5}}));
-    EXPECT_EQ(SelectRecords(), 2);
+    EXPECT_EQ(SelectRecords(), 4);
     std::vector<int> levels;
     for (RestoreObj* r : HostCtlHeldRecords())
         if (auto* s = dynamic_cast<MeshWSelectRestore*>(r)) levels.push_back(s->level);
-    EXPECT_EQ(levels, (std::vector<int>{2, 1}));
+    EXPECT_EQ(levels, (std::vector<int>{2, 1, 1, 2}));
     ExpectSound();
 }
 

@@ -456,10 +456,11 @@ TEST_P(PaintConnectTest, WritesTheSelectionAsEachObjectTakesIt) {
         EXPECT_GT(TraceIndexOf("RefreshPolyModifier"), TraceIndexOf(writes.back()));
         EXPECT_EQ(Refreshes(), 1);
     } else {
-        // Flags written directly: no select record, a selection notice, no refresh.
+        // Flags written directly, each level recorded first (so one undo brings the selection
+        // back), a selection notice, no refresh.
         EXPECT_EQ(trace.back(), "NotifyPolyChanged 16");
         EXPECT_EQ(Refreshes(), 0);
-        for (RestoreObj* rec : HostCtlHeldRecords()) EXPECT_EQ(dynamic_cast<MeshWSelectRestore*>(rec), nullptr);
+        EXPECT_EQ(SelectRecordLevels(), (std::vector<int>{1, 1, 2}));
     }
 }
 

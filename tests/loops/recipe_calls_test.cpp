@@ -62,24 +62,43 @@ std::vector<ToolCall> Calls() {
 
 class RecipeCallTest : public RecipeTest {};
 
+// The selected elements of every level.
+std::vector<std::vector<int>> SelectionsOf(const MNMesh& m) {
+    std::vector<std::vector<int>> out(3);
+    for (int i = 0; i < m.numv; ++i)
+        if (m.v[static_cast<size_t>(i)].GetFlag(MN_SEL)) out[0].push_back(i);
+    for (int i = 0; i < m.nume; ++i)
+        if (m.e[static_cast<size_t>(i)].GetFlag(MN_SEL)) out[1].push_back(i);
+    for (int i = 0; i < m.numf; ++i)
+        if (m.f[static_cast<size_t>(i)].GetFlag(MN_SEL)) out[2].push_back(i);
+    return out;
+}
+
 TEST_P(RecipeCallTest, UndoOfTheWholeCallRestoresTheMesh) {
     for (const ToolCall& c : Calls()) {
         SCOPED_TRACE(c.name);
         Make(c.make(), c.level, /*openHold=*/true);
         c.select(Mesh());
+        // A selection at every level, so that a level the call works through is seen coming back.
+        Mesh().f[0].SetFlag(MN_SEL);
+        Mesh().v[static_cast<size_t>(Mesh().numv - 1)].SetFlag(MN_SEL);
         const Shape before = ShapeOf(Mesh());
+        const auto selectedBefore = SelectionsOf(Mesh());
         Value* r = c.call();
         EXPECT_NE(r, &undefined);
         ExpectSound();
         const Shape after = ShapeOf(Mesh());
+        const auto selectedAfter = SelectionsOf(Mesh());
         ASSERT_FALSE(after == before) << "the call changed nothing";
         HostCtlAcceptHold(c.name);
         ASSERT_EQ(HostCtlUndoDepth(), 1);
         ASSERT_TRUE(HostCtlUndo());
         EXPECT_EQ(ShapeOf(Mesh()), before);
+        EXPECT_EQ(SelectionsOf(Mesh()), selectedBefore);
         ExpectSound();
         ASSERT_TRUE(HostCtlRedo());
         EXPECT_EQ(ShapeOf(Mesh()), after);
+        EXPECT_EQ(SelectionsOf(Mesh()), selectedAfter);
         ExpectSound();
         TearDown();
         SetUp();
@@ -88,19 +107,21 @@ TEST_P(RecipeCallTest, UndoOfTheWholeCallRestoresTheMesh) {
 
 TEST_P(RecipeCallTest, EachSelectionWriteOfAnEditablePolyPutsOneRecord) {
     // The levels of the select records a held call puts, in order: one per selection write the
-    // recipe makes (the topology operations write their selections without a record), plus the
-    // tool's own. The modifier keeps its own undo: no record at all.
+    // recipe makes through ApplySelection, the tool's own, and one before each direct write of a
+    // level (the selection a topology operation is set up with, a result written straight into
+    // the flags) unless that level is recorded since the last host command. The modifier keeps
+    // its own undo: no record at all.
     const std::map<std::string, std::vector<int>> levels = {
-        {"BuildEnd", {3, 3}},                    // one hexagon: its face, then the empty face set
-        {"BuildCorner", {3, 3, 3}},              // the shared face, the pieces, the empty face set
-        {"BuildCornerLoop", {2, 1, 3, 3, 3}},    // edges cleared, the corner pair, its build
-        {"BuildEndLoops", {2, 3, 3, 3, 3}},      // the loop ends, then two hexagons built
-        {"DistanceConnect", {2, 1}},             // edges, then vertices cleared
-        {"RandomConnect", {2}},                  // edges cleared
-        {"InsertVert", {1}},                     // vertices cleared
-        {"PaintConnect", {}},                    // flags written directly
-        {"SpinEdge", {2, 2}},                    // its own record, then the spun edges
-        {"RemoveLoop", {1}},                     // its own record of the direct vertex write
+        {"BuildEnd", {3, 1, 2, 2, 1, 1, 2, 1, 3}},
+        {"BuildCorner", {3, 1, 3, 2, 1, 1, 2, 1, 3}},
+        {"BuildCornerLoop", {2, 1, 2, 1, 3, 1, 3, 2, 1, 1, 2, 1, 3}},
+        {"BuildEndLoops", {2, 3, 1, 2, 2, 1, 1, 2, 1, 3, 3, 1, 2, 2, 1, 1, 2, 1, 3}},
+        {"DistanceConnect", {2, 1}},                // edges, then vertices cleared
+        {"RandomConnect", {2, 1}},                  // edges cleared, the connection
+        {"InsertVert", {1}},                        // vertices cleared
+        {"PaintConnect", {1, 2, 1, 2}},             // the connection, then the flags written
+        {"SpinEdge", {2, 1, 2}},                    // its own record, the rebuild, the spun edges
+        {"RemoveLoop", {1, 2, 1}},                  // its own record, then each removal's set-up
     };
     for (const ToolCall& c : Calls()) {
         SCOPED_TRACE(c.name);

@@ -201,7 +201,7 @@ TEST_P(RemoveLoopTest, PutsARecordForEachLevelItWritesDirectly) {
         int level;
         std::vector<int> levels;
     };
-    for (const RecordCase& c : {RecordCase{1, {1, 2}}, RecordCase{2, {1}}, RecordCase{3, {1, 2, 3, 3}}, RecordCase{0, {}}}) {
+    for (const RecordCase& c : {RecordCase{1, {1, 2, 1}}, RecordCase{2, {1, 2, 1}}, RecordCase{3, {1, 2, 3, 1, 3}}, RecordCase{0, {}}}) {
         SCOPED_TRACE(c.level);
         Make(MakeQuadGrid(3, 3), c.level, /*openHold=*/true);
         Select(1, {5, 6});

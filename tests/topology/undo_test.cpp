@@ -29,12 +29,14 @@ const GeneratorCase kGenerators[] = {
     {"Relax", MeshWTopoRelax, [] { return std::vector<Value*>{Int(3)}; }, "V"},
     {"BrickTile", MeshWTopoBrickTile, [] { return std::vector<Value*>{}; }, "S2 host S2"},
     {"Hive", MeshWTopoHive, [] { return std::vector<Value*>{}; }, "S2 V host S2"},
-    {"EdgeDir", MeshWTopoEdgeDir, NoSelection, "S2 S3 host"},
-    {"Brick", MeshWTopoBrick, NoSelection, "S2 S1 host"},
-    {"Brick2", MeshWTopoBrick2, NoSelection, "S2 S1 host"},
+    // A level written directly after a host command is recorded again before the write (the
+    // clean-up's vertex set, the cleared edge selection), so that redo writes it again too.
+    {"EdgeDir", MeshWTopoEdgeDir, NoSelection, "S2 S3 host S2 host"},
+    {"Brick", MeshWTopoBrick, NoSelection, "S2 S1 host S1 host"},
+    {"Brick2", MeshWTopoBrick2, NoSelection, "S2 S1 host S1 host"},
     {"Holes", MeshWTopoHoles, NoSelection, "S2 V S3 host"},
-    {"Twos", MeshWTopoTwos, NoSelection, "S2 S1 host"},
-    {"Skin", MeshWTopoSkin, NoSelection, "S2 S1 V S3 host"},
+    {"Twos", MeshWTopoTwos, NoSelection, "S2 S1 host S1 host"},
+    {"Skin", MeshWTopoSkin, NoSelection, "S2 S1 V S3 host S1 host"},
 };
 
 class GeneratorUndoTest : public TopologyTest {
