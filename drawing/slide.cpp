@@ -7,6 +7,7 @@
 #include "drag.h"
 #include "drawing.h"
 #include "picking_internal.h"
+#include "slide_internal.h"
 #include "tool_state.h"
 #include "toolkit.h"
 
@@ -419,6 +420,14 @@ Value* MeshWSlideReset(Value** /*args*/, int /*count*/) {
     slideState.sideEdges2.SetSize(1);
     slideState.sideEdges2.ClearAll();
     return &ok;
+}
+
+CollectedSlideLoop CollectedSlideLoopForTests() {
+    CollectedSlideLoop out;
+    out.loopVerts.assign(slideState.loopVerts.begin(), slideState.loopVerts.end());
+    out.sideEdges1 = slideState.sideEdges1;
+    out.sideEdges2 = slideState.sideEdges2;
+    return out;
 }
 
 Value* MeshWGetSlideVert(Value** /*args*/, int /*count*/) {
