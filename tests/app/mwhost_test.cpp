@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -686,6 +687,22 @@ TEST_F(MwhostTest, ViewportPictureHasTheViewSizeAndTheBackground) {
         EXPECT_NEAR(far[1], 120, 15);
         EXPECT_EQ(far[2], 200);
     }
+}
+
+// The slide sample writes the slid mesh (the middle row at y = 2 - 21/45) and the viewport.
+TEST_F(MwhostTest, SlideSampleWritesTheSlidMeshAndTheViewport) {
+    const ProgramRun run = Run({"--sample", "grid:6,4", "--level", "edge", "--select", "21,24,26,28,30,32",
+                                "--camera-eye", "3,-6,8", "--camera-target", "3,2,0", "--camera-ortho", "10",
+                                SamplePath("slide.ms"), "--events", SamplePath("slide.events"), "--out", Out()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Picture p = ReadPicture(Out() + "/viewport.png");
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 480);
+    std::istringstream obj(ReadFileText(OutObj()));
+    int middleRow = 0;
+    for (std::string line; std::getline(obj, line);)
+        if (line.rfind("v ", 0) == 0 && line.find(" 1.5333333 ") != std::string::npos) ++middleRow;
+    EXPECT_EQ(middleRow, 7);
 }
 
 // ---- errors ---------------------------------------------------------------------------------
