@@ -111,6 +111,16 @@ bool FindEditTargetOfNode(SceneNode* node, PolyEditTarget& target) {
     return true;
 }
 
+bool FindEditTargetOfModifier(Modifier* modifier, PolyEditTarget& target) {
+    if (!modifier) return false;
+    PolyEditTarget t;
+    t.object = modifier;
+    t.isModifier = true;
+    if (!ResolveInterface(t)) return false;
+    target = t;
+    return true;
+}
+
 Matrix3 NodeTransformNow(SceneNode* node) {
     return node ? node->NodeObjectTransform(ScriptCurrentTime()) : Matrix3();
 }

@@ -87,6 +87,10 @@ bool FindEditTarget(PolyEditTarget& target, FrameVariant variant = FrameVariant:
 // `target.node` is that node. Tools that only read a node's evaluated state take the node itself.
 // Variant E (no object at all) needs no frame.
 bool FindEditTargetOfNode(SceneNode* node, PolyEditTarget& target);
+// Variant D for a modifier argument: the modifier used as an Edit Poly modifier without a class
+// test (`target.isModifier` true, no node). False (and the tool returns &undefined) when the
+// modifier is null or has no Edit Poly modifier interface or mesh.
+bool FindEditTargetOfModifier(Modifier* modifier, PolyEditTarget& target);
 
 // The node's object-to-world transform at the script's current time.
 Matrix3 NodeTransformNow(SceneNode* node);

@@ -22,6 +22,7 @@ MW_PRIMITIVE(MeshWCavityMap);
 MW_PRIMITIVE(MeshWDensityMap);
 MW_PRIMITIVE(MeshWDustMap);
 MW_PRIMITIVE(MeshWSubSurfaceMap);
+MW_PRIMITIVE(MeshWTextureWrap);
 
 // ---- Loop construction, loop shaping and symmetry (loops) ----
 //   MeshWBuildEnd, MeshWBuildCorner, MeshWBuildCornerLoop, MeshWBuildEndLoops, MeshWDistanceConnect,
@@ -127,6 +128,7 @@ MW_PRIMITIVE(MeshWEvenOdd);
 MW_PRIMITIVE(MeshWNthselect);
 MW_PRIMITIVE(MeshWPaintConnect);
 MW_PRIMITIVE(MeshWConvexConcave);
+MW_PRIMITIVE(MeshWSelToBitmap);
 MW_PRIMITIVE(MeshWBitmapToSel);
 MW_PRIMITIVE(MeshWSetSize);
 MW_PRIMITIVE(MeshWRotateSel);

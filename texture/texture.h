@@ -40,3 +40,25 @@ Value* MeshWCavityMap(Value** args, int count);
 Value* MeshWDensityMap(Value** args, int count);
 Value* MeshWDustMap(Value** args, int count);
 Value* MeshWSubSurfaceMap(Value** args, int count);
+
+// ---- selection_bitmap.cpp: selection to bitmap -----------------------------------------------
+// MeshWSelToBitmap node width height mapChannel useModifier modifier: paints the current
+// selection, at the mesh's level, in (1, 1, 1, 0) into a new bitmap (type 6, no alpha flag, not
+// filled) laid out in a map channel: vertex level one pixel per face at the vertex's UV, edge
+// level one pixel per face at the UV midpoint of the edge, face level every covered pixel; at
+// object level nothing. With useModifier not 0 the mesh is the Edit Poly modifier argument's,
+// else the node's Editable Poly. Shown as "Selection To Bitmap"; no border growth. Result ok;
+// undefined (no bitmap made) when there is no such mesh, the channel is not in use or width or
+// height is below 1.
+Value* MeshWSelToBitmap(Value** args, int count);
+
+// ---- texture_wrap.cpp: tri-planar texture wrap -----------------------------------------------
+// MeshWTextureWrap node width height mapChannel imageFile boxMax boxMin tiling growPasses
+// normalNode: for every pixel the triangles of the node's evaluated mesh cover in the channel
+// (the last triangle wins), the world position and normal there (normals from normalNode's
+// Editable Poly, numbered like the triangle mesh's vertices), the image sampled on the box's
+// three planes and blended by the normal; border growth, shown as "Texture Wrap" (type 6 with
+// alpha). Result ok; undefined (no bitmap made) when the image cannot be loaded, normalNode has
+// no Editable Poly, the node has no triangle mesh or no such channel, or width or height is
+// below 1.
+Value* MeshWTextureWrap(Value** args, int count);

@@ -3,3 +3,5 @@ list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/uv_transfer_test.cpp)
 # Bakers, selection to bitmap and texture wrap
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/baking_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/bakers_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/selection_bitmap_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/texture_wrap_test.cpp)

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,11 +61,41 @@ inline Levels LevelsOf(Bitmap* bm) {
 // A grid whose channel 1 holds the positions' x and y as UVs.
 inline void UVFromPositions(MNMesh& m, int channel = 1) { m.InitMap(channel); }
 
-// A fresh host per test.
+// A fresh host and a scratch folder per test.
 class TextureTest : public ::testing::Test {
 protected:
-    void SetUp() override { HostCtlReset(); }
-    void TearDown() override { HostCtlReset(); }
+    void SetUp() override {
+        HostCtlReset();
+        char tmpl[] = "/tmp/mw_texture_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        HostCtlReset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    // Writes a PNG of w x h pixels through the host's bitmap files; the trace starts empty after.
+    std::string WritePng(const std::string& name, int w, int h,
+                         const std::function<BMM_Color_fl(int x, int y)>& pixel) {
+        const std::string path = dir_ + "/" + name;
+        BitmapInfo info(w, h, kBitmapType32);
+        Bitmap* bm = TheManager->CreateHostBitmap(info);
+        std::vector<BMM_Color_fl> row(static_cast<size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = pixel(x, y);
+            EXPECT_EQ(bm->PutPixels(0, y, w, row.data()), 1);
+        }
+        BitmapInfo out(path.c_str());
+        EXPECT_EQ(bm->OpenOutput(out), kBitmapStatusSuccess);
+        EXPECT_EQ(bm->Write(out), kBitmapStatusSuccess);
+        bm->Close(out);
+        bm->DeleteThis();
+        HostTraceClear();
+        return path;
+    }
+    std::string Dir() const { return dir_; }
 
     SceneNode* PolyNode(const MNMesh& m, const std::string& name = "Baked") {
         return HostCtlAddPolyNode(name, m);
@@ -93,6 +126,9 @@ protected:
             if (recs[i].compare(0, prefix.size(), prefix) == 0) return static_cast<int>(i);
         return -1;
     }
+
+private:
+    std::string dir_;
 };
 
 }  // namespace textest

@@ -1,0 +1,95 @@
+// Selection to bitmap (every vertex, edge or face selected) and the tri-planar texture wrap
+// through their script functions, on an Editable Poly quad grid over UV [0, 1]^2 of about 100k
+// and 1M faces, into a 1024 x 1024 map.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/bitmap/bitmap.h"
+#include "host/core/trace.h"
+#include "host/mesh/mnmesh.h"
+#include "host/script/value.h"
+#include "hostctl/hostctl.h"
+#include "hostctl/scene.h"
+#include "hostctl/view.h"
+#include "support/mesh/builders.h"
+#include "texture/texture.h"
+
+namespace {
+
+struct GridScene {
+    GridScene(int64_t faces, int level) {
+        HostTraceSetEnabled(false);
+        HostCtlReset();
+        const int side = static_cast<int>(std::sqrt(static_cast<double>(faces)));
+        MNMesh m = MakeQuadGrid(side, side, 1.0f / static_cast<float>(side));
+        m.InitMap(1);
+        m.selLevel = level;
+        if (level >= 1 && level <= 3) m.SetAllFlags(level, MN_SEL, true);
+        node = HostCtlAddPolyNode("Grid", m);
+    }
+    ~GridScene() {
+        HostCtlReset();
+        HostTraceSetEnabled(true);
+    }
+    static void CloseWindows() {
+        for (const HostCtlShownBitmap& w : HostCtlShownBitmaps()) w.bitmap->DeleteThis();
+    }
+    SceneNode* node = nullptr;
+};
+
+void SelToBitmap(benchmark::State& state, int level) {
+    GridScene scene(state.range(0), level);
+    for (auto _ : state) {
+        std::vector<Value*> args = {new NodeValue(scene.node), new Integer(1024), new Integer(1024),
+                                    new Integer(1), new Integer(0), &undefined};
+        benchmark::DoNotOptimize(MeshWSelToBitmap(args.data(), static_cast<int>(args.size())));
+        state.PauseTiming();
+        GridScene::CloseWindows();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SelToBitmapVertices(benchmark::State& state) { SelToBitmap(state, 1); }
+void BM_SelToBitmapEdges(benchmark::State& state) { SelToBitmap(state, 2); }
+void BM_SelToBitmapFaces(benchmark::State& state) { SelToBitmap(state, 3); }
+
+void BM_TextureWrap(benchmark::State& state) {
+    GridScene scene(state.range(0), 0);
+    // A 256 x 256 image written once.
+    const std::string path = "/tmp/mw_bench_texture_wrap.png";
+    {
+        BitmapInfo info(256, 256, kBitmapType32);
+        Bitmap* bm = TheManager->CreateHostBitmap(info);
+        std::vector<BMM_Color_fl> row(256);
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) row[static_cast<size_t>(x)] = BMM_Color_fl(x / 255.0f, y / 255.0f, 0.5f, 1.0f);
+            bm->PutPixels(0, y, 256, row.data());
+        }
+        BitmapInfo out(path.c_str());
+        bm->OpenOutput(out);
+        bm->Write(out);
+        bm->Close(out);
+        bm->DeleteThis();
+    }
+    for (auto _ : state) {
+        std::vector<Value*> args = {new NodeValue(scene.node), new Integer(1024), new Integer(1024), new Integer(1),
+                                    new String(path), new Point3Value(Point3(1.0f, 1.0f, 1.0f)),
+                                    new Point3Value(Point3(0.0f, 0.0f, -1.0f)), new Float(2.0f), new Integer(2),
+                                    new NodeValue(scene.node)};
+        benchmark::DoNotOptimize(MeshWTextureWrap(args.data(), static_cast<int>(args.size())));
+        state.PauseTiming();
+        GridScene::CloseWindows();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SelToBitmapVertices)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelToBitmapEdges)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelToBitmapFaces)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextureWrap)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
