@@ -69,6 +69,38 @@ TEST_P(PolySurfTest, GrowsATriangleToANewApex) {
     ExpectSound();
 }
 
+// Growing step by step along the bottom of a strip of three unit quads: two new apexes below
+// the first two cells, then a step from the first triangle's right side, whose apex would land on
+// the second apex: the second triangle's left side lies near the probe point, so the gap between
+// the two triangles closes with a triangle and no new vertex.
+//
+//   4 --- 5 --- 6 --- 7
+//   |     |     |     |
+//   0 --- 1 --- 2 --- 3
+//    \   / \   /
+//      8 --- 9            8 and 9: the apexes of steps 1 and 2; step 3 makes (1, 8, 9)
+TEST_P(PolySurfTest, GrowsStepByStep) {
+    MNMesh& m = BuildAt(MakeQuadGrid(3, 1), 2);
+    struct Step {
+        int a, b;     // the grown edge's ends
+        int numv;     // vertices after the step
+        int finish;   // finish operations so far
+    };
+    const std::vector<Step> steps = {{0, 1, 9, 1}, {1, 2, 10, 2}, {1, 8, 10, 2}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(testing::Message() << st.a << "-" << st.b);
+        EXPECT_EQ(Grow(EdgeOf(m, st.a, st.b)), &ok);
+        EXPECT_EQ(m.numv, st.numv);
+        EXPECT_EQ(FinishOps(), st.finish);
+        ExpectSound();
+    }
+    EXPECT_TRUE(Near(m.P(8), Point3(0.5f, -kH, 0.0f), 1e-5f));
+    EXPECT_TRUE(Near(m.P(9), Point3(1.5f, -kH, 0.0f), 1e-5f));
+    EXPECT_EQ(FaceCorners(m), (std::vector<std::vector<int>>{
+                                  {0, 1, 4, 5}, {0, 1, 8}, {1, 2, 5, 6}, {1, 2, 9}, {1, 8, 9}, {2, 3, 6, 7}}));
+    for (int f = 0; f < m.numf; ++f) EXPECT_GT(m.GetFaceNormal(f, true).z, 0.0f) << f;
+}
+
 // Snaps, as a table over extra geometry below the quad (vertices from 4 on):
 //   an open edge whose midpoint lies near the probe point: a quad to it, no new vertex;
 //   two such edges at one distance (vertical edges at x = 0.25 and 0.75): the lower-numbered;
