@@ -129,7 +129,8 @@ Value* MeshWSetPaintFlow(Value** args, int count);
 
 // (edge: Integer, point: Point3 world) -> ok. Cuts every edge of the clicked edge's ring at the
 // proportion of the point along the clicked edge (kept within 0.002..0.998), measured from the
-// same side of the ring, and connects the cuts into a new loop; the edge selection ends empty.
+// same side of the ring, and connects the cuts into a new loop (the edge selection is emptied
+// before the connection, which selects what it adds).
 // A point not strictly nearer each end than the edge is long, or an edge number naming no live
 // edge, changes nothing.
 Value* MeshWPlaceLoop(Value** args, int count);

@@ -302,3 +302,73 @@ INSTANTIATE_TEST_SUITE_P(EditPolyModifier, RemTrisOnModifierTest,
                          ::testing::Values(HostCtlEditKind::kEditPolyModifier), EditKindParamName);
 
 }  // namespace
+
+namespace {
+
+using namespace dragtest;
+
+// Every vertex position, every live face's corners and every level's selection.
+struct Snapshot {
+    std::vector<Point3> positions;
+    std::vector<std::vector<int>> faces;
+    std::vector<int> sel[3];
+    bool operator==(const Snapshot& o) const {
+        return positions == o.positions && faces == o.faces && sel[0] == o.sel[0] && sel[1] == o.sel[1] &&
+               sel[2] == o.sel[2];
+    }
+};
+
+Snapshot Take(const MNMesh& m) {
+    Snapshot s;
+    s.positions = Positions(m);
+    s.faces = FaceCorners(m);
+    for (int level = 1; level <= 3; ++level) s.sel[level - 1] = Selected(m, level);
+    return s;
+}
+
+// One undo step returns the mesh and every selection to the state before the call, one redo to
+// the state after it: placing a loop, growing the surface (with merging) and the border cleanup.
+class TopologyUndoTest : public DrawingToolTest {};
+
+TEST_P(TopologyUndoTest, OneUndoStepPerCall) {
+    struct Case {
+        const char* name;
+        MNMesh mesh;
+        std::function<Value*(MNMesh&)> call;
+        bool editablePolyOnly;
+    };
+    const std::vector<Case> cases = {
+        {"place loop", MakeCylinder(6, 2, false),
+         [](MNMesh& m) {
+             return Call(MeshWPlaceLoop, {Int(EdgeOf(m, 0, 6) + 1), new Point3Value((m.P(0) * 3.0f + m.P(6)) * 0.25f)});
+         },
+         false},
+        {"grow with merging", MakeQuadGrid(2, 1),
+         [](MNMesh& m) { return Call(MeshWPolySurf, {Int(EdgeOf(m, 0, 1) + 1), Int(0), Int(1), Flt(1.0f), &undefined}); },
+         false},
+        {"border cleanup",
+         BuildMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}}, {{0, 1, 3}, {1, 4, 3}, {1, 2, 4}, {2, 5, 4}}),
+         [](MNMesh&) { return Call(MeshWRemTris); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.editablePolyOnly && Kind() != HostCtlEditKind::kEditablePoly) continue;
+        MNMesh& m = BuildAt(c.mesh, 2, true);
+        SelectFlags(m, 1, {1});
+        SelectFlags(m, 2, {0, 2});
+        SelectFlags(m, 3, {0});
+        const Snapshot before = Take(m);
+        EXPECT_EQ(c.call(m), &ok);
+        const Snapshot after = Take(m);
+        EXPECT_FALSE(after == before);
+        HostCtlAcceptHold(c.name);
+        ASSERT_TRUE(HostCtlUndo());
+        EXPECT_TRUE(Take(Mesh()) == before);
+        ASSERT_TRUE(HostCtlRedo());
+        EXPECT_TRUE(Take(Mesh()) == after);
+    }
+}
+
+FLOWTEST_BOTH_KINDS(TopologyUndoTest);
+
+}  // namespace
