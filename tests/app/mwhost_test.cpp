@@ -460,6 +460,10 @@ const BundledScriptCase kBundled[] = {
                  "--camera-target", "2,2,0"}, "drawing.ms", "dragged out: #{26}"},
     {"Picture", {"--obj", SamplePath("torus.obj"), "--level", "edge", "--select", "1", "--view-size", "320x240"},
      "picture.ms", "selected for the picture: 96 edges"},
+    {"Bakes",
+     {"--sample", "torus:48,24", "--level", "face", "--select", "1-240", "-e",
+      "global tilesImage = \"" + SamplePath("tiles.png") + "\""},
+     "bakes.ms", "baked: density, cavity, dust, subsurface, selection and texture wrap"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BundledScriptTest, ::testing::ValuesIn(kBundled),

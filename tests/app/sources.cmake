@@ -2,6 +2,7 @@
 # program.
 set(MW_APP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/mwhost_testing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/bakes_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/camera_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/events_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/obj_file_test.cpp
