@@ -60,9 +60,12 @@ public:
         ip_->SetVertexWriteModeSetting(4);
     }
     ~RelaxWriteBracket() {
-        if (suspended_) theHold.Resume();
-        ip_->SetVertexWriteModeSetting(saved_);
-        ip_->HostReleaseInterface();
+        try {
+            if (suspended_) theHold.Resume();
+            ip_->SetVertexWriteModeSetting(saved_);
+            ip_->HostReleaseInterface();
+        } catch (...) {
+        }
     }
     void Suspend() {
         theHold.Suspend();
