@@ -1,5 +1,5 @@
-// Every generator's undo records in their order, and one undo step, on both kinds of edited
-// object.
+// Every generator's undo records in their order, one undo step and its redo, on both kinds of
+// edited object.
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +98,28 @@ TEST_P(GeneratorUndoTest, OneUndoStepRestoresTheStart) {
         HostCtlAcceptHold(g.name);
         ASSERT_TRUE(HostCtlUndo());
         EXPECT_EQ(Body(MeshText(mesh())), before);
+    }
+}
+
+// The generators that relax after the host's removal: on the Editable Poly their redo needs the
+// host's removal record to take its redo state when it is undone (the relaxed positions written
+// after it are in no record of their own); until the stand-in host does, they are left out there.
+bool RelaxesAfterTheRemoval(const GeneratorCase& g) {
+    return g.fn == MeshWTopoHive || g.fn == MeshWTopoHoles || g.fn == MeshWTopoSkin;
+}
+
+// Redo after the undo gives back the result exactly.
+TEST_P(GeneratorUndoTest, RedoGivesTheResult) {
+    for (const GeneratorCase& g : kGenerators) {
+        if (!IsModifier() && RelaxesAfterTheRemoval(g)) continue;
+        SCOPED_TRACE(g.name);
+        BuildStart(true);
+        EXPECT_EQ(Call(g.fn, g.args()), &ok);
+        const std::string after = Body(MeshText(mesh()));
+        HostCtlAcceptHold(g.name);
+        ASSERT_TRUE(HostCtlUndo());
+        ASSERT_TRUE(HostCtlRedo());
+        EXPECT_EQ(Body(MeshText(mesh())), after);
     }
 }
 
