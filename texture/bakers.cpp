@@ -190,7 +190,7 @@ Value* RunBake(Value** args, int count, Bake kind) {
     }
 
     PixelCanvas canvas(width, height, BMM_Color_fl(0.5f, 0.5f, 0.5f, 0.0f));
-    RasterizeMapValues(mesh, map, canvas, table, mapping, extra);
+    RasterizeMapValues(mesh, map, canvas, table, mapping, kind == Bake::kCavity ? extra : 0);
     PadBitmapBorders(canvas, growPasses);
     Bitmap* bitmap = CreateBakeBitmap(width, height, kBitmapFlagAlpha);
     canvas.Store(*bitmap);

@@ -37,7 +37,15 @@ class OppositeFacingIndex {
 public:
     OppositeFacingIndex(const MNMesh& mesh, const std::vector<Point3>& normals, std::vector<int> items)
         : mesh_(mesh), normals_(normals), items_(std::move(items)) {
-        if (!items_.empty()) Build(0, static_cast<int>(items_.size()), 0);
+        if (items_.empty()) return;
+        Build(0, static_cast<int>(items_.size()), 0);
+        // Positions and normals in the tree's order, so that a leaf reads them side by side.
+        pts_.reserve(items_.size());
+        nrms_.reserve(items_.size());
+        for (int v : items_) {
+            pts_.push_back(mesh_.P(v));
+            nrms_.push_back(normals_[static_cast<size_t>(v)]);
+        }
     }
 
     // Offers every candidate that may lie nearer than the current worst slot to `slots` (a
@@ -56,7 +64,7 @@ public:
             const Node& node = nodes_[static_cast<size_t>(next.node)];
             if (!WithinReach(next.reach, slots.front()) || !MayFaceAway(node, nq)) continue;
             if (node.left < 0) {
-                for (int i = node.begin; i < node.end; ++i) Offer(items_[static_cast<size_t>(i)], p, n, slots);
+                for (int i = node.begin; i < node.end; ++i) Offer(static_cast<size_t>(i), p, n, slots);
                 continue;
             }
             // The nearer child last, so that it is searched first.
@@ -174,11 +182,12 @@ private:
         return true;
     }
 
-    void Offer(int b, const Point3& p, const Point3& n, std::vector<float>& slots) const {
-        const Point3 d = mesh_.P(b) - p;
+    // Offers the vertex at position i of the tree's order.
+    void Offer(size_t i, const Point3& p, const Point3& n, std::vector<float>& slots) const {
+        const Point3 d = pts_[i] - p;
         const float d2 = LengthSquared(d);
         if (!WithinReach(d2, slots.front())) return;
-        if (DotProd(n, normals_[static_cast<size_t>(b)]) >= 0.0f) return;
+        if (DotProd(n, nrms_[i]) >= 0.0f) return;
         const float dist = std::sqrt(d2);  // Length(d), formed the same way
         if (!(dist < slots.front())) return;
         std::pop_heap(slots.begin(), slots.end());
@@ -189,6 +198,7 @@ private:
     const MNMesh& mesh_;
     const std::vector<Point3>& normals_;
     std::vector<int> items_;
+    std::vector<Point3> pts_, nrms_;
     std::vector<Node> nodes_;
 };
 }  // namespace
