@@ -273,7 +273,9 @@ Value* MeshWConnectDouble(Value** args, int count) {
     }
     faces = WithoutBackFaces(m, t.node, faces);
     const BitArray result = SubtractSelection(FacesToEdges(m, faces), VertsToEdges(m, newVerts));
-    // The two cuts become the vertex selection, the previous pair of the next call.
+    // The two cuts become the vertex selection, the previous pair of the next call. No host
+    // command follows to record it, so it gets a record of its own.
+    RecordSelection(t, 1);
     SelectFor(t, 1, CutToCount(newVerts, m.numv));
     return SetResult(result);
 }

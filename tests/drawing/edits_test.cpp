@@ -122,6 +122,19 @@ std::vector<EditCase> EditCases() {
              EXPECT_EQ(r, &ok);
              EXPECT_TRUE(Near(m.P(4), Point3(2, 2, 1)));
          }},
+        // One cell 3 units wide, its top corners 2 and 3 selected: the bottom edge is cut at 1 and
+        // 2 (vertices 4 and 5) and the cuts are joined to the selected corners.
+        {"double connection to the previous selection", [] { return MakeQuadGrid(1, 1, 3.0f); },
+         [](MNMesh& m) { SelectFlags(m, 1, {2, 3}); },
+         [] { return Call(MeshWConnectDouble, {Int(1), Int(1), Bits(0, {})}); },
+         [](Value* r, const MNMesh& m) {
+             EXPECT_EQ(SetOf(r), std::vector<int>{});  // every face at the cuts touches the corners
+             EXPECT_EQ(m.numv, 6);
+             EXPECT_EQ(m.numf, 3);
+             EXPECT_GE(m.FindEdgeFromVertToVert(4, 2), 0);
+             EXPECT_GE(m.FindEdgeFromVertToVert(5, 3), 0);
+             EXPECT_EQ(Selected(m, 1), (std::vector<int>{4, 5}));
+         }},
         {"collapse one edge", Grid2, nullptr, [] { return Call(MeshWCollapseEdges, {Bits(12, {1}), Bool(false)}); },
          [](Value* r, const MNMesh& m) {
              EXPECT_EQ(r, &ok);
