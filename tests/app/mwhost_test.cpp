@@ -651,6 +651,30 @@ Picture ReadPicture(const std::string& path) {
     return p;
 }
 
+// The drawing sample on both kinds of object: each pick names the element under its cursor
+// position, and the edits follow from them (the cut at the picked edge's fraction, the picked
+// face gone with its lone corner, the dragged vertex numbered after that), written out with the
+// viewport picture.
+TEST_F(MwhostTest, DrawingSamplePicksUnderTheCursorAndEdits) {
+    for (const bool modifier : {false, true}) {
+        SCOPED_TRACE(modifier ? "modifier" : "editable poly");
+        Args args = {"--sample", "grid:4,4", "--level", "edge", "--camera-ortho", "8", "--camera-eye", "2,1.999,10",
+                     "--camera-target", "2,2,0", SamplePath("drawing.ms"), "--out", Out()};
+        if (modifier) args.push_back("--modifier");
+        const ProgramRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+        const auto lines = run.OutLines();
+        for (const char* line : {"vertex under the cursor: 14.0 at 4.0 pixels", "edge under the cursor: 29.0 at 0.75",
+                                 "new vertex 26: [2.25,3.0,0.0]", "new edges: #{42}", "face under the cursor: 4",
+                                 "dragged out: #{26}"})
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << run.out;
+        const ObjData obj = ReadObjData(Out() + "/mesh.obj");
+        EXPECT_EQ(obj.verts.size(), 26u);
+        EXPECT_EQ(obj.faces.size(), 17u);
+        EXPECT_EQ(ReadPicture(Out() + "/viewport.png").width, 640);
+    }
+}
+
 TEST_F(MwhostTest, ViewportPictureHasTheViewSizeAndTheBackground) {
     struct Case {
         const char* name;
