@@ -189,9 +189,10 @@ Value* MeshWShiftReset(Value** args, int count);
 // () -> ok. Commits the shift as one undoable change from the positions at collect.
 Value* MeshWShiftApply(Value** args, int count);
 // ---- edits.cpp: geometry edits for the drawing panels ---------------------------------------
-// Topology through the host's own operations (they record their own undo); "selection before a
-// command" writes the Editable Poly's flags directly (no record, selection notice) or the
-// modifier's selection (no refresh, no commit). A vertex, edge or face number outside the mesh
+// Topology through the host's own operations (they record their own undo); the selection a
+// command works on is written into the Editable Poly's flags directly (selection notice, and a
+// selection record while holding, so one undo step returns the user's selection too) or set as
+// the modifier's selection (no refresh, no commit). A vertex, edge or face number outside the mesh
 // gives `undefined` and changes nothing.
 
 // (point: Point3, world; read before the frame) -> Integer: the new isolated vertex (Editable

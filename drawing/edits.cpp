@@ -50,24 +50,19 @@ BitArray Single(int count, int index) {
     return out;
 }
 
-// The selection of a level ahead of a host command (no record, no refresh): the modifier's
-// selection, or the Editable Poly's flags written directly with the selection notice.
+// The selection of a level ahead of a host command (no refresh): the modifier's selection, or
+// the Editable Poly's flags written directly with the selection notice (recorded first while
+// holding, see RecordDirectSelectionWrite, so one undo step brings the user's selection back).
 void SelectFor(const PolyEditTarget& t, int level, const BitArray& set) {
     if (t.isModifier) {
         t.epolyMod->SetModifierSelection(level, set, nullptr);
         return;
     }
+    RecordDirectSelectionWrite(t, level);
     if (level == 1) t.mesh->VertexSelect(set);
     if (level == 2) t.mesh->EdgeSelect(set);
     if (level == 3) t.mesh->FaceSelect(set);
     t.epoly->NotifyPolyChanged(kPolyPartSelection);
-}
-
-// The Editable Poly's selection of `level` recorded (while the hold is holding) before the edit
-// writes it directly ahead of a host command: the command's own undo brings back the topology,
-// this record the selection the user had, so one undo step returns the whole state.
-void RecordSelection(const PolyEditTarget& t, int level) {
-    if (!t.isModifier && theHold.Holding()) theHold.Put(new MeshWSelectRestore(t.node, t.epoly, t.mesh, level));
 }
 
 // World to the node's object space at the script's current time.
@@ -135,7 +130,6 @@ Value* MeshWConnectVerts(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     const BitArray set = ArgBitArrayCut(args, count, 0, t.mesh->numv, "MeshWConnectVerts");
-    RecordSelection(t, 1);
     return SetResult(ConnectVertsOp(set, t.epoly, t.epolyMod, *t.mesh, t.isModifier));
 }
 
@@ -143,7 +137,6 @@ Value* MeshWConnectEdges(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     const BitArray set = ArgBitArrayCut(args, count, 0, t.mesh->nume, "MeshWConnectEdges");
-    RecordSelection(t, 2);
     return SetResult(ConnectEdgesOp(set, t.epoly, t.epolyMod, *t.mesh, t.isModifier));
 }
 
@@ -151,7 +144,6 @@ Value* MeshWRemoveVerts(Value** args, int count) {
     const BitArray set = ArgBitArray(args, count, 0, "MeshWRemoveVerts");
     PolyEditTarget t;
     if (!FindEditTarget(t)) return FrameFailure(true);
-    RecordSelection(t, 1);
     RemoveVertsOp(CutToCount(set, t.mesh->numv), t.epoly, t.epolyMod, *t.mesh, t.isModifier);
     return &ok;
 }
@@ -160,7 +152,6 @@ Value* MeshWRemoveEdges(Value** args, int count) {
     const BitArray set = ArgBitArray(args, count, 0, "MeshWRemoveEdges");
     PolyEditTarget t;
     if (!FindEditTarget(t)) return FrameFailure(true);
-    RecordSelection(t, 2);
     RemoveEdgesOp(CutToCount(set, t.mesh->nume), t.epoly, t.epolyMod, *t.mesh, t.isModifier);
     return &ok;
 }
@@ -170,9 +161,8 @@ Value* MeshWRemoveLoopEdges(Value** args, int count) {
     if (!FindEditTarget(t)) return &undefined;
     MNMesh& m = *t.mesh;
     BitArray loops = ArgBitArrayCut(args, count, 0, m.nume, "MeshWRemoveLoopEdges");
-    // The vertex and edge selections are replaced below ahead of the host's commands.
-    RecordSelection(t, 1);
-    RecordSelection(t, 2);
+    // The vertex selection as it was, for undo (the writes below are recorded as they go too).
+    if (!t.isModifier && theHold.Holding()) theHold.Put(new MeshWSelectRestore(t.node, t.epoly, &m, 1));
     m.SelectEdgeLoop(loops);
     SelectFor(t, 1, EdgesToVerts(m, loops));
     RemoveEdgesOp(loops, t.epoly, t.epolyMod, m, t.isModifier);
@@ -205,8 +195,8 @@ Value* MeshWDeleteFace(Value** args, int count) {
         t.epolyMod->ModifierButtonOp(kModOpDeleteFace);
         if (switched) RunScriptText(current ? kOn : kOff);
     } else {
-        RecordSelection(t, 3);
         SelectFor(t, 3, set);
+        HostCommandScope command;
         t.epoly->DeletePolyFaces(3, MN_SEL, deleteIsolated);
     }
     return &ok;
@@ -243,8 +233,6 @@ Value* MeshWConnectDouble(Value** args, int count) {
 
     BitArray prevSel;
     m.getVerticesByFlag(prevSel, MN_SEL, 0);
-    RecordSelection(t, 1);
-    if (mode != 0) RecordSelection(t, 2);
     const int a = DivideEdgeAt(e, 0.33333f, t.epoly, t.epolyMod, m, t.isModifier);
     if (a < 0 || a >= static_cast<int>(m.vedg.size()) || m.vedg[static_cast<size_t>(a)].Count() < 2)
         return &undefined;  // the host refused the cut
@@ -273,9 +261,7 @@ Value* MeshWConnectDouble(Value** args, int count) {
     }
     faces = WithoutBackFaces(m, t.node, faces);
     const BitArray result = SubtractSelection(FacesToEdges(m, faces), VertsToEdges(m, newVerts));
-    // The two cuts become the vertex selection, the previous pair of the next call. No host
-    // command follows to record it, so it gets a record of its own.
-    RecordSelection(t, 1);
+    // The two cuts become the vertex selection, the previous pair of the next call.
     SelectFor(t, 1, CutToCount(newVerts, m.numv));
     return SetResult(result);
 }
@@ -286,7 +272,6 @@ Value* MeshWCollapseEdges(Value** args, int count) {
     MNMesh& m = *t.mesh;
     BitArray set = ArgBitArrayCut(args, count, 0, m.nume, "MeshWCollapseEdges");
     if (ArgBool(args, count, 1, "MeshWCollapseEdges")) m.SelectEdgeRing(set);
-    RecordSelection(t, 2);
     SelectFor(t, 2, set);
     if (t.isModifier) t.epolyMod->ModifierButtonOp(kModOpCollapseEdge);
     else RunScriptText("$.EditablePoly.collapse #Edge");
@@ -316,6 +301,7 @@ Value* MeshWBorderDragVert(Value** args, int count) {
     std::sort(neighbours.begin(), neighbours.end());
     const int first = neighbours[0], second = neighbours[1];
 
+    HostCommandScope command;
     int n = -1;
     if (t.isModifier) {
         n = t.epolyMod->CreateModifierVertex(ToObject(t, world), nullptr);
