@@ -54,12 +54,13 @@ constexpr int kInterrupted = 130;
 // What raised the interrupt: 0 nothing yet, SIGINT (Ctrl+C) or SIGALRM (--timeout). Written by
 // the signal handler only.
 volatile std::sig_atomic_t g_stopSignal = 0;
+volatile std::sig_atomic_t g_ctrlCs = 0;
 
 // The first Ctrl+C (or the time limit) asks the host to stop at its next check; a second Ctrl+C
 // ends the process at once, for a plug-in call that never reaches one (the output is only
 // renamed into place at the very end, so nothing is left half-written).
 extern "C" void OnStopSignal(int sig) {
-    if (sig == SIGINT && g_stopSignal == SIGINT) _exit(kInterrupted);
+    if (sig == SIGINT && ++g_ctrlCs >= 2) _exit(kInterrupted);
     if (g_stopSignal == 0) g_stopSignal = sig;
     HostCtlRequestInterrupt();
 }
