@@ -87,10 +87,12 @@ private:
     };
     struct Node {
         Box pos, nrm;
-        // The normals' cone: every normal lies within the angle whose cosine and sine these are
-        // of the unit axis (cosine -1: no cone).
+        // The normals' cone: every normal lies within an angle theta of the unit axis. When theta
+        // is below a quarter turn, a normal n with n . axis above coneLimit (sin theta and a
+        // margin) is within a quarter turn of every normal of the node, less the margin, so none
+        // faces away from it; coneLimit 2 prunes nothing.
         Point3 axis;
-        double coneCos = -1.0, coneSin = 0.0;
+        double coneLimit = 2.0;
         int begin = 0, end = 0;
         int left = -1, right = -1;
     };
@@ -115,8 +117,8 @@ private:
                 lowest = std::min(lowest, Dot(coneAxis, normals_[static_cast<size_t>(items_[static_cast<size_t>(i)])]));
             lowest = std::max(-1.0, lowest);
             nodes_[static_cast<size_t>(index)].axis = coneAxis;
-            nodes_[static_cast<size_t>(index)].coneCos = lowest;
-            nodes_[static_cast<size_t>(index)].coneSin = std::sqrt(std::max(0.0, 1.0 - lowest * lowest));
+            if (lowest > 0.0)
+                nodes_[static_cast<size_t>(index)].coneLimit = std::sqrt(1.0 - lowest * lowest) + 1e-4;
         }
         nodes_[static_cast<size_t>(index)].begin = begin;
         nodes_[static_cast<size_t>(index)].end = end;
@@ -169,17 +171,11 @@ private:
             minDot += std::min(a, b);
         }
         if (minDot > 1e-5) return false;
-        if (node.coneCos > -1.0) {
-            // Within the cone the smallest dot product with n is cos(phi + theta), phi being the
-            // angle between n and the axis, while phi + theta stays below a half turn.
-            const double c = static_cast<double>(n[0]) * node.axis.x + static_cast<double>(n[1]) * node.axis.y +
-                             static_cast<double>(n[2]) * node.axis.z;
-            if (c + node.coneCos >= 0.0) {
-                const double s = std::sqrt(std::max(0.0, 1.0 - c * c));
-                if (c * node.coneCos - s * node.coneSin > 1e-4) return false;
-            }
-        }
-        return true;
+        // Within the cone the smallest dot product with n is cos(phi + theta), phi being the angle
+        // between n and the axis: above 0 exactly when cos phi exceeds sin theta.
+        const double c = static_cast<double>(n[0]) * node.axis.x + static_cast<double>(n[1]) * node.axis.y +
+                         static_cast<double>(n[2]) * node.axis.z;
+        return !(c > node.coneLimit);
     }
 
     // Offers the vertex at position i of the tree's order.
