@@ -7,6 +7,7 @@
 
 #include "drag.h"
 #include "drawing.h"
+#include "picking_internal.h"
 #include "tool_state.h"
 #include "toolkit.h"
 
@@ -129,18 +130,30 @@ Value* MeshWMoveApply(Value** /*args*/, int /*count*/) {
 // ---- shift ----------------------------------------------------------------------------------
 
 Value* MeshWShiftGetVerts(Value** args, int count) {
-    PolyEditTarget t;
-    if (!FindEditTarget(t)) return &undefined;
-    const MNMesh& m = *t.mesh;
+    const drawing_detail::PickSession view;
+    if (!view.Valid()) return &undefined;
+    const MNMesh& m = view.Mesh();
     const bool selectedOnly = ArgBool(args, count, 0, "MeshWShiftGetVerts");
     const bool frontOnly = ArgBool(args, count, 1, "MeshWShiftGetVerts");
     BitArray candidates(m.numv);
     if (selectedOnly) m.getVerticesByFlag(candidates, MN_SEL);
     else candidates.SetAll();
     if (frontOnly) {
-        const BitArray back = GetBackFacingFaces(m, t.node);
-        const BitArray away = ConvertSelectionStrict(3, 1, m, back);
-        away.ForEachSetBelow(m.numv, [&](int v) { candidates.Clear(v); });
+        // A candidate goes when every face in its list looks away (a vertex without faces too).
+        // Faces are tested only as candidates reach them, each at most once.
+        std::vector<signed char> away(static_cast<size_t>(m.numf), -1);
+        std::vector<int> gone;
+        candidates.ForEachSetBelow(m.numv, [&](int v) {
+            if (static_cast<size_t>(v) < m.vfac.size())
+                for (int f : m.vfac[static_cast<size_t>(v)]) {
+                    if (f < 0 || f >= m.numf) return;
+                    signed char& a = away[static_cast<size_t>(f)];
+                    if (a < 0) a = view.LooksAway(f) ? 1 : 0;
+                    if (!a) return;
+                }
+            gone.push_back(v);
+        });
+        for (int v : gone) candidates.Clear(v);
     }
     for (int v = 0; v < m.numv; ++v)
         if (m.v[static_cast<size_t>(v)].GetFlag(MN_HIDDEN)) candidates.Clear(v);

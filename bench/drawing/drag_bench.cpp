@@ -263,4 +263,14 @@ void BM_ShiftGetVerts(benchmark::State& state) {
 }
 MW_DRAG_BENCH(BM_ShiftGetVerts);
 
+// The same with the 10k-vertex block selected and only the selection asked for.
+void BM_ShiftGetSelectedVerts(benchmark::State& state) {
+    GridScene s(state.range(0), state.range(1));
+    const BitArray block = s.Block();
+    for (int v = block.NextSet(0); v >= 0; v = block.NextSet(v + 1)) s.mesh->v[static_cast<size_t>(v)].SetFlag(MN_SEL);
+    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWShiftGetVerts, {bool_result(true), bool_result(true)}));
+    ScriptCollectAll();
+}
+MW_DRAG_BENCH(BM_ShiftGetSelectedVerts);
+
 }  // namespace

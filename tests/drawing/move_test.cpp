@@ -9,6 +9,7 @@
 #include "drawing/drawing.h"
 #include "drag_testing.h"
 #include "host/undo/hold.h"
+#include "shell/toolkit.h"
 
 namespace {
 
@@ -300,6 +301,40 @@ TEST_P(ShiftTest, CandidateVertices) {
         EXPECT_EQ(bits->bits.GetSize(), m.numv);
         EXPECT_EQ(BitIndices(bits->bits), c.want);
     }
+}
+
+// Against the candidates as written (every face's facing, then the vertices all of whose faces
+// look away), on a cube and a capped cylinder seen from several sides, with a selection and an
+// isolated vertex.
+TEST_P(ShiftTest, CandidatesMatchTheWholeMeshFacingTest) {
+    MNMesh cube = MakeCube();
+    cube.v.push_back(MNVert());
+    const std::vector<MNMesh> meshes = {cube, MakeCylinder(7, 2, true)};
+    const std::vector<Matrix3> turns = {Matrix3(), RotateXMatrix(0.7f), RotateYMatrix(2.0f) * RotateXMatrix(-1.1f),
+                                        RotateXMatrix(kPi)};
+    for (size_t mi = 0; mi < meshes.size(); ++mi)
+        for (size_t ti = 0; ti < turns.size(); ++ti)
+            for (bool selectedOnly : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "mesh " << mi << " turn " << ti << " selected " << selectedOnly);
+                MNMesh src = meshes[mi];
+                if (mi == 0) {
+                    src.numv = static_cast<int>(src.v.size());
+                    src.vedg.resize(src.v.size());
+                    src.vfac.resize(src.v.size());
+                }
+                MNMesh& m = BuildAt(src, 1);
+                HostCtlSetNodeTransform(Scene().node, turns[ti]);
+                SelectFlags(m, 1, {0, 3, 5, m.numv - 1});
+                BitArray want(m.numv);
+                if (selectedOnly) m.getVerticesByFlag(want, MN_SEL);
+                else want.SetAll();
+                const BitArray away = ConvertSelectionStrict(3, 1, m, GetBackFacingFaces(m, Scene().node));
+                for (int v = 0; v < m.numv; ++v)
+                    if (away[v]) want.Clear(v);
+                auto* got = dynamic_cast<BitArrayValue*>(Call(MeshWShiftGetVerts, {Bool(selectedOnly), Bool(true)}));
+                ASSERT_NE(got, nullptr);
+                EXPECT_EQ(BitIndices(got->bits), BitIndices(want));
+            }
 }
 
 TEST_P(ShiftTest, WithoutAnEditedObjectEveryFrameCallIsUndefined) {
