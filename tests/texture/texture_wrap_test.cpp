@@ -167,6 +167,17 @@ TEST_F(TextureWrapTest, BordersGrowAndANormalNodeOfFewerVerticesFallsBackToFaceN
     EXPECT_EQ(px.A(7, 7), 0);
 }
 
+TEST_F(TextureWrapTest, PixelsWithoutANormalAreLeftUnpainted) {
+    // The normal node's four vertices have no faces, so every normal is zero.
+    SceneNode* node = PolyNode(Quad(P3(0, 0, 0.5), P3(1, 0, 0), P3(0, 1, 0)));
+    MNMesh bare;
+    ASSERT_TRUE(bare.Build({P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0), P3(0, 1, 0)}, {}));
+    EXPECT_EQ(Wrap(node, P3(1, 1, 1), P3(0, 0, 0), 1.0f, 2, PolyNode(bare, "NoNormals")), &ok);
+    const Levels px = ShownLevels("Texture Wrap");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(px.A(x, y), 0) << x << "," << y;
+}
+
 TEST_F(TextureWrapTest, RefusesWithoutLoadingOrMakingABitmap) {
     SceneNode* node = PolyNode(Quad(P3(0, 0, 0.5), P3(1, 0, 0), P3(0, 1, 0)));
     MNMesh noChannel = MakeQuadGrid(1, 1);
