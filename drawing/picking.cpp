@@ -23,9 +23,14 @@ Value* MeshWGetMouseVert(Value** args, int count) {
     if (!s.Valid()) return &undefined;
     const int borderOnly = ArgInt(args, count, 0, "MeshWGetMouseVert");
     const MNMesh& m = s.Mesh();
+    if (!borderOnly) {
+        // The visible front corners and the isolated vertices, told only for the vertices that
+        // could win.
+        const VisibleFrontCorners visible(s);
+        return NearestResult(NearestVertexWhere(s, [&](int v) { return IsIsolatedVert(m, v) || visible.Contains(v); }));
+    }
     BitArray candidates(m.numv);
-    if (borderOnly) CollectFrontBorderVerts(s, candidates);
-    else CollectVisibleFrontVerts(s, candidates);
+    CollectFrontBorderVerts(s, candidates);
     AddIsolatedVerts(m, candidates);
     return NearestResult(NearestVertex(s, candidates));
 }
@@ -43,10 +48,14 @@ Value* MeshWGetConnectVert(Value** args, int count) {
     if (!s.Valid()) return &undefined;
     const MNMesh& m = s.Mesh();
     const BitArray given = ArgBitArrayCut(args, count, 0, m.numv, "MeshWGetConnectVert");
-    BitArray visible(m.numv);
-    CollectVisibleFrontVerts(s, visible);
+    // The corners of the faces around the given vertices that are visible front corners.
     const BitArray near = FacesToVerts(m, VertsToFaces(m, given));
-    return NearestResult(NearestVertex(s, IntersectSelections(near, visible)));
+    const VisibleFrontCorners visible(s);
+    BitArray candidates(m.numv);
+    near.ForEachSetBelow(m.numv, [&](int v) {
+        if (visible.Contains(v)) candidates.Set(v);
+    });
+    return NearestResult(NearestVertex(s, candidates));
 }
 
 Value* MeshWGetMouseFace(Value**, int) {
@@ -57,13 +66,14 @@ Value* MeshWGetMouseFace(Value**, int) {
     float bestDistance = kNoDistance;
     for (int f = 0; f < m.numf; ++f) {
         const MNFace& face = m.f[static_cast<size_t>(f)];
-        if (face.GetFlag(MN_HIDDEN) || s.LooksAway(f)) continue;
+        if (face.GetFlag(MN_HIDDEN)) continue;
         const int n = std::min(face.deg, face.vtx.Count());
         if (n <= 0) continue;  // no corners, no centre
         Point3 sum(0.0f, 0.0f, 0.0f);
         for (int k = 0; k < n; ++k) sum += m.P(face.vtx[k]);
         const Point3 centre = sum * (1.0f / static_cast<float>(n));
-        if (s.CannotBeat(centre, bestDistance)) continue;
+        // Facing is tested only for faces that could win.
+        if (s.CannotBeat(centre, bestDistance) || s.LooksAway(f)) continue;
         const float d = s.MouseDistance(s.ScreenPoint(centre));
         if (d < bestDistance) {
             bestDistance = d;
@@ -124,10 +134,9 @@ Value* MeshWGetMouseEdge(Value** args, int count) {
 
     BitArray candidates;
     if (near) {
-        BitArray visible(m.numv);
-        CollectVisibleFrontVerts(s, visible);
+        const VisibleFrontCorners visible(s);
         candidates.SetSize(m.nume);
-        for (int v : NearestSlots(s, visible, std::min(m.numv, 8))) {
+        for (int v : NearestSlotsWhere(s, std::min(m.numv, 8), [&](int x) { return visible.Contains(x); })) {
             if (v < 0 || v >= static_cast<int>(m.vedg.size())) continue;
             const Tab<int>& list = m.vedg[static_cast<size_t>(v)];
             for (int k = 0; k < list.Count(); ++k) candidates.SetIfInside(list[k]);

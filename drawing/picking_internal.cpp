@@ -224,6 +224,28 @@ void CollectVisibleFrontVerts(const PickSession& s, BitArray& verts) {
     }
 }
 
+VisibleFrontCorners::VisibleFrontCorners(const PickSession& s) : s_(s) {
+    const MNMesh& mesh = s.Mesh();
+    for (int f = 0; f < mesh.numf; ++f) {
+        const MNFace& face = mesh.f[static_cast<size_t>(f)];
+        if (!face.GetFlag(MN_DEAD) || s.LooksAway(f)) continue;
+        if (deadFront_.GetSize() == 0) deadFront_.SetSize(mesh.numv);
+        const int n = std::min(face.deg, face.vtx.Count());
+        for (int k = 0; k < n; ++k) deadFront_.SetIfInside(face.vtx[k]);
+    }
+}
+
+bool VisibleFrontCorners::Contains(int v) const {
+    const MNMesh& mesh = s_.Mesh();
+    if (!VisibleVert(mesh, v)) return false;
+    if (deadFront_.Test(v)) return true;
+    if (v >= static_cast<int>(mesh.vfac.size())) return false;
+    const Tab<int>& faces = mesh.vfac[static_cast<size_t>(v)];
+    for (int k = 0; k < faces.Count(); ++k)
+        if (!s_.LooksAway(faces[k])) return true;
+    return false;
+}
+
 void CollectFrontBorderVerts(const PickSession& s, BitArray& verts) {
     const MNMesh& mesh = s.Mesh();
     for (int e = 0; e < mesh.nume; ++e) {
@@ -266,16 +288,16 @@ std::vector<int> NearestSlots(const PickSession& s, const BitArray& candidates, 
     std::vector<int> vert(static_cast<size_t>(std::max(0, k)), -1);
     std::vector<float> dist(vert.size(), kNoDistance);
     if (vert.empty()) return vert;
+    size_t worst = 0;  // the farthest slot, the first of equal ones; changes only with a slot
     candidates.ForEachSetBelow(s.Mesh().numv, [&](int v) {
-        // The farthest slot, the first of equal ones.
-        size_t worst = 0;
-        for (size_t i = 1; i < dist.size(); ++i)
-            if (dist[i] > dist[worst]) worst = i;
         if (s.CannotBeat(s.Mesh().P(v), dist[worst])) return;  // cannot replace it
         const float d = s.MouseDistance(s.VertScreenPoint(v));
         if (d < dist[worst]) {
             dist[worst] = d;
             vert[worst] = v;
+            worst = 0;
+            for (size_t i = 1; i < dist.size(); ++i)
+                if (dist[i] > dist[worst]) worst = i;
         }
     });
     return vert;

@@ -130,6 +130,20 @@ Point3 ObjectViewAxisOf(SceneNode* node);
 // Adds every isolated vertex, whatever its flags.
 void AddIsolatedVerts(const MNMesh& mesh, BitArray& verts);
 
+// Membership in the visible front corners (CollectVisibleFrontVerts) told vertex by vertex: v is
+// one when its hidden flag is clear and a face of its face list is front-facing, or it is a
+// corner of a dead face that is front-facing (dead faces are in no list; construction finds them
+// in one pass over the face flags). For searches that test only the few vertices that could win.
+class VisibleFrontCorners {
+public:
+    explicit VisibleFrontCorners(const PickSession& s);
+    bool Contains(int v) const;
+
+private:
+    const PickSession& s_;
+    BitArray deadFront_;  // corners of front-facing dead faces (empty when there are none)
+};
+
 // The nearest candidate vertex (set bits below the vertex count) to the mouse, with its pixel
 // distance: {-1, kNoDistance} when none is nearer than kNoDistance.
 struct NearestVert {
@@ -137,12 +151,49 @@ struct NearestVert {
     float distance = kNoDistance;
 };
 NearestVert NearestVertex(const PickSession& s, const BitArray& candidates);
+// The same search over every vertex v for which `isCandidate(v)` holds; the test is made only for
+// vertices that could still beat the best, so it may be costly.
+template <typename Pred>
+NearestVert NearestVertexWhere(const PickSession& s, Pred&& isCandidate) {
+    NearestVert best;
+    const MNMesh& m = s.Mesh();
+    for (int v = 0; v < m.numv; ++v) {
+        if (s.CannotBeat(m.P(v), best.distance) || !isCandidate(v)) continue;
+        const float d = s.MouseDistance(s.VertScreenPoint(v));
+        if (d < best.distance) {
+            best.distance = d;
+            best.vert = v;
+        }
+    }
+    return best;
+}
 
 // The k-slot nearest table over the candidate vertices in ascending order: each candidate is
 // offered to the slot holding the largest distance (the first of equal ones; an empty slot holds
 // kNoDistance) and replaces it when strictly nearer. Result: the k slots' vertices in slot order,
 // -1 for a slot that never received one.
 std::vector<int> NearestSlots(const PickSession& s, const BitArray& candidates, int k);
+// The same table over every vertex v for which `isCandidate(v)` holds (tested lazily as above).
+template <typename Pred>
+std::vector<int> NearestSlotsWhere(const PickSession& s, int k, Pred&& isCandidate) {
+    std::vector<int> vert(static_cast<size_t>(k > 0 ? k : 0), -1);
+    std::vector<float> dist(vert.size(), kNoDistance);
+    if (vert.empty()) return vert;
+    const MNMesh& m = s.Mesh();
+    size_t worst = 0;  // the farthest slot, the first of equal ones; changes only with a slot
+    for (int v = 0; v < m.numv; ++v) {
+        if (s.CannotBeat(m.P(v), dist[worst]) || !isCandidate(v)) continue;
+        const float d = s.MouseDistance(s.VertScreenPoint(v));
+        if (d < dist[worst]) {
+            dist[worst] = d;
+            vert[worst] = v;
+            worst = 0;
+            for (size_t i = 1; i < dist.size(); ++i)
+                if (dist[i] > dist[worst]) worst = i;
+        }
+    }
+    return vert;
+}
 
 // End-point dot of a screen segment s1-s2 seen from m: the dot of the unit vectors of (m - s1)
 // and (m - s2), -1 on the segment, towards +1 far out along its line. A zero difference (m on an

@@ -325,6 +325,9 @@ struct Literal {
         const IPoint3 p = gw->WorldToScreen(objectPos * tm);
         return (mouse - Point2(static_cast<float>(p.x), static_cast<float>(p.y))).Length();
     }
+    Point2 Connect(const BitArray& given) const {
+        return Nearest(IntersectSelections(FacesToVerts(m, VertsToFaces(m, given)), Visible()));
+    }
     BitArray Visible() const {
         BitArray out(m.numv);
         for (int f = 0; f < m.numf; ++f) {
@@ -424,11 +427,37 @@ TEST_P(PickingTest, SearchesMatchTheLiteralOnesUnderBothCameras) {
                 EXPECT_EQ(P2Of(Call(MeshWGetPSMouseVert)), lit.Nearest(unhidden));
                 EXPECT_EQ(IntOf(Call(MeshWGetMouseFace)), lit.Face());
                 EXPECT_EQ(IntOf(Call(MeshWGetMouseEdge, {Int(1), Int(1)})), lit.NearEdge());
+                const BitArray given = MakeBits(Mesh().numv, {40, 41, 60, 100});
+                EXPECT_EQ(P2Of(Call(MeshWGetConnectVert, {new BitArrayValue(given)})), lit.Connect(given));
                 checked += lit.Nearest(lit.Visible()).x > 0 ? 1 : 0;
             }
         }
     }
     EXPECT_GT(checked, 100);  // most positions find a vertex: the cases are not all "none"
+}
+
+// Dead faces and vertices (a 3 x 3 grid whose faces 4 and 8 were deleted) under the test camera,
+// the mouse swept across: the searches that tell visibility vertex by vertex agree with the
+// literal collection over every face.
+TEST_P(PickingTest, SearchesMatchTheLiteralOnesWithDeadFaces) {
+    Build(MakeGridWithDeadElements());
+    ViewportGraphics* gw = HostCtlViewport(HostCtlActiveViewportIndex())->ViewportGraphicsOf();
+    for (int px = 310; px <= 360; px += 7) {
+        for (int py = 200; py <= 250; py += 7) {
+            SCOPED_TRACE(std::to_string(px) + ", " + std::to_string(py));
+            MouseAtPixel(px, py);
+            gw->SetDrawTransform(Matrix3());
+            const Literal lit{Mesh(), Matrix3(), gw, Point2(static_cast<float>(px), static_cast<float>(py)),
+                              GetBackFacingFaces(Mesh(), Scene().node)};
+            BitArray visibleAndLoose = lit.Visible();
+            for (int v = 0; v < Mesh().numv; ++v)
+                if (Mesh().vfac[static_cast<size_t>(v)].Count() == 0) visibleAndLoose.Set(v);
+            EXPECT_EQ(P2Of(Call(MeshWGetMouseVert, {Int(0)})), lit.Nearest(visibleAndLoose));
+            EXPECT_EQ(IntOf(Call(MeshWGetMouseEdge, {Int(1), Int(1)})), lit.NearEdge());
+            const BitArray given = MakeBits(Mesh().numv, {5, 10});
+            EXPECT_EQ(P2Of(Call(MeshWGetConnectVert, {new BitArrayValue(given)})), lit.Connect(given));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, PickingTest, ::testing::ValuesIn(AllEditKinds()), EditKindParamName);
