@@ -92,17 +92,56 @@ BitArray DrawSeeds(Random& gen, int n, int draws) {
     return D;
 }
 
+namespace {
+
+// Per byte value: its set-bit count, and the position of its r-th set bit (the build targets
+// have no population-count instruction to rely on).
+struct ByteBits {
+    uint8_t count[256];
+    uint8_t select[8][256];
+    ByteBits() {
+        for (int b = 0; b < 256; ++b) {
+            int c = 0;
+            for (int j = 0; j < 8; ++j)
+                if (b & (1 << j)) select[c++][b] = static_cast<uint8_t>(j);
+            count[b] = static_cast<uint8_t>(c);
+        }
+    }
+};
+const ByteBits kByteBits;
+
+int CountBits(uint64_t w) {
+    int c = 0;
+    for (int k = 0; k < 8; ++k) c += kByteBits.count[(w >> (8 * k)) & 0xff];
+    return c;
+}
+
+// Position of the (r + 1)-th set bit of `w` (r below its count).
+int SelectBit(uint64_t w, int r) {
+    for (int k = 0; k < 8; ++k) {
+        const unsigned byte = static_cast<unsigned>((w >> (8 * k)) & 0xff);
+        const int c = kByteBits.count[byte];
+        if (r < c) return 8 * k + kByteBits.select[r][byte];
+        r -= c;
+    }
+    return -1;
+}
+
+}  // namespace
+
 CandidateList::CandidateList(const BitArray& candidates) {
-    candidates.ForEachSet([&](int i) { slots_.push_back(i); });
-    const int n = static_cast<int>(slots_.size());
-    remaining_ = n;
-    const int nw = (n + 63) / 64;
-    words_.assign(static_cast<size_t>(nw), ~uint64_t(0));
-    if (n % 64) words_.back() = (uint64_t(1) << (n % 64)) - 1;
+    // The remaining candidates are bits of a copy of the set: the k-th remaining entry is its
+    // k-th set bit, so no list of indices is kept.
+    const int nw = (candidates.GetSize() + 63) / 64;
+    words_.assign(static_cast<size_t>(nw), 0);
+    candidates.ForEachSet([&](int i) {
+        words_[static_cast<size_t>(i) >> 6] |= uint64_t(1) << (i & 63);
+        ++remaining_;
+    });
     // Node i covers the words (i - lowbit(i), i].
     tree_.assign(static_cast<size_t>(nw) + 1, 0);
     for (int i = 1; i <= nw; ++i) {
-        tree_[static_cast<size_t>(i)] += __builtin_popcountll(words_[static_cast<size_t>(i) - 1]);
+        tree_[static_cast<size_t>(i)] += CountBits(words_[static_cast<size_t>(i) - 1]);
         const int parent = i + (i & -i);
         if (parent <= nw) tree_[static_cast<size_t>(parent)] += tree_[static_cast<size_t>(i)];
     }
@@ -122,21 +161,12 @@ int CandidateList::TakeAt(int k) {
             rest -= tree_[static_cast<size_t>(next)];
         }
     }
-    // Word `pos` (0-based); its (rest + 1)-th set bit, found by halving the word.
-    uint64_t w = words_[static_cast<size_t>(pos)];
-    int bit = 0;
-    for (int width = 32; width >= 1; width /= 2) {
-        const int low = __builtin_popcountll(w & ((uint64_t(1) << width) - 1));
-        if (rest >= low) {
-            rest -= low;
-            w >>= width;
-            bit += width;
-        }
-    }
+    // Word `pos` (0-based); its (rest + 1)-th set bit.
+    const int bit = SelectBit(words_[static_cast<size_t>(pos)], rest);
     words_[static_cast<size_t>(pos)] &= ~(uint64_t(1) << bit);
     for (int i = pos + 1; i <= nw; i += i & -i) tree_[static_cast<size_t>(i)] -= 1;
     --remaining_;
-    return slots_[static_cast<size_t>(pos) * 64 + static_cast<size_t>(bit)];
+    return pos * 64 + bit;
 }
 
 // ---- local sets ---------------------------------------------------------------------------------

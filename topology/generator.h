@@ -83,9 +83,9 @@ void VisitInOrder(const BitArray& seeds, F&& visit) {
 }
 
 // The candidate list of the permutation scheme: the candidates' indices in ascending order, from
-// which entry k is taken out while the entries behind it move down by one. Entry k is found in a
-// counting tree over the candidate slots, so taking every entry costs n log n instead of the
-// shifting list's n squared, in the same order.
+// which entry k is taken out while the entries behind it move down by one. Entry k (the k-th
+// remaining candidate) is found through a counting tree over the candidates' bit words, so
+// taking every entry costs n log n instead of the shifting list's n squared, in the same order.
 class CandidateList {
 public:
     explicit CandidateList(const BitArray& candidates);
@@ -94,10 +94,9 @@ public:
     int TakeAt(int k);
 
 private:
-    // The remaining slots as bits, 64 to a word, and a counting tree over the words' counts
-    // (small enough to stay in cache even for millions of candidates).
-    std::vector<int> slots_;       // the candidates in ascending order
-    std::vector<uint64_t> words_;  // bit j of word w: slot 64 w + j remains
+    // The remaining candidates as bits, 64 to a word, and a counting tree over the words' counts
+    // (both small enough to stay in cache even for millions of candidates).
+    std::vector<uint64_t> words_;  // bit j of word w: element 64 w + j remains
     std::vector<int> tree_;        // counting tree over the words (1-based)
     int remaining_ = 0;
     int topBit_ = 0;
