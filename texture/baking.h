@@ -157,7 +157,8 @@ void ComputeDustPerMapVert(const MNMesh& mesh, const MapChannel& map, const Matr
 // >= 0), 0 when there is none. Vertices without faces are neither measured (0) nor candidates.
 // The mean sums the distances in ascending order, so it does not depend on the order in which
 // candidates are met. `measured` (when not null) gets, per vertex, whether it has faces.
-// `afterVertex` (when set) runs once per vertex, in index order, after that vertex is measured.
+// `afterVertex` (when set) runs once per vertex as the measuring goes (the mesh's vertex count of
+// times in all, the last when every vertex is measured).
 std::vector<float> ComputeThicknessPerVert(const MNMesh& mesh, int samples,
                                            std::vector<char>* measured = nullptr,
                                            const std::function<void()>& afterVertex = {});

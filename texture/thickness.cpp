@@ -1,7 +1,8 @@
 // Thickness per mesh vertex: the nearest opposite-facing vertices found through a k-d tree over
 // the vertex positions whose nodes also bound their normals, so that whole stretches of surface
 // facing the same way as the measured vertex are passed over without visiting their vertices.
-// The distances found are exactly those that comparing every pair would keep.
+// The vertices of one leaf are measured together, sharing the walk of the tree. The distances
+// found are exactly those that comparing every pair would keep.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -48,28 +49,48 @@ public:
         }
     }
 
-    // Offers every candidate that may lie nearer than the current worst slot to `slots` (a
-    // max-heap of the smallest distances so far, filled with kNoDistance at the start).
-    void Search(const Point3& p, const Point3& n, std::vector<float>& slots) const {
-        if (nodes_.empty()) return;
-        // Depth-first, each step replacing a node by its two children: the stack never holds more
-        // than two entries beyond the tree's depth.
+    // The leaves in tree order; together they hold every vertex of the index once.
+    const std::vector<int>& Leaves() const { return leaves_; }
+    // The vertices of a leaf: positions `begin` to `end` of the tree's order.
+    int LeafBegin(int leaf) const { return nodes_[static_cast<size_t>(leaf)].begin; }
+    int LeafEnd(int leaf) const { return nodes_[static_cast<size_t>(leaf)].end; }
+    int VertexAt(int i) const { return items_[static_cast<size_t>(i)]; }
+
+    // Measures every vertex of a leaf at once, sharing one walk of the tree: `slots` holds k
+    // slots per vertex of the leaf (in tree order), each a max-heap of the smallest distances
+    // so far, filled with kNoDistance at the start. A node is passed over when it lies beyond
+    // every vertex's worst slot or none of its normals can face away from any of the leaf's;
+    // each vertex then tests the leaves reached on its own.
+    void SearchLeaf(int leaf, int k, std::vector<float>& slots) const {
+        const Node& L = nodes_[static_cast<size_t>(leaf)];
+        const int count = L.end - L.begin;
+        auto farthestWorst = [&]() {
+            float w = 0.0f;
+            for (int i = 0; i < count; ++i) w = std::max(w, slots[static_cast<size_t>(i) * k]);
+            return w;
+        };
         Pending stack[kMaxDepth + 2];
         int top = 0;
-        const float q[3] = {p.x, p.y, p.z};
-        const float nq[3] = {n.x, n.y, n.z};
-        stack[top++] = Pending{0, ReachSquared(nodes_[0].pos, q)};
+        stack[top++] = Pending{0, BoxReachSquared(L.pos, nodes_[0].pos)};
         while (top > 0) {
             const Pending next = stack[--top];
             const Node& node = nodes_[static_cast<size_t>(next.node)];
-            if (!WithinReach(next.reach, slots.front()) || !MayFaceAway(node, nq)) continue;
+            if (!WithinReach(next.reach, farthestWorst()) || !MayFaceAwayFromAny(L, node)) continue;
             if (node.left < 0) {
-                for (int i = node.begin; i < node.end; ++i) Offer(static_cast<size_t>(i), p, n, slots);
+                for (int i = 0; i < count; ++i) {
+                    const size_t qi = static_cast<size_t>(L.begin + i);
+                    const Point3& p = pts_[qi];
+                    const Point3& n = nrms_[qi];
+                    float* heap = &slots[static_cast<size_t>(i) * k];
+                    const float q[3] = {p.x, p.y, p.z};
+                    const float nq[3] = {n.x, n.y, n.z};
+                    if (!WithinReach(ReachSquared(node.pos, q), heap[0]) || !MayFaceAway(node, nq)) continue;
+                    for (int j = node.begin; j < node.end; ++j) Offer(static_cast<size_t>(j), p, n, heap, k);
+                }
                 continue;
             }
-            // The nearer child last, so that it is searched first.
-            const double l = ReachSquared(nodes_[static_cast<size_t>(node.left)].pos, q);
-            const double r = ReachSquared(nodes_[static_cast<size_t>(node.right)].pos, q);
+            const double l = BoxReachSquared(L.pos, nodes_[static_cast<size_t>(node.left)].pos);
+            const double r = BoxReachSquared(L.pos, nodes_[static_cast<size_t>(node.right)].pos);
             if (l <= r) {
                 stack[top++] = Pending{node.right, r};
                 stack[top++] = Pending{node.left, l};
@@ -83,7 +104,7 @@ public:
 private:
     struct Pending {
         int node;
-        double reach;  // squared lower bound of the distance from p into the node
+        double reach;  // squared lower bound of the distance from what is measured into the node
     };
     struct Node {
         Box pos, nrm;
@@ -93,6 +114,7 @@ private:
         // faces away from it; coneLimit 2 prunes nothing.
         Point3 axis;
         double coneLimit = 2.0;
+        double coneAngle = 10.0;  // theta in radians (with a margin); 10: no cone
         int begin = 0, end = 0;
         int left = -1, right = -1;
     };
@@ -119,10 +141,14 @@ private:
             nodes_[static_cast<size_t>(index)].axis = coneAxis;
             if (lowest > 0.0)
                 nodes_[static_cast<size_t>(index)].coneLimit = std::sqrt(1.0 - lowest * lowest) + 1e-4;
+            nodes_[static_cast<size_t>(index)].coneAngle = std::acos(lowest) + 1e-6;
         }
         nodes_[static_cast<size_t>(index)].begin = begin;
         nodes_[static_cast<size_t>(index)].end = end;
-        if (end - begin <= kLeafSize || depth >= kMaxDepth) return index;
+        if (end - begin <= kLeafSize || depth >= kMaxDepth) {
+            leaves_.push_back(index);
+            return index;
+        }
         const float ex = pos.hi[0] - pos.lo[0], ey = pos.hi[1] - pos.lo[1], ez = pos.hi[2] - pos.lo[2];
         const int axis = ex >= ey && ex >= ez ? 0 : (ey >= ez ? 1 : 2);
         const int mid = begin + (end - begin) / 2;
@@ -178,17 +204,39 @@ private:
         return !(c > node.coneLimit);
     }
 
-    // Offers the vertex at position i of the tree's order.
-    void Offer(size_t i, const Point3& p, const Point3& n, std::vector<float>& slots) const {
+    // The square of a lower bound of the distance between any points of two boxes.
+    static double BoxReachSquared(const Box& a, const Box& b) {
+        double sum = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            const double d = std::max({static_cast<double>(b.lo[i]) - a.hi[i], static_cast<double>(a.lo[i]) - b.hi[i], 0.0});
+            sum += d * d;
+        }
+        return sum;
+    }
+
+    // Whether some normal of `node` may face away from some normal of `leaf`: false when the
+    // angle between their cones' axes and both cones' angles stay below a quarter turn, with a
+    // margin (the smallest dot product is then the cosine of their sum).
+    static bool MayFaceAwayFromAny(const Node& leaf, const Node& node) {
+        const double spread = leaf.coneAngle + node.coneAngle;
+        if (spread >= 1.5707963267948966) return true;
+        const double c = static_cast<double>(leaf.axis.x) * node.axis.x + static_cast<double>(leaf.axis.y) * node.axis.y +
+                         static_cast<double>(leaf.axis.z) * node.axis.z;
+        const double between = std::acos(std::min(1.0, std::max(-1.0, c)));
+        return !(between + spread < 1.5707963267948966 - 1e-4);
+    }
+
+    // Offers the vertex at position i of the tree's order to the k-slot max-heap `heap`.
+    void Offer(size_t i, const Point3& p, const Point3& n, float* heap, int k) const {
         const Point3 d = pts_[i] - p;
         const float d2 = LengthSquared(d);
-        if (!WithinReach(d2, slots.front())) return;
+        if (!WithinReach(d2, heap[0])) return;
         if (DotProd(n, nrms_[i]) >= 0.0f) return;
         const float dist = std::sqrt(d2);  // Length(d), formed the same way
-        if (!(dist < slots.front())) return;
-        std::pop_heap(slots.begin(), slots.end());
-        slots.back() = dist;
-        std::push_heap(slots.begin(), slots.end());
+        if (!(dist < heap[0])) return;
+        std::pop_heap(heap, heap + k);
+        heap[k - 1] = dist;
+        std::push_heap(heap, heap + k);
     }
 
     const MNMesh& mesh_;
@@ -196,6 +244,7 @@ private:
     std::vector<int> items_;
     std::vector<Point3> pts_, nrms_;
     std::vector<Node> nodes_;
+    std::vector<int> leaves_;
 };
 }  // namespace
 
@@ -228,16 +277,21 @@ std::vector<float> ComputeThicknessPerVert(const MNMesh& mesh, int samples, std:
     const int slotCount = std::max(1, std::min(samples, static_cast<int>(items.size())));
     const OppositeFacingIndex index(mesh, normals, items);
     std::vector<float> means(static_cast<size_t>(numv), 0.0f);
+    // The vertices are measured a leaf at a time; the others (no faces, or a zero normal, which
+    // has a zero dot product with every normal, so nothing faces away from it) measure 0.
     std::vector<float> slots;
-    for (int a = 0; a < numv; ++a) {
-        // A zero normal has a zero dot product with every normal: nothing faces away from it.
-        if (hasFaces[static_cast<size_t>(a)] && normals[static_cast<size_t>(a)].LengthSquared() > 0.0f) {
-            slots.assign(static_cast<size_t>(slotCount), kNoDistance);
-            index.Search(mesh.P(a), normals[static_cast<size_t>(a)], slots);
-            means[static_cast<size_t>(a)] = ThicknessMean(slots);
+    for (int leaf : index.Leaves()) {
+        const int begin = index.LeafBegin(leaf), end = index.LeafEnd(leaf);
+        slots.assign(static_cast<size_t>(end - begin) * slotCount, kNoDistance);
+        index.SearchLeaf(leaf, slotCount, slots);
+        for (int i = begin; i < end; ++i) {
+            const auto first = slots.begin() + static_cast<std::ptrdiff_t>(i - begin) * slotCount;
+            means[static_cast<size_t>(index.VertexAt(i))] = ThicknessMean(std::vector<float>(first, first + slotCount));
+            if (afterVertex) afterVertex();
         }
-        if (afterVertex) afterVertex();
     }
+    for (size_t v = items.size(); v < static_cast<size_t>(numv); ++v)
+        if (afterVertex) afterVertex();
     if (measured) *measured = std::move(hasFaces);
     return means;
 }
