@@ -192,9 +192,9 @@ Value* RunBake(Value** args, int count, Bake kind) {
     PixelCanvas canvas(width, height, BMM_Color_fl(0.5f, 0.5f, 0.5f, 0.0f));
     RasterizeMapValues(mesh, map, canvas, table, mapping, kind == Bake::kCavity ? extra : 0);
     PadBitmapBorders(canvas, growPasses);
-    Bitmap* bitmap = CreateBakeBitmap(width, height, kBitmapFlagAlpha);
-    canvas.Store(*bitmap);
-    ShowBakedBitmap(bitmap, member.title);
+    HeldBitmap bitmap(CreateBakeBitmap(width, height, kBitmapFlagAlpha));
+    canvas.Store(*bitmap.Get());
+    ShowBakedBitmap(bitmap.Release(), member.title);
     return &ok;
 }
 

@@ -131,6 +131,27 @@ bool BakeSizeValid(int width, int height);
 // A new bitmap of the size, type 6 (8 bits per channel), with the given flags.
 Bitmap* CreateBakeBitmap(int width, int height, int flags);
 
+// Deletes the bitmap it holds when it goes out of scope, unless released first: a loaded image,
+// or a new bitmap until its window takes it, so that no way out of a tool leaves one behind.
+class HeldBitmap {
+public:
+    explicit HeldBitmap(Bitmap* bitmap) : bitmap_(bitmap) {}
+    ~HeldBitmap() {
+        if (bitmap_) bitmap_->DeleteThis();
+    }
+    HeldBitmap(const HeldBitmap&) = delete;
+    HeldBitmap& operator=(const HeldBitmap&) = delete;
+    Bitmap* Get() const { return bitmap_; }
+    Bitmap* Release() {
+        Bitmap* b = bitmap_;
+        bitmap_ = nullptr;
+        return b;
+    }
+
+private:
+    Bitmap* bitmap_;
+};
+
 // Shows a finished bitmap in its frame-buffer window: the title, position code 5, not autonomous,
 // with a save button, no crop callback, no clone source. The window keeps the bitmap.
 void ShowBakedBitmap(Bitmap* bitmap, const char* title);

@@ -124,16 +124,16 @@ Value* MeshWSelToBitmap(Value** args, int count) {
     if (!map.Usable()) return &undefined;
 
     // The new bitmap is not filled: pixels not painted stay as it was created.
-    Bitmap* bitmap = CreateBakeBitmap(width, height, 0);
     PixelCanvas canvas(width, height, BMM_Color_fl(0.0f, 0.0f, 0.0f, 0.0f));
-    canvas.Load(*bitmap);
+    HeldBitmap bitmap(CreateBakeBitmap(width, height, 0));
+    canvas.Load(*bitmap.Get());
     switch (mesh.selLevel) {
         case MNM_SL_VERTEX: PaintVertices(mesh, map, canvas); break;
         case MNM_SL_EDGE: PaintEdges(mesh, map, canvas); break;
         case MNM_SL_FACE: PaintFaces(mesh, map, canvas); break;
         default: break;
     }
-    canvas.Store(*bitmap);
-    ShowBakedBitmap(bitmap, "Selection To Bitmap");
+    canvas.Store(*bitmap.Get());
+    ShowBakedBitmap(bitmap.Release(), "Selection To Bitmap");
     return &ok;
 }

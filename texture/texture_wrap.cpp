@@ -92,21 +92,18 @@ Value* MeshWTextureWrap(Value** args, int count) {
 
     const TriPlanarBox box = MakeBox(boxMax, boxMin, tiling);
 
+    PixelCanvas canvas(width, height, BMM_Color_fl(0.0f, 0.0f, 0.0f, 0.0f));
     BitmapInfo info(imageFile.c_str());
     int status = kBitmapStatusSuccess;
-    Bitmap* image = TheManager->LoadBitmapFile(info, &status);
-    if (status != kBitmapStatusSuccess || !image) {
-        if (image) image->DeleteThis();
-        return &undefined;
-    }
-    const int iw = image->Width(), ih = image->Height();
+    HeldBitmap image(TheManager->LoadBitmapFile(info, &status));
+    if (status != kBitmapStatusSuccess || !image.Get()) return &undefined;
+    const int iw = image.Get()->Width(), ih = image.Get()->Height();
     const float fiw = static_cast<float>(iw), fih = static_cast<float>(ih);
     PixelCanvas pixels(iw, ih, BMM_Color_fl(0.0f, 0.0f, 0.0f, 0.0f));
-    pixels.Load(*image);
+    pixels.Load(*image.Get());
 
-    Bitmap* output = CreateBakeBitmap(width, height, kBitmapFlagAlpha);
-    PixelCanvas canvas(width, height, BMM_Color_fl(0.0f, 0.0f, 0.0f, 0.0f));
-    canvas.Load(*output);
+    HeldBitmap output(CreateBakeBitmap(width, height, kBitmapFlagAlpha));
+    canvas.Load(*output.Get());
     UVPolygon poly;
     poly.Resize(3);
     for (int f = 0; f < faceCount; ++f) {
@@ -173,8 +170,7 @@ Value* MeshWTextureWrap(Value** args, int count) {
         }
     }
     PadBitmapBorders(canvas, growPasses);
-    canvas.Store(*output);
-    ShowBakedBitmap(output, "Texture Wrap");
-    image->DeleteThis();
-    return &ok;
+    canvas.Store(*output.Get());
+    ShowBakedBitmap(output.Release(), "Texture Wrap");
+    return &ok;  // the image is deleted on the way out
 }
