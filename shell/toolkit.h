@@ -19,6 +19,7 @@
 #include "host/core/tab.h"
 #include "host/mesh/mnmesh.h"
 
+class Mesh;
 class SceneNode;
 class PolyObjectInterface;
 class PolyModifierInterface;
@@ -108,6 +109,16 @@ std::vector<std::vector<int>> SplitEdgesIntoLoopRunLists(const MNMesh& mesh, con
                                                          int acrossNgons);
 
 // ---- shared topology operations ---------------------------------------------------------------
+// Makes `set` the selection of `level` (1 vertex, 2 edge, 3 face) ahead of a host command that
+// records its own undo. Modifier (`isModifier` nonzero): SetModifierSelection(level, set, no
+// node) only, no refresh and no commit. Editable Poly: RecordDirectSelectionWrite (frame.h: a
+// MeshWSelectRestore of the level while a transaction is held, unless the level is recorded
+// since the last host command), then the selected flag of every element of the level written
+// directly from `set` (clear beyond its end; levels other than 1-3 write nothing), then
+// NotifyPolyChanged(16), no refresh.
+void SelectBeforeHostCommand(int level, const BitArray& set, PolyObjectInterface* poly,
+                             PolyModifierInterface* mod, MNMesh& mesh, int isModifier);
+
 // Each works on the kind of edited object that `isModifier` names (nonzero: Edit Poly modifier
 // through `mod`; zero: Editable Poly through `poly`); only the matching interface is used. None
 // puts a plug-in undo record; script texts run with errors suppressed.
@@ -166,6 +177,42 @@ Point2 GetViewportMousePos();
 int CompareFloatsDescending(const void* a, const void* b);
 int CompareFloatsAscending(const void* a, const void* b);
 
+// ---- ray casting --------------------------------------------------------------------------------
+// The one-sided ray-triangle test every ray query shares. With origin O, direction D (used as
+// given, not normalised) and corners V0, V1, V2 in the caller's order:
+//   e1 = V1 - V2, e2 = V0 - V2, p = D x e1, det = p . e2: skipped unless det >= epsilon (so only a
+//     ray meeting the front of (V1 - V0) x (V2 - V0) hits when epsilon > 0);
+//   s = O - V2, u = p . s: skipped unless 0 <= u <= det;
+//   q = s x e2, v = D . q: skipped unless v >= 0 and u + v <= det;
+//   t = (q . e1) / det, any sign (a triangle behind the origin is hit with a negative t).
+// Edges and corners count as inside. The hit point is O + D t = w0 V0 + w1 V1 + w2 V2.
+struct RayTriangleHit {
+    float t = 0.0f;                         // ray parameter, in multiples of D
+    float w0 = 0.0f, w1 = 0.0f, w2 = 0.0f;  // barycentric weights of V0, V1, V2 (u, v, rest)
+};
+bool RayHitsTriangle(const Point3& o, const Point3& d, const Point3& v0, const Point3& v1,
+                     const Point3& v2, double epsilon, RayTriangleHit& hit);
+// The same test on a triangle given by V2 (`base`) and its edge vectors e1 = V1 - V2 and
+// e2 = V0 - V2, for callers that keep those per triangle.
+bool RayHitsTriangleEdges(const Point3& o, const Point3& d, const Point3& base, const Point3& e1,
+                          const Point3& e2, double epsilon, RayTriangleHit& hit);
+
+// The nearest hit over a whole mesh, in object space: faces in index order, the smallest t below
+// 1000000.0 wins and a later triangle replaces it only when strictly nearer (ties keep the first).
+struct RayMeshHit {
+    int face = -1;        // the hit face, -1 for none
+    int triangle = 0;     // the triangle of the face's triangulation (0 on a triangle mesh)
+    int corner[3] = {-1, -1, -1};  // vertex indices of V0, V1, V2 of the hit triangle
+    RayTriangleHit at;    // t and the weights of V0, V1, V2
+    Point3 point;         // O + D t
+};
+// Triangle mesh: V0, V1, V2 are faces[i].v[0..2]; a face with a vertex index outside the mesh is
+// skipped.
+RayMeshHit CastRayAtTriMesh(const Mesh& mesh, const Point3& o, const Point3& d, double epsilon);
+// Poly mesh: every face (flags not tested) split by MNFace::GetTriangles, its triangles in the
+// listed order, V0, V1, V2 the listed corners; faces with a corner outside the mesh are skipped.
+RayMeshHit CastRayAtPolyMesh(const MNMesh& mesh, const Point3& o, const Point3& d, double epsilon);
+
 // The nearest one-sided hit of `ray` (world space) on the node's evaluated triangle mesh at the
 // script's current time: triangles hit from their front side only (winding V0, V1, V2), nearest
 // ray parameter below 1e6 in object-space direction units, no lower bound (a hit behind the
@@ -178,6 +225,15 @@ int IntersectRayWithNode(SceneNode* node, const WorldRay& ray, int wantNormal, P
 // a strictly larger value, so an empty table or one with no value above -100000 gives 0.
 int FindMaxIndex(const Tab<float>& values);
 
+// The view axis (pointing from the scene toward the viewer) in an object's space: the Z row of
+// the inverse of the world-to-view matrix, taken through the inverse of the object-to-world
+// transform without its translation. Not normalised.
+Point3 ViewAxisInObjectSpace(const Matrix3& viewMatrix, const Matrix3& objToWorld);
+// The same for the active viewport and the node's object transform at the script's current time
+// (identity for a null node; the view matrix counts as the identity without an active viewport).
+Point3 GetViewAxisInObjectSpace(SceneNode* node);
+
 // Faces (face count) whose unit normal has a strictly negative dot product with the active
-// viewport's view axis taken into the node's object space. No flag test.
+// viewport's view axis taken into the node's object space (GetViewAxisInObjectSpace). No flag
+// test.
 BitArray GetBackFacingFaces(const MNMesh& mesh, SceneNode* node);

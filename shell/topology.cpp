@@ -50,12 +50,8 @@ int CreateVertexAt(const Point3& p, PolyObjectInterface* poly, PolyModifierInter
     return r;
 }
 
-namespace {
-
-// Makes `set` the selection of `level`: the Editable Poly's flags directly (no record) with the
-// selection notice, or the modifier's selection.
-void SelectForOperation(int level, const BitArray& set, PolyObjectInterface* poly,
-                        PolyModifierInterface* mod, MNMesh& mesh, int isModifier) {
+void SelectBeforeHostCommand(int level, const BitArray& set, PolyObjectInterface* poly,
+                             PolyModifierInterface* mod, MNMesh& mesh, int isModifier) {
     if (isModifier) {
         if (mod) mod->SetModifierSelection(level, set, nullptr);
         return;
@@ -64,6 +60,8 @@ void SelectForOperation(int level, const BitArray& set, PolyObjectInterface* pol
     WriteSelectedFlags(mesh, level, set);
     if (poly) poly->NotifyPolyChanged(16);
 }
+
+namespace {
 
 // A set of length `after` with the bits from `before` on set: the elements the host appended.
 BitArray AppendedRange(int before, int after) {
@@ -78,7 +76,7 @@ BitArray ConnectVertsOp(const BitArray& verts, PolyObjectInterface* poly, PolyMo
                         MNMesh& mesh, int isModifier) {
     HostCommandScope command;
     const int e0 = mesh.nume;
-    SelectForOperation(1, verts, poly, mod, mesh, isModifier);
+    SelectBeforeHostCommand(1, verts, poly, mod, mesh, isModifier);
     if (isModifier) {
         if (mod) mod->ModifierButtonOp(44);
     } else {
@@ -91,7 +89,7 @@ BitArray ConnectEdgesOp(const BitArray& edges, PolyObjectInterface* poly, PolyMo
                         MNMesh& mesh, int isModifier) {
     HostCommandScope command;
     const int v0 = mesh.numv;
-    SelectForOperation(2, edges, poly, mod, mesh, isModifier);
+    SelectBeforeHostCommand(2, edges, poly, mod, mesh, isModifier);
     if (isModifier) {
         RunScriptText("(modpanel.getcurrentobject()).connectEdgeSegments = 1");
         RunScriptText(
@@ -109,7 +107,7 @@ BitArray ConnectEdgesOp(const BitArray& edges, PolyObjectInterface* poly, PolyMo
 void RemoveEdgesOp(const BitArray& edges, PolyObjectInterface* poly, PolyModifierInterface* mod,
                    MNMesh& mesh, int isModifier) {
     HostCommandScope command;
-    SelectForOperation(2, edges, poly, mod, mesh, isModifier);
+    SelectBeforeHostCommand(2, edges, poly, mod, mesh, isModifier);
     if (isModifier) {
         if (mod) mod->ModifierButtonOp(50);
     } else {
@@ -120,7 +118,7 @@ void RemoveEdgesOp(const BitArray& edges, PolyObjectInterface* poly, PolyModifie
 void RemoveVertsOp(const BitArray& verts, PolyObjectInterface* poly, PolyModifierInterface* mod,
                    MNMesh& mesh, int isModifier) {
     HostCommandScope command;
-    SelectForOperation(1, verts, poly, mod, mesh, isModifier);
+    SelectBeforeHostCommand(1, verts, poly, mod, mesh, isModifier);
     if (isModifier) {
         if (mod) mod->ModifierButtonOp(49);
     } else {

@@ -1,7 +1,9 @@
 // Viewport, ray and sorting utilities: the mouse position in the active viewport, float
 // comparators, the one-sided ray test on a node's evaluated mesh, the maximum search and the
 // faces turned away from the viewer.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "frame.h"
 #include "toolkit.h"
@@ -70,49 +72,120 @@ int CompareFloatsAscending(const void* ra, const void* rb) {
 
 // ---- ray test -----------------------------------------------------------------------------------
 
-int IntersectRayWithTriMesh(const Mesh& mesh, const Matrix3& objToWorld, const WorldRay& ray,
-                            int wantNormal, Point3& out) {
-    const Matrix3 worldToObj = Inverse(objToWorld);
-    const Point3 o = ray.p * worldToObj;
-    const Point3 d = worldToObj.VectorTransform(ray.dir);
+bool RayHitsTriangleEdges(const Point3& o, const Point3& d, const Point3& base, const Point3& e1,
+                          const Point3& e2, double epsilon, RayTriangleHit& hit) {
+    const Point3 p = d ^ e1;
+    const float det = p % e2;
+    if (!(static_cast<double>(det) >= epsilon)) return false;
+    const Point3 s = o - base;
+    const float u = p % s;
+    if (u < 0.0f || u > det) return false;
+    const Point3 q = s ^ e2;
+    const float v = d % q;
+    if (v < 0.0f || u + v > det) return false;
+    hit.t = (q % e1) / det;
+    hit.w0 = u / det;
+    hit.w1 = v / det;
+    hit.w2 = 1.0f - hit.w0 - hit.w1;
+    return true;
+}
 
-    float best = 1000000.0f;
-    bool hit = false;
-    Point3 hitPoint, hitNormal;
+bool RayHitsTriangle(const Point3& o, const Point3& d, const Point3& v0, const Point3& v1,
+                     const Point3& v2, double epsilon, RayTriangleHit& hit) {
+    return RayHitsTriangleEdges(o, d, v2, v1 - v2, v0 - v2, epsilon, hit);
+}
+
+namespace {
+
+constexpr float kRayFarthest = 1000000.0f;
+
+// Tests one triangle of vertex indices a, b, c and keeps it in `best` when strictly nearer.
+inline void TryTriangle(const Point3* verts, int a, int b, int c, const Point3& o, const Point3& d,
+                        double epsilon, int face, int triangle, RayMeshHit& best) {
+    RayTriangleHit h;
+    if (!RayHitsTriangle(o, d, verts[a], verts[b], verts[c], epsilon, h)) return;
+    if (!(h.t < best.at.t)) return;
+    best.face = face;
+    best.triangle = triangle;
+    best.corner[0] = a;
+    best.corner[1] = b;
+    best.corner[2] = c;
+    best.at = h;
+}
+
+RayMeshHit NoHitYet() {
+    RayMeshHit r;
+    r.at.t = kRayFarthest;
+    return r;
+}
+
+void Finish(RayMeshHit& r, const Point3& o, const Point3& d) {
+    if (r.face < 0) {
+        r = RayMeshHit();
+        return;
+    }
+    r.point = o + d * r.at.t;
+}
+
+}  // namespace
+
+RayMeshHit CastRayAtTriMesh(const Mesh& mesh, const Point3& o, const Point3& d, double epsilon) {
+    RayMeshHit best = NoHitYet();
     const int nv = std::min(mesh.numVerts, static_cast<int>(mesh.verts.size()));
     const int nf = std::min(mesh.numFaces, static_cast<int>(mesh.faces.size()));
+    const Point3* verts = mesh.verts.data();
     for (int f = 0; f < nf; ++f) {
         const Face& face = mesh.faces[static_cast<size_t>(f)];
         if (face.v[0] < 0 || face.v[0] >= nv || face.v[1] < 0 || face.v[1] >= nv ||
             face.v[2] < 0 || face.v[2] >= nv)
             continue;
-        const Point3& v0 = mesh.verts[static_cast<size_t>(face.v[0])];
-        const Point3& v1 = mesh.verts[static_cast<size_t>(face.v[1])];
-        const Point3& v2 = mesh.verts[static_cast<size_t>(face.v[2])];
-        // Culling ray-triangle test with v2 as the base vertex: only front sides are hit.
-        const Point3 e1 = v1 - v2, e2 = v0 - v2;
-        const Point3 p = d ^ e1;
-        const float det = p % e2;
-        if (!(static_cast<double>(det) >= 0.0001)) continue;
-        const Point3 s = o - v2;
-        const float u = p % s;
-        if (u < 0.0f || u > det) continue;
-        const Point3 q = s ^ e2;
-        const float v = d % q;
-        if (v < 0.0f || u + v > det) continue;
-        const float t = (q % e1) / det;
-        if (t < best) {
-            best = t;
-            hit = true;
-            hitPoint = o + d * t;
-            hitNormal = e1 ^ e2;
+        TryTriangle(verts, face.v[0], face.v[1], face.v[2], o, d, epsilon, f, 0, best);
+    }
+    Finish(best, o, d);
+    return best;
+}
+
+RayMeshHit CastRayAtPolyMesh(const MNMesh& mesh, const Point3& o, const Point3& d, double epsilon) {
+    RayMeshHit best = NoHitYet();
+    const int nv = std::min(mesh.numv, static_cast<int>(mesh.v.size()));
+    const int nf = std::min(mesh.numf, static_cast<int>(mesh.f.size()));
+    std::vector<Point3> pos(static_cast<size_t>(std::max(0, nv)));
+    for (int i = 0; i < nv; ++i) pos[static_cast<size_t>(i)] = mesh.v[static_cast<size_t>(i)].p;
+    Tab<int> tri;
+    for (int f = 0; f < nf; ++f) {
+        const MNFace& face = mesh.f[static_cast<size_t>(f)];
+        const int n = CornerCount(face);
+        if (n < 3) continue;
+        bool inside = true;
+        for (int k = 0; k < n && inside; ++k) inside = face.vtx[k] >= 0 && face.vtx[k] < nv;
+        if (!inside) continue;
+        face.GetTriangles(tri);
+        for (int k = 0; k + 2 < tri.Count(); k += 3) {
+            const int a = tri[k], b = tri[k + 1], c = tri[k + 2];
+            if (a < 0 || a >= n || b < 0 || b >= n || c < 0 || c >= n) continue;
+            TryTriangle(pos.data(), face.vtx[a], face.vtx[b], face.vtx[c], o, d, epsilon, f, k / 3,
+                        best);
         }
     }
-    if (!hit) return 0;
-    if (wantNormal)
-        out = objToWorld.VectorTransform(-hitNormal).Normalize();
-    else
-        out = hitPoint * objToWorld;
+    Finish(best, o, d);
+    return best;
+}
+
+int IntersectRayWithTriMesh(const Mesh& mesh, const Matrix3& objToWorld, const WorldRay& ray,
+                            int wantNormal, Point3& out) {
+    const Matrix3 worldToObj = Inverse(objToWorld);
+    const Point3 o = ray.p * worldToObj;
+    const Point3 d = worldToObj.VectorTransform(ray.dir);
+    const RayMeshHit hit = CastRayAtTriMesh(mesh, o, d, 0.0001);
+    if (hit.face < 0) return 0;
+    if (wantNormal) {
+        const Point3& v0 = mesh.verts[static_cast<size_t>(hit.corner[0])];
+        const Point3& v1 = mesh.verts[static_cast<size_t>(hit.corner[1])];
+        const Point3& v2 = mesh.verts[static_cast<size_t>(hit.corner[2])];
+        out = objToWorld.VectorTransform(-((v1 - v2) ^ (v0 - v2))).Normalize();
+    } else {
+        out = hit.point * objToWorld;
+    }
     return 1;
 }
 
@@ -139,18 +212,14 @@ int FindMaxIndex(const Tab<float>& values) {
     return result;
 }
 
-// ---- back faces ---------------------------------------------------------------------------------
+// ---- view axis and back faces --------------------------------------------------------------------
 
-BitArray BackFacingFaces(const MNMesh& mesh, const Matrix3& viewMatrix, const Matrix3& objToWorld) {
+Point3 ViewAxisInObjectSpace(const Matrix3& viewMatrix, const Matrix3& objToWorld) {
     const Point3 axisWorld = Inverse(viewMatrix).GetRow(2);
-    const Point3 axis = Inverse(objToWorld).VectorTransform(axisWorld);
-    BitArray out(FaceCount(mesh));
-    for (int i = 0; i < FaceCount(mesh); ++i)
-        if ((mesh.GetFaceNormal(i, true) % axis) < 0.0f) out.Set(i);
-    return out;
+    return Inverse(objToWorld).VectorTransform(axisWorld);
 }
 
-BitArray GetBackFacingFaces(const MNMesh& mesh, SceneNode* node) {
+Point3 GetViewAxisInObjectSpace(SceneNode* node) {
     Interface* ip = GetCOREInterface();
     HostViewport* vp = ip->HostActiveViewport();
     Matrix3 view;
@@ -158,5 +227,20 @@ BitArray GetBackFacingFaces(const MNMesh& mesh, SceneNode* node) {
     const Matrix3 tm = node ? NodeTransformNow(node) : Matrix3();
     if (vp) ip->HostReleaseViewport(vp);
     ip->HostReleaseInterface();
-    return BackFacingFaces(mesh, view, tm);
+    return ViewAxisInObjectSpace(view, tm);
+}
+
+BitArray BackFacingFaces(const MNMesh& mesh, const Matrix3& viewMatrix, const Matrix3& objToWorld) {
+    return BackFacingFacesAlong(mesh, ViewAxisInObjectSpace(viewMatrix, objToWorld));
+}
+
+BitArray BackFacingFacesAlong(const MNMesh& mesh, const Point3& axis) {
+    BitArray out(FaceCount(mesh));
+    for (int i = 0; i < FaceCount(mesh); ++i)
+        if ((mesh.GetFaceNormal(i, true) % axis) < 0.0f) out.Set(i);
+    return out;
+}
+
+BitArray GetBackFacingFaces(const MNMesh& mesh, SceneNode* node) {
+    return BackFacingFacesAlong(mesh, GetViewAxisInObjectSpace(node));
 }

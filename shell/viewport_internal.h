@@ -14,3 +14,5 @@ int IntersectRayWithTriMesh(const Mesh& mesh, const Matrix3& objToWorld, const W
 
 // GetBackFacingFaces for a given world-to-view matrix and object-to-world transform.
 BitArray BackFacingFaces(const MNMesh& mesh, const Matrix3& viewMatrix, const Matrix3& objToWorld);
+// The faces whose unit normal has a strictly negative dot product with an object-space axis.
+BitArray BackFacingFacesAlong(const MNMesh& mesh, const Point3& axis);

@@ -50,6 +50,36 @@ protected:
     }
 };
 
+// ---- selection before a host command -------------------------------------------------------------
+
+TEST_P(Topology, SelectBeforeHostCommandWritesWithoutRecordOrRefresh) {
+    Start(MakeQuadGrid(2, 2), true);
+    const int depth = HostCtlUndoDepth();
+    const BitArray edges = MakeBits(t.mesh->nume, {1, 4});
+    SelectBeforeHostCommand(2, edges, t.epoly, t.epolyMod, *t.mesh, Mod());
+    BitArray selected;
+    t.mesh->getEdgesByFlag(selected, MN_SEL);
+    EXPECT_EQ(BitIndices(selected), (std::vector<int>{1, 4}));
+    EXPECT_EQ(HostCtlUndoDepth(), depth);
+    EXPECT_TRUE(TraceWithPrefix("RefreshPoly").empty());
+    EXPECT_TRUE(TraceWithPrefix("CommitPolyModifier").empty());
+    if (t.isModifier) {
+        At("SetModifierSelection 2 #{2,5}");
+        EXPECT_TRUE(TraceWithPrefix("NotifyPolyChanged").empty());
+    } else {
+        At("NotifyPolyChanged 16");
+        EXPECT_TRUE(TraceWithPrefix("Hold::Put").empty());  // no plug-in record
+        // A short set clears the flags beyond its end.
+        SelectBeforeHostCommand(1, MakeBits(2, {0}), t.epoly, t.epolyMod, *t.mesh, Mod());
+        t.mesh->v[5].SetFlag(MN_SEL, true);
+        SelectBeforeHostCommand(1, MakeBits(2, {1}), t.epoly, t.epolyMod, *t.mesh, Mod());
+        int selected = 0;
+        for (int i = 0; i < t.mesh->numv; ++i) selected += t.mesh->v[static_cast<size_t>(i)].GetFlag(MN_SEL) ? 1 : 0;
+        EXPECT_EQ(selected, 1);
+        EXPECT_TRUE(t.mesh->v[1].GetFlag(MN_SEL));
+    }
+}
+
 // ---- divide and create --------------------------------------------------------------------------
 
 TEST_P(Topology, DivideEdgeAtReturnsTheNewLastVertex) {

@@ -1,6 +1,7 @@
 // Viewport, ray and sorting utilities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -173,6 +174,112 @@ TEST(RayTest, WorldPointAndNormalThroughTheNodeTransform) {
     EXPECT_EQ(IntersectRayWithTriMesh(m, tm, WorldRay(Point3(9.6f, 0.4f, 20.0f), Point3(0, 0, -1)), 0, out), 0);
 }
 
+// The one-sided triangle core on the unit right triangle V0 (0,0,0), V1 (1,0,0), V2 (0,1,0)
+// (front +Z), rays straight down unless stated: hit, parameter and the weights of V0, V1, V2.
+struct CoreCase {
+    const char* name;
+    Point3 origin, dir;
+    double epsilon;
+    bool hit;
+    float t, w0, w1, w2;
+};
+
+class RayCore : public ::testing::TestWithParam<CoreCase> {};
+
+TEST_P(RayCore, HitParameterAndWeights) {
+    const CoreCase& c = GetParam();
+    const Point3 v0(0, 0, 0), v1(1, 0, 0), v2(0, 1, 0);
+    RayTriangleHit h;
+    h.t = -123.0f;
+    ASSERT_EQ(RayHitsTriangle(c.origin, c.dir, v0, v1, v2, c.epsilon, h), c.hit);
+    RayTriangleHit e;
+    ASSERT_EQ(RayHitsTriangleEdges(c.origin, c.dir, v2, v1 - v2, v0 - v2, c.epsilon, e), c.hit);
+    if (!c.hit) {
+        EXPECT_EQ(h.t, -123.0f);  // a miss leaves the record alone
+        return;
+    }
+    EXPECT_NEAR(h.t, c.t, 1e-5f * std::max(1.0f, std::fabs(c.t)));
+    EXPECT_NEAR(h.w0, c.w0, 1e-6f);
+    EXPECT_NEAR(h.w1, c.w1, 1e-6f);
+    EXPECT_NEAR(h.w2, c.w2, 1e-6f);
+    EXPECT_EQ(e.t, h.t);
+    EXPECT_EQ(e.w0, h.w0);
+    // The weights rebuild the hit point.
+    const Point3 p = c.origin + c.dir * h.t;
+    const Point3 w = v0 * h.w0 + v1 * h.w1 + v2 * h.w2;
+    EXPECT_NEAR(p.x, w.x, 1e-5f);
+    EXPECT_NEAR(p.y, w.y, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RayCore,
+    ::testing::Values(
+        CoreCase{"Inside", P(0.25f, 0.25f, 2.0f), P(0, 0, -1), 1e-4, true, 2.0f, 0.5f, 0.25f, 0.25f},
+        CoreCase{"CornerV1", P(1, 0, 3), P(0, 0, -1), 1e-7, true, 3.0f, 0.0f, 1.0f, 0.0f},
+        CoreCase{"CornerV2", P(0, 1, 3), P(0, 0, -1), 1e-7, true, 3.0f, 0.0f, 0.0f, 1.0f},
+        CoreCase{"EdgeMidpointCounts", P(0.5f, 0.5f, 1.0f), P(0, 0, -1), 1e-7, true, 1.0f, 0.0f, 0.5f, 0.5f},
+        CoreCase{"UnnormalisedDirection", P(0.25f, 0.25f, 2.0f), P(0, 0, -4), 1e-4, true, 0.5f, 0.5f, 0.25f, 0.25f},
+        CoreCase{"BehindTheOrigin", P(0.25f, 0.25f, -2.0f), P(0, 0, -1), 1e-4, true, -2.0f, 0.5f, 0.25f, 0.25f},
+        CoreCase{"BackSide", P(0.25f, 0.25f, -2.0f), P(0, 0, 1), 1e-12, false, 0, 0, 0, 0},
+        CoreCase{"Outside", P(0.6f, 0.6f, 2.0f), P(0, 0, -1), 1e-12, false, 0, 0, 0, 0},
+        // det = 1e-3 here: the epsilon decides.
+        CoreCase{"ShortDirectionBelowEpsilon", P(0.25f, 0.25f, 2.0f), P(0, 0, -0.001f), 1e-2, false, 0, 0, 0, 0},
+        CoreCase{"ShortDirectionAboveEpsilon", P(0.25f, 0.25f, 2.0f), P(0, 0, -0.001f), 1e-4, true, 2000.0f, 0.5f, 0.25f, 0.25f},
+        CoreCase{"EdgeOnNeverWithPositiveEpsilon", P(-1.0f, 0.2f, 0.0f), P(1, 0, 0), 1e-12, false, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<CoreCase>& info) { return std::string(info.param.name); });
+
+TEST(RayCast, TriMeshNearestFaceCornersAndPoint) {
+    // Faces 0 and 1 at height 0 share the same footprint; face 2 is nearer at height 1.
+    Mesh m = UpTriangles({0, 0, 1});
+    RayMeshHit h = CastRayAtTriMesh(m, P(0.25f, 0.5f, 5.0f), P(0, 0, -1), 1e-12);
+    EXPECT_EQ(h.face, 2);
+    EXPECT_EQ(h.triangle, 0);
+    EXPECT_EQ(h.corner[0], 6);
+    EXPECT_EQ(h.corner[1], 7);
+    EXPECT_EQ(h.corner[2], 8);
+    EXPECT_NEAR(h.at.t, 4.0f, 1e-5f);
+    EXPECT_NEAR(h.at.w0, 0.25f, 1e-6f);
+    EXPECT_NEAR(h.at.w1, 0.25f, 1e-6f);
+    EXPECT_NEAR(h.at.w2, 0.5f, 1e-6f);
+    EXPECT_NEAR(h.point.z, 1.0f, 1e-5f);
+    // Equal distances: the first face stays.
+    m.faces[2].setVerts(0, 1, 2);
+    EXPECT_EQ(CastRayAtTriMesh(m, P(0.25f, 0.5f, 5.0f), P(0, 0, -1), 1e-12).face, 0);
+    // A face with a vertex index outside the mesh is skipped, not read.
+    m.faces[0].setVerts(0, 1, 99);
+    EXPECT_EQ(CastRayAtTriMesh(m, P(0.25f, 0.5f, 5.0f), P(0, 0, -1), 1e-12).face, 1);
+    const RayMeshHit none = CastRayAtTriMesh(m, P(5, 5, 5), P(0, 0, -1), 1e-12);
+    EXPECT_EQ(none.face, -1);
+    EXPECT_EQ(none.corner[0], -1);
+}
+
+TEST(RayCast, PolyMeshTrianglesOfEachFaceWithoutFlagTests) {
+    // Two quads side by side (faces 0 and 1) facing +Z, seen from above.
+    MNMesh m = MakeQuadGrid(2, 1);
+    RayMeshHit h = CastRayAtPolyMesh(m, P(1.8f, 0.9f, 5.0f), P(0, 0, -1), 1e-7);
+    ASSERT_EQ(h.face, 1);
+    // The fan of a quad: triangle 0 is corners (0, 1, 2), triangle 1 is (0, 2, 3).
+    EXPECT_EQ(h.triangle, 1);
+    const MNFace& f = m.f[1];
+    EXPECT_EQ(h.corner[0], f.vtx[0]);
+    EXPECT_EQ(h.corner[1], f.vtx[2]);
+    EXPECT_EQ(h.corner[2], f.vtx[3]);
+    EXPECT_NEAR(h.point.x, 1.8f, 1e-5f);
+    EXPECT_NEAR(h.point.y, 0.9f, 1e-5f);
+    EXPECT_NEAR(h.at.w0 + h.at.w1 + h.at.w2, 1.0f, 1e-6f);
+    const RayMeshHit first = CastRayAtPolyMesh(m, P(1.8f, 0.1f, 5.0f), P(0, 0, -1), 1e-7);
+    EXPECT_EQ(first.face, 1);
+    EXPECT_EQ(first.triangle, 0);
+    // Hidden and dead faces are tested too.
+    m.f[1].SetFlag(MN_HIDDEN, true);
+    m.f[0].SetFlag(MN_DEAD, true);
+    EXPECT_EQ(CastRayAtPolyMesh(m, P(1.8f, 0.9f, 5.0f), P(0, 0, -1), 1e-7).face, 1);
+    EXPECT_EQ(CastRayAtPolyMesh(m, P(0.5f, 0.5f, 5.0f), P(0, 0, -1), 1e-7).face, 0);
+    // From below only back sides: no hit.
+    EXPECT_EQ(CastRayAtPolyMesh(m, P(0.5f, 0.5f, -5.0f), P(0, 0, 1), 1e-7).face, -1);
+    EXPECT_EQ(CastRayAtPolyMesh(MNMesh(), P(0.5f, 0.5f, 5.0f), P(0, 0, -1), 1e-7).face, -1);
+}
+
 class NodeRay : public SceneFixture {};
 
 TEST_F(NodeRay, ReadsTheNodesEvaluatedMesh) {
@@ -229,6 +336,26 @@ TEST_F(BackFaces, FollowsTheActiveViewportsAxis) {
     ASSERT_TRUE(HostCtlSetActiveViewport(HostCtlAddViewport(side, 320, 240)));
     // Seen from -X: the edge-on face shows its back; the other two stand edge-on.
     EXPECT_EQ(BitIndices(GetBackFacingFaces(m, node)), (std::vector<int>{2}));
+}
+
+TEST_F(BackFaces, ViewAxisTakenIntoTheObjectsSpace) {
+    SceneNode* node = HostCtlAddPolyNode("Faces", ThreeFacings());
+    // The default view looks down -Z: the axis toward the viewer is +Z.
+    Point3 a = GetViewAxisInObjectSpace(node);
+    EXPECT_NEAR(a.z, 1.0f, 1e-6f);
+    // A quarter turn about X takes object +Y to world +Z: the axis is object +Y.
+    HostCtlSetNodeTransform(node, RotateXMatrix(kPi / 2) * TransMatrix(Point3(5, 6, 7)));
+    a = GetViewAxisInObjectSpace(node);
+    EXPECT_NEAR(a.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(a.y, 1.0f, 1e-6f);
+    EXPECT_NEAR(a.z, 0.0f, 1e-6f);
+    EXPECT_EQ(HostCtlViewportAcquireBalance(), 0);
+    // A view from +X on an object scaled by 2: the axis is +X, shortened by the scale.
+    const Matrix3 view = Inverse(HostCtlLookAt(Point3(50, 0, 0), Point3(0, 0, 0), Point3(0, 0, 1)));
+    const Point3 b = ViewAxisInObjectSpace(view, ScaleMatrix(Point3(2, 2, 2)));
+    EXPECT_NEAR(b.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(b.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(b.z, 0.0f, 1e-6f);
 }
 
 TEST_F(BackFaces, MousePositionInClientPixelsUnclipped) {

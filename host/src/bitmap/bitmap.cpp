@@ -317,17 +317,17 @@ int Bitmap::Close(BitmapInfo& info) {
 
 int Bitmap::Display(const char* title, int position, bool autonomous, bool saveButton,
                     void* cropCallback, Bitmap* cloneSource) {
-    (void)position; (void)autonomous; (void)saveButton; (void)cropCallback; (void)cloneSource;
     const std::string name = title ? title : "";
     if (HostTraceEnabled())
         HostTrace("Display " + name);
+    const ShownWindow shown{name, this, position, autonomous, saveButton, cropCallback, cloneSource};
     for (ShownWindow& w : State().windows) {
         if (w.bitmap == this) {
-            w.title = name;
+            w = shown;
             return 1;
         }
     }
-    State().windows.push_back(ShownWindow{name, this});
+    State().windows.push_back(shown);
     return 1;
 }
 

@@ -33,9 +33,15 @@ bool ResizeImage16(const std::uint16_t* in, int inW, int inH, std::uint16_t* out
 
 // ---- registry and windows -------------------------------------------------------------------
 
+// A frame-buffer window and the arguments of the Display call that last showed its bitmap.
 struct ShownWindow {
     std::string title;
     Bitmap* bitmap = nullptr;
+    int position = 0;
+    bool autonomous = false;
+    bool saveButton = true;
+    void* cropCallback = nullptr;
+    Bitmap* cloneSource = nullptr;
 };
 
 int BitmapLiveCount();

@@ -34,3 +34,59 @@ Point3 HSVtoRGB(const Point3& hsv) {
         default: return Point3(v, p, q);
     }
 }
+
+// ---- packed colour words ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kHueSixth = 42;
+constexpr int kHueCircle = 6 * kHueSixth;
+
+// round(n / d) for d > 0, halves away from zero.
+int RoundDiv(int n, int d) { return n >= 0 ? (2 * n + d) / (2 * d) : -((-2 * n + d) / (2 * d)); }
+
+int Byte(DWORD w, int k) { return static_cast<int>((w >> (8 * k)) & 0xFFu); }
+
+DWORD Pack(int lo, int mid, int hi) {
+    return static_cast<DWORD>(lo) | (static_cast<DWORD>(mid) << 8) | (static_cast<DWORD>(hi) << 16);
+}
+
+}  // namespace
+
+DWORD RGBtoHSV(DWORD rgb) {
+    const int r = Byte(rgb, 0), g = Byte(rgb, 1), b = Byte(rgb, 2);
+    const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    const int d = mx - mn;
+    const int s = mx == 0 ? 0 : RoundDiv(255 * d, mx);
+    int h = 0;
+    if (d > 0) {
+        if (mx == r) {
+            h = RoundDiv(kHueSixth * (g - b), d);
+            if (h < 0) h += kHueCircle;
+        } else if (mx == g) {
+            h = 2 * kHueSixth + RoundDiv(kHueSixth * (b - r), d);
+        } else {
+            h = 4 * kHueSixth + RoundDiv(kHueSixth * (r - g), d);
+        }
+        if (h >= kHueCircle) h -= kHueCircle;
+    }
+    return Pack(h, s, mx);
+}
+
+DWORD HSVtoRGB(DWORD hsv) {
+    const int h = Byte(hsv, 0) % kHueCircle, s = Byte(hsv, 1), v = Byte(hsv, 2);
+    if (s == 0) return Pack(v, v, v);
+    const int i = h / kHueSixth, f = h % kHueSixth;
+    const int full = 255 * kHueSixth;
+    const int p = RoundDiv(v * (255 - s), 255);
+    const int q = RoundDiv(v * (full - s * f), full);
+    const int t = RoundDiv(v * (full - s * (kHueSixth - f)), full);
+    switch (i) {
+        case 0: return Pack(v, t, p);
+        case 1: return Pack(q, v, p);
+        case 2: return Pack(p, v, t);
+        case 3: return Pack(p, q, v);
+        case 4: return Pack(t, p, v);
+        default: return Pack(v, p, q);
+    }
+}

@@ -276,6 +276,8 @@ TEST(Geometry, MatrixInverseAndRowVectorConvention) {
     const Point3 y2 = Point3(1.0f, 0.0f, 0.0f) * qm;
     EXPECT_NEAR(y2.y, 1.0f, 1e-6);
     EXPECT_EQ(Point3(0.0f, 0.0f, 0.0f).Normalize(), Point3(0.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(Point3(3.0f, -4.0f, 12.0f).FLength(), 13.0f);
+    EXPECT_FLOAT_EQ(FLength(Point3(0.0f, 0.0f, -2.5f)), 2.5f);
 }
 
 TEST(Random, NonNegativeAndReproducibleFromMasterSeed) {

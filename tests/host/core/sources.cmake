@@ -1,3 +1,4 @@
 list(APPEND MW_HOST_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/core_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/color_test.cpp
 )

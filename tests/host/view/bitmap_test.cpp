@@ -383,13 +383,27 @@ TEST_F(BitmapTest, DisplayKeepsOneWindowPerBitmapUntilDeleted) {
     a->PutPixels(1, 1, 1, &red);
     HostTraceClear();
     EXPECT_EQ(a->Display("Density Map", 5, false, true, nullptr, nullptr), 1);
-    b->Display("Second");
+    {
+        const std::vector<HostCtlShownBitmap> first = HostCtlShownBitmaps();
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0].position, 5);
+        EXPECT_FALSE(first[0].autonomous);
+        EXPECT_TRUE(first[0].saveButton);
+    }
+    int cropTag = 0;
+    b->Display("Second", 2, true, false, &cropTag, a);
     a->Display("Renamed");
     std::vector<HostCtlShownBitmap> shown = HostCtlShownBitmaps();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].title, "Renamed");
     EXPECT_EQ(shown[0].bitmap, a);
+    EXPECT_EQ(shown[0].position, 0);  // showing again records the new call's arguments
     EXPECT_EQ(shown[1].title, "Second");
+    EXPECT_EQ(shown[1].position, 2);
+    EXPECT_TRUE(shown[1].autonomous);
+    EXPECT_FALSE(shown[1].saveButton);
+    EXPECT_EQ(shown[1].cropCallback, &cropTag);
+    EXPECT_EQ(shown[1].cloneSource, a);
     EXPECT_EQ(HostTraceRecords().front(), "Display Density Map");
 
     const std::string png = Path("shown.png");

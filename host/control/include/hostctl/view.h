@@ -86,9 +86,15 @@ void HostCtlClearDrawRecords(int index);
 
 // ---- frame-buffer windows -------------------------------------------------------------------
 
+// A frame-buffer window: its bitmap and the arguments of the Display call that last showed it.
 struct HostCtlShownBitmap {
     std::string title;
     Bitmap* bitmap = nullptr;
+    int position = 0;
+    bool autonomous = false;
+    bool saveButton = true;
+    void* cropCallback = nullptr;
+    Bitmap* cloneSource = nullptr;
 };
 // The frame-buffer windows in the order they were opened.
 std::vector<HostCtlShownBitmap> HostCtlShownBitmaps();

@@ -175,7 +175,9 @@ void HostCtlClearDrawRecords(int index) {
 
 std::vector<HostCtlShownBitmap> HostCtlShownBitmaps() {
     std::vector<HostCtlShownBitmap> out;
-    for (const ShownWindow& w : BitmapShownWindows()) out.push_back(HostCtlShownBitmap{w.title, w.bitmap});
+    for (const ShownWindow& w : BitmapShownWindows())
+        out.push_back(HostCtlShownBitmap{w.title, w.bitmap, w.position, w.autonomous, w.saveButton,
+                                         w.cropCallback, w.cloneSource});
     return out;
 }
 

@@ -159,8 +159,8 @@ public:
     int Close(BitmapInfo& info);
 
     // Shows the bitmap in a frame-buffer window titled `title` (one window per bitmap: showing it
-    // again retitles its window). The window keeps the bitmap until the bitmap is deleted.
-    // Returns 1.
+    // again retitles its window and replaces the recorded arguments). The window keeps the bitmap
+    // until the bitmap is deleted. Every argument is recorded for hostctl. Returns 1.
     int Display(const char* title, int position = 0, bool autonomous = false,
                 bool saveButton = true, void* cropCallback = nullptr, Bitmap* cloneSource = nullptr);
 

@@ -71,6 +71,8 @@ struct Point3 {
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
 
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
+    // The length in single precision (the same value as Length).
+    float FLength() const { return std::sqrt(x * x + y * y + z * z); }
     float LengthSquared() const { return x * x + y * y + z * z; }
     // Unit vector in the same direction; the zero vector stays zero (never NaN).
     Point3 Normalize() const {
@@ -83,6 +85,7 @@ inline Point3 operator*(float s, const Point3& p) { return p * s; }
 inline float DotProd(const Point3& a, const Point3& b) { return a % b; }
 inline Point3 CrossProd(const Point3& a, const Point3& b) { return a ^ b; }
 inline float Length(const Point3& p) { return p.Length(); }
+inline float FLength(const Point3& p) { return p.FLength(); }
 inline float LengthSquared(const Point3& p) { return p.LengthSquared(); }
 inline Point3 Normalize(const Point3& p) { return p.Normalize(); }
 inline Point3 FNormalize(const Point3& p) { return p.Normalize(); }
