@@ -68,7 +68,8 @@ TEST_P(Topology, SelectBeforeHostCommandWritesWithoutRecordOrRefresh) {
         EXPECT_TRUE(TraceWithPrefix("NotifyPolyChanged").empty());
     } else {
         At("NotifyPolyChanged 16");
-        EXPECT_TRUE(TraceWithPrefix("Hold::Put").empty());  // no plug-in record
+        // Inside a transaction the user's selection of the level is recorded first.
+        EXPECT_EQ(TraceWithPrefix("Hold::Put").size(), 1u);
         // A short set clears the flags beyond its end.
         SelectBeforeHostCommand(1, MakeBits(2, {0}), t.epoly, t.epolyMod, *t.mesh, Mod());
         t.mesh->v[5].SetFlag(MN_SEL, true);
