@@ -57,7 +57,8 @@ struct EditPolyModifier::Impl {
     std::vector<PendingPtr> folded;
 
     void Apply(Pending& p);
-    void Unapply(Pending& p);
+    // Undoes an applied operation; with `captureRedo` its redo state is taken as it stands.
+    void Unapply(Pending& p, bool captureRedo);
     void Reapply(Pending& p);
     void Dequeue(const PendingPtr& p) {
         auto it = std::find(queue.begin(), queue.end(), p);
@@ -75,14 +76,14 @@ public:
                   std::string what)
         : owner_(owner), impl_(impl), entries_(std::move(entries)), what_(std::move(what)) {}
 
-    void Restore(int /*isUndo*/) override {
+    void Restore(int isUndo) override {
         for (size_t k = entries_.size(); k > 0; --k) {
             const PendingPtr& p = entries_[k - 1];
             if (p->queued) {
                 impl_->Dequeue(p);
                 requeue_.push_back(p);
             } else if (p->applied) {
-                impl_->Unapply(*p);
+                impl_->Unapply(*p, isUndo != 0);
             }
         }
         owner_->ObjectChanged();
@@ -168,7 +169,7 @@ void EditPolyModifier::Impl::Apply(Pending& p) {
     p.applied = true;
 }
 
-void EditPolyModifier::Impl::Unapply(Pending& p) {
+void EditPolyModifier::Impl::Unapply(Pending& p, bool captureRedo) {
     MNMesh& m = mesh;
     if (p.kind == Pending::kMove) {
         p.redoPos.clear();
@@ -179,7 +180,7 @@ void EditPolyModifier::Impl::Unapply(Pending& p) {
             if (ok) m.v[Idx(v)].p = p.oldPos[k];
         }
     } else if (p.change) {
-        p.change->Undo(m);
+        p.change->Undo(m, captureRedo);
     }
 }
 

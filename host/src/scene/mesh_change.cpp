@@ -161,8 +161,15 @@ void MeshChange::End(MNMesh& m) {
     m.CollapseDeadStructs();
 }
 
-void MeshChange::Undo(MNMesh& m) const {
+void MeshChange::Undo(MNMesh& m, bool captureRedo) {
     if (comp_.done) Uncompact(m, comp_);
+    // The mesh now has the element layout of the moment after the operation (before any
+    // collapse). Capture what a redo must write from it, unless its counts show another layout
+    // (then the capture of the operation's end stays).
+    if (captureRedo && m.numv == after_.numv && m.nume == after_.nume && m.numf == after_.numf) {
+        const std::vector<int> vi = after_.vi, ei = after_.ei, fi = after_.fi;
+        Capture(m, after_, vi, ei, fi, scope_, &before_.mapNumv);
+    }
     Apply(m, before_);
 }
 
@@ -333,8 +340,8 @@ void MeshChange::Uncompact(MNMesh& m, const Compaction& c) {
 MeshChangeRestore::MeshChangeRestore(BaseObject* owner, MNMesh* mesh, MeshChange change, std::string what)
     : owner_(owner), mesh_(mesh), change_(std::move(change)), what_(std::move(what)) {}
 
-void MeshChangeRestore::Restore(int /*isUndo*/) {
-    change_.Undo(*mesh_);
+void MeshChangeRestore::Restore(int isUndo) {
+    change_.Undo(*mesh_, isUndo != 0);
     owner_->ObjectChanged();
 }
 

@@ -33,7 +33,10 @@ public:
     // collapses dead elements.
     void End(MNMesh& m);
 
-    void Undo(MNMesh& m) const;
+    // Undo. With `captureRedo` (an undo step, not a cancel) the region and everything appended
+    // are first captured again as they stand, so that a later Redo brings back the state at the
+    // moment of the undo, writes made without a record after the operation included.
+    void Undo(MNMesh& m, bool captureRedo = false);
     void Redo(MNMesh& m) const;
 
     // Whether End collapsed dead elements.
