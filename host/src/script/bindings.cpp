@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 
+#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/scene/edit_poly_modifier.h"
 #include "host/scene/editable_poly.h"
@@ -10,6 +11,7 @@
 #include "host/scene/node.h"
 #include "host/undo/hold.h"
 #include "host/script/thread.h"
+#include "scene/scene_internal.h"
 #include "script/bindings.h"
 #include "script/interp.h"
 
@@ -420,6 +422,7 @@ bool NodeValue::eq(Value* o) {
 Value* NodeValue::get_property(Name* prop) {
     const std::string k = Key(prop);
     if (k == "name") return new String(node->NodeName());
+    if (k == "transform") return new Matrix3Value(node->ObjectTransformQuiet(scene_internal::ScriptTimeQuiet()));
     if (k == "baseobject") {
         Object* b = script::BaseObjectOf(node);
         return b ? static_cast<Value*>(new ObjectValue(b)) : &undefined;
@@ -442,6 +445,16 @@ Value* NodeValue::get_property(Name* prop) {
 }
 
 Value* NodeValue::set_property(Name* prop, Value* value) {
+    // The transform at the script's current time: the fixed one, or the key at that time when
+    // the node is animated.
+    if (Key(prop) == "transform") {
+        const Matrix3 tm = value->to_matrix3();
+        if (node->HasTransformKeys()) node->SetTransformKey(scene_internal::ScriptTimeQuiet(), tm);
+        else node->SetFixedTransform(tm);
+        HostTrace("SetNodeTransform " + node->NodeName());
+        ScriptRequestRedraw();
+        return value;
+    }
     if (Object* base = script::BaseObjectOf(node)) return ObjectValue(base).set_property(prop, value);
     return Value::set_property(prop, value);
 }

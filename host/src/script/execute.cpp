@@ -100,8 +100,8 @@ bool Run(const std::string& text, bool quiet, const ScriptStatementHooks* hooks,
     return RunProgram(prog, quiet, hooks, result);
 }
 
-// Literal texts: numbers, strings, names, the constant words, points, BitArrays, arrays and
-// colours made only of literals.
+// Literal texts: numbers, strings, names, the constant words, points, BitArrays, arrays, and
+// colours, rays and matrices made only of literals.
 bool IsLiteral(const Node* n) {
     switch (n->kind) {
         case NodeKind::Int: case NodeKind::Float: case NodeKind::String: case NodeKind::NameLit:
@@ -118,7 +118,7 @@ bool IsLiteral(const Node* n) {
             if (f->kind != NodeKind::Ident || !n->kw.empty()) return false;
             std::string name = f->text;
             for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (name != "color") return false;
+            if (name != "color" && name != "ray" && name != "matrix3") return false;
             for (size_t i = 1; i < n->kids.size(); ++i)
                 if (!IsLiteral(n->kids[i])) return false;
             return true;

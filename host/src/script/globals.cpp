@@ -1,4 +1,5 @@
-// The host's own script globals: colour, listener output, dialogs and actions.
+// The host's own script globals: colour, ray and matrix constructors, listener output, dialogs
+// and actions.
 #include <cctype>
 
 #include "host/core/trace.h"
@@ -21,6 +22,29 @@ Value* Color(Value** args, int count, const KeywordArgs&) {
     const float r = args[0]->to_float(), g = args[1]->to_float(), b = args[2]->to_float();
     if (count == 4) args[3]->to_float();  // alpha: checked, not kept
     return new ColorValue(Point3(r, g, b));
+}
+
+// ray <origin> <direction>: both Point3 (the direction kept as given, not normalised).
+Value* MakeRay(Value** args, int count, const KeywordArgs&) {
+    CheckArgCount("ray", count, 2, 2);
+    const Point3 origin = args[0]->to_point3();
+    const Point3 dir = args[1]->to_point3();
+    return new RayValue(WorldRay(origin, dir));
+}
+
+// matrix3 1 (identity), matrix3 0 (all zero), or matrix3 <row1> <row2> <row3> <row4> (Point3
+// rows; the fourth is the translation).
+Value* MakeMatrix3(Value** args, int count, const KeywordArgs&) {
+    if (count == 1) {
+        const int which = args[0]->to_int();
+        if (which != 0 && which != 1)
+            throw ScriptError("matrix3 needs 0, 1 or four rows, got: " + args[0]->print());
+        return new Matrix3Value(Matrix3(which));
+    }
+    if (count != 4) CheckArgCount("matrix3", count, 4, 4);
+    Point3 rows[4];
+    for (int i = 0; i < 4; ++i) rows[i] = args[i]->to_point3();
+    return new Matrix3Value(Matrix3(rows[0], rows[1], rows[2], rows[3]));
 }
 
 Value* Print(Value** args, int count, const KeywordArgs&) {
@@ -116,6 +140,8 @@ Value* ExecuteAction(Value** args, int count, const KeywordArgs&) {
 }
 
 HostFunction g_color("color", Color);
+HostFunction g_ray("ray", MakeRay);
+HostFunction g_matrix3("matrix3", MakeMatrix3);
 HostFunction g_print("print", Print);
 HostFunction g_format("format", Format);
 HostFunction g_create_dialog("createDialog", CreateDialog);
@@ -129,6 +155,8 @@ HostInterfaceValue g_action_man("actionMan", {{"executeaction", ExecuteAction}})
 struct Register {
     Register() {
         GlobalSet("color", &g_color);
+        GlobalSet("ray", &g_ray);
+        GlobalSet("matrix3", &g_matrix3);
         GlobalSet("print", &g_print);
         GlobalSet("format", &g_format);
         GlobalSet("createDialog", &g_create_dialog);

@@ -10,6 +10,7 @@
 #include "host/mesh/mnmesh.h"
 #include "host/scene/edit_poly_modifier.h"
 #include "host/scene/editable_poly.h"
+#include "host/scene/node.h"
 #include "host/script/execute.h"
 #include "host/script/thread.h"
 #include "host/script/value.h"
@@ -271,6 +272,34 @@ TEST_F(SceneTexts, NodeAndObjectValues) {
     ASSERT_TRUE(RunScript("polyop.setEdgeSelection $ #(1, 12)").ok);
     EXPECT_EQ(RunScript("polyop.getEdgeSelection $.baseobject").printed, "#{1, 12}");
     EXPECT_EQ(RunScript("polyop.getNumVerts $").printed, "9");
+}
+
+// A node's transform read and written by script at the script's current time: the fixed
+// transform, or the key at that time of an animated node.
+TEST_F(SceneTexts, NodeTransformGetAndSet) {
+    HostCtlEditScene& s = Build(MakeQuadGrid(1, 1), Kind::kEditablePoly);
+    HostCtlSetNodeTransform(s.node, TransMatrix(Point3(1, 2, 3)));
+    EXPECT_EQ(RunScript("$.transform").printed,
+              "(matrix3 [1.0,0.0,0.0] [0.0,1.0,0.0] [0.0,0.0,1.0] [1.0,2.0,3.0])");
+    ASSERT_TRUE(RunScript("$.transform = matrix3 [0,1,0] [-1,0,0] [0,0,1] [4,5,6]").ok);
+    EXPECT_EQ(Point3(1, 0, 0) * s.node->ObjectTransformQuiet(0), Point3(4, 6, 6));
+    EXPECT_EQ(Point3(1, 0, 0) * s.node->ObjectTransformQuiet(500), Point3(4, 6, 6));  // not animated
+    // Animated: the key at the current time is written, the others stay.
+    HostCtlSetNodeTransformAt(s.node, 0, TransMatrix(Point3(0, 0, 0)));
+    HostCtlSetNodeTransformAt(s.node, 100, TransMatrix(Point3(0, 0, 9)));
+    HostCtlSetCurrentTime(100);
+    EXPECT_EQ(RunScript("$.transform").printed,
+              "(matrix3 [1.0,0.0,0.0] [0.0,1.0,0.0] [0.0,0.0,1.0] [0.0,0.0,9.0])");
+    ASSERT_TRUE(RunScript("$.transform = matrix3 1").ok);
+    EXPECT_TRUE(s.node->ObjectTransformQuiet(100).IsIdentity());
+    EXPECT_EQ(s.node->ObjectTransformQuiet(0), TransMatrix(Point3(0, 0, 0)));
+    EXPECT_EQ(RunScript("at time 0 $.transform").printed,
+              "(matrix3 [1.0,0.0,0.0] [0.0,1.0,0.0] [0.0,0.0,1.0] [0.0,0.0,0.0])");
+    // Anything but a matrix is refused and changes nothing.
+    const ScriptRun bad = RunScript("$.transform = [1,2,3]");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.error.find("Unable to convert: [1.0,2.0,3.0] to type: Matrix3"), std::string::npos) << bad.error;
+    EXPECT_TRUE(s.node->ObjectTransformQuiet(100).IsIdentity());
 }
 
 TEST_F(SceneTexts, SelectionCommandsOfTheEditablePoly) {

@@ -85,6 +85,8 @@ TEST_F(ScriptValues, LiteralsFromText) {
         {"#{1,3..5}", "BitArray", "#{1, 3..5}"},
         {"#(1, #a, \"s\")", "Array", "#(1, #a, \"s\")"},
         {"(color 1 2 3)", "Color", "(color 1.0 2.0 3.0)"},
+        {"(ray [0,0,10] [0,0,-1])", "Ray", "(ray [0.0,0.0,10.0] [0.0,0.0,-1.0])"},
+        {"(matrix3 1)", "Matrix3", "(matrix3 [1.0,0.0,0.0] [0.0,1.0,0.0] [0.0,0.0,1.0] [0.0,0.0,0.0])"},
         {"undefined", "undefined", "undefined"},
     };
     for (const auto& c : cases) {
@@ -96,8 +98,60 @@ TEST_F(ScriptValues, LiteralsFromText) {
     BitArray expect(5);
     for (int i : {0, 2, 3, 4}) expect.Set(i);
     EXPECT_EQ(ScriptParseLiteral("#{1,3..5}")->to_bitarray(), expect);
-    for (const char* bad : {"foo", "1 + 2", "f 3", "(x = 1)", "#(a)", "[1, y]", "1; 2", "", "(color a 2 3)"})
+    for (const char* bad : {"foo", "1 + 2", "f 3", "(x = 1)", "#(a)", "[1, y]", "1; 2", "", "(color a 2 3)",
+                            "(ray [0,0,0] p)"})
         EXPECT_THROW(ScriptParseLiteral(bad), ScriptError) << bad;
+}
+
+// The ray and matrix constructors: what each builds (printed, and converted as a registered
+// function's argument would be) and the errors of wrong counts and types.
+TEST_F(ScriptValues, RayAndMatrixConstructors) {
+    struct Case {
+        const char* text;
+        const char* type;   // null: the text fails
+        const char* printed;  // the value, or the error message
+    };
+    const Case cases[] = {
+        {"ray [1,2,3] [0,0,-2]", "Ray", "(ray [1.0,2.0,3.0] [0.0,0.0,-2.0])"},
+        {"(ray [1,2,3] [0,0,-2]).dir", "Point3", "[0.0,0.0,-2.0]"},
+        {"(ray [1,2,3] [0,0,-2]).pos", "Point3", "[1.0,2.0,3.0]"},
+        {"matrix3 1", "Matrix3", "(matrix3 [1.0,0.0,0.0] [0.0,1.0,0.0] [0.0,0.0,1.0] [0.0,0.0,0.0])"},
+        {"matrix3 0", "Matrix3", "(matrix3 [0.0,0.0,0.0] [0.0,0.0,0.0] [0.0,0.0,0.0] [0.0,0.0,0.0])"},
+        {"matrix3 [0,1,0] [-1,0,0] [0,0,1] [5,6,7]", "Matrix3",
+         "(matrix3 [0.0,1.0,0.0] [-1.0,0.0,0.0] [0.0,0.0,1.0] [5.0,6.0,7.0])"},
+        {"ray [1,2,3]", nullptr, "Wrong number of arguments in call to ray: got 1, expected 2"},
+        {"ray [1,2,3] 4", nullptr, "Unable to convert: 4 to type: Point3"},
+        {"ray [1,2] [0,0,1]", nullptr, "Unable to convert: [1.0,2.0] to type: Point3"},
+        {"matrix3 2", nullptr, "matrix3 needs 0, 1 or four rows, got: 2"},
+        {"matrix3 \"1\"", nullptr, "Unable to convert: \"1\" to type: Integer"},
+        {"matrix3 [1,0,0] [0,1,0] [0,0,1]", nullptr, "Wrong number of arguments in call to matrix3: got 3, expected 4"},
+        {"matrix3 [1,0,0] [0,1,0] #{1} [0,0,0]", nullptr, "Unable to convert: #{1} to type: Point3"},
+    };
+    for (const Case& c : cases) {
+        const ScriptRun r = RunScript(c.text);
+        if (!c.type) {
+            EXPECT_FALSE(r.ok) << c.text;
+            EXPECT_NE(r.error.find(c.printed), std::string::npos) << c.text << ": " << r.error;
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << c.text << ": " << r.error;
+        EXPECT_STREQ(r.result->type_name(), c.type) << c.text;
+        EXPECT_EQ(r.printed, c.printed) << c.text;
+    }
+    // What a function taking a ray or a matrix receives.
+    const ScriptRun ray = RunScript("ray [1,2,3] [0,0,-2]");
+    ASSERT_TRUE(ray.ok);
+    const WorldRay wr = ray.result->to_ray();
+    EXPECT_EQ(wr.p, Point3(1, 2, 3));
+    EXPECT_EQ(wr.dir, Point3(0, 0, -2));
+    EXPECT_THROW(ray.result->to_matrix3(), ConversionError);
+    const ScriptRun m = RunScript("matrix3 [0,1,0] [-1,0,0] [0,0,1] [5,6,7]");
+    ASSERT_TRUE(m.ok);
+    EXPECT_EQ(Point3(1, 0, 0) * m.result->to_matrix3(), Point3(5, 7, 7));
+    EXPECT_THROW(m.result->to_ray(), ConversionError);
+    // A printed value reads back as the same value.
+    EXPECT_EQ(ScriptParseLiteral(m.printed)->print(), m.printed);
+    EXPECT_EQ(ScriptParseLiteral(ray.printed)->print(), ray.printed);
 }
 
 TEST_F(ScriptValues, CallWithLiteralArguments) {

@@ -43,6 +43,7 @@ public:
     void SetFixedTransform(const Matrix3& tm);
     void SetTransformKey(TimeValue t, const Matrix3& tm);
     void ClearTransformKeys();
+    bool HasTransformKeys() const { return !keys_.empty(); }
     Object* ObjectRefQuiet() const { return obj_; }
     void SetNodeObjectRefQuiet(Object* obj);
     Matrix3 ObjectTransformQuiet(TimeValue t) const;
