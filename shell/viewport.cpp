@@ -99,11 +99,13 @@ namespace {
 
 constexpr float kRayFarthest = 1000000.0f;
 
-// Tests one triangle of vertex indices a, b, c and keeps it in `best` when strictly nearer.
-inline void TryTriangle(const Point3* verts, int a, int b, int c, const Point3& o, const Point3& d,
+// Tests one triangle of vertex indices a, b, c (positions read through `pos`) and keeps it in
+// `best` when strictly nearer.
+template <typename Positions>
+inline void TryTriangle(const Positions& pos, int a, int b, int c, const Point3& o, const Point3& d,
                         double epsilon, int face, int triangle, RayMeshHit& best) {
     RayTriangleHit h;
-    if (!RayHitsTriangle(o, d, verts[a], verts[b], verts[c], epsilon, h)) return;
+    if (!RayHitsTriangle(o, d, pos(a), pos(b), pos(c), epsilon, h)) return;
     if (!(h.t < best.at.t)) return;
     best.face = face;
     best.triangle = triangle;
@@ -134,12 +136,13 @@ RayMeshHit CastRayAtTriMesh(const Mesh& mesh, const Point3& o, const Point3& d, 
     const int nv = std::min(mesh.numVerts, static_cast<int>(mesh.verts.size()));
     const int nf = std::min(mesh.numFaces, static_cast<int>(mesh.faces.size()));
     const Point3* verts = mesh.verts.data();
+    const auto pos = [verts](int i) -> const Point3& { return verts[i]; };
     for (int f = 0; f < nf; ++f) {
         const Face& face = mesh.faces[static_cast<size_t>(f)];
         if (face.v[0] < 0 || face.v[0] >= nv || face.v[1] < 0 || face.v[1] >= nv ||
             face.v[2] < 0 || face.v[2] >= nv)
             continue;
-        TryTriangle(verts, face.v[0], face.v[1], face.v[2], o, d, epsilon, f, 0, best);
+        TryTriangle(pos, face.v[0], face.v[1], face.v[2], o, d, epsilon, f, 0, best);
     }
     Finish(best, o, d);
     return best;
@@ -149,22 +152,30 @@ RayMeshHit CastRayAtPolyMesh(const MNMesh& mesh, const Point3& o, const Point3& 
     RayMeshHit best = NoHitYet();
     const int nv = std::min(mesh.numv, static_cast<int>(mesh.v.size()));
     const int nf = std::min(mesh.numf, static_cast<int>(mesh.f.size()));
-    std::vector<Point3> pos(static_cast<size_t>(std::max(0, nv)));
-    for (int i = 0; i < nv; ++i) pos[static_cast<size_t>(i)] = mesh.v[static_cast<size_t>(i)].p;
-    Tab<int> tri;
+    // Positions are read in place and each face's triangles where they are stored (or as the fan
+    // from corner 0 that MNFace::GetTriangles gives without them): nothing is copied per call or
+    // per face.
+    const MNVert* verts = mesh.v.data();
+    const auto pos = [verts](int i) -> const Point3& { return verts[i].p; };
     for (int f = 0; f < nf; ++f) {
         const MNFace& face = mesh.f[static_cast<size_t>(f)];
         const int n = CornerCount(face);
         if (n < 3) continue;
+        const Tab<int>& vtx = face.vtx;
         bool inside = true;
-        for (int k = 0; k < n && inside; ++k) inside = face.vtx[k] >= 0 && face.vtx[k] < nv;
+        for (int k = 0; k < n && inside; ++k) inside = vtx[k] >= 0 && vtx[k] < nv;
         if (!inside) continue;
-        face.GetTriangles(tri);
-        for (int k = 0; k + 2 < tri.Count(); k += 3) {
-            const int a = tri[k], b = tri[k + 1], c = tri[k + 2];
-            if (a < 0 || a >= n || b < 0 || b >= n || c < 0 || c >= n) continue;
-            TryTriangle(pos.data(), face.vtx[a], face.vtx[b], face.vtx[c], o, d, epsilon, f, k / 3,
-                        best);
+        const int deg = face.deg;
+        const Tab<int>& tri = face.tri;
+        if (tri.Count() == 3 * (deg - 2)) {
+            for (int k = 0; k + 2 < tri.Count(); k += 3) {
+                const int a = tri[k], b = tri[k + 1], c = tri[k + 2];
+                if (a < 0 || a >= n || b < 0 || b >= n || c < 0 || c >= n) continue;
+                TryTriangle(pos, vtx[a], vtx[b], vtx[c], o, d, epsilon, f, k / 3, best);
+            }
+        } else {
+            for (int k = 0; k + 2 < std::min(deg, n); ++k)
+                TryTriangle(pos, vtx[0], vtx[k + 1], vtx[k + 2], o, d, epsilon, f, k, best);
         }
     }
     Finish(best, o, d);
