@@ -77,6 +77,10 @@ MW_PRIMITIVE(MeshWPatternOnering);
 
 // ---- Ray and line intersection queries (drawing) ----
 //   MeshWIntersect, MeshWIntersectNormal, MeshWIntersectVC, MeshWPIntersect, MeshWIntersectLines
+MW_PRIMITIVE(MeshWIntersect);
+MW_PRIMITIVE(MeshWIntersectNormal);
+MW_PRIMITIVE(MeshWIntersectVC);
+MW_PRIMITIVE(MeshWPIntersect);
 MW_PRIMITIVE(MeshWIntersectLines);
 
 // ---- Selection and flow tools, interleaved (selection and loops; MeshWSelToBitmap: texture) ----

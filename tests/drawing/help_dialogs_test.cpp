@@ -1,5 +1,6 @@
 // Quick-info dialogs: each text is one line of tab-separated statements that the interpreter
 // turns into the listed dialog; errors are shown; Close destroys only its own dialog.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,8 @@ std::vector<std::string> SplitAtTabs(const std::string& text) {
     }
     return parts;
 }
+
+void PrintTo(const Dialog& d, std::ostream* os) { *os << d.function; }
 
 class QuickInfoTest : public ScriptTest, public ::testing::WithParamInterface<Dialog> {};
 
