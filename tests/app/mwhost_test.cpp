@@ -464,6 +464,8 @@ const BundledScriptCase kBundled[] = {
      {"--sample", "torus:48,24", "--level", "face", "--select", "1-240", "-e",
       "global tilesImage = \"" + SamplePath("tiles.png") + "\""},
      "bakes.ms", "baked: density, cavity, dust, subsurface, selection and texture wrap"},
+    // Rays from above hit the 4 x 4 grid's front; the row of nine meets it at x = 0.5 .. 3.5.
+    {"Rays", {"--sample", "grid:4,4"}, "rays.ms", "rays across the grid that hit: 4 of 9"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BundledScriptTest, ::testing::ValuesIn(kBundled),
