@@ -101,13 +101,20 @@ protected:
         return HostCtlAddPolyNode(name, m);
     }
 
-    // The one window shown since the test began, with its title checked.
+    // The one window shown since the test began, with its title and display arguments checked.
     Levels ShownLevels(const std::string& title) {
         const std::vector<HostCtlShownBitmap> shown = HostCtlShownBitmaps();
         EXPECT_EQ(shown.size(), 1u);
         if (shown.empty()) return Levels();
-        EXPECT_EQ(shown.back().title, title);
-        return LevelsOf(shown.back().bitmap);
+        const HostCtlShownBitmap& w = shown.back();
+        EXPECT_EQ(w.title, title);
+        // Position code 5, not autonomous, with a save button, no crop callback, no clone.
+        EXPECT_EQ(w.position, 5);
+        EXPECT_FALSE(w.autonomous);
+        EXPECT_TRUE(w.saveButton);
+        EXPECT_EQ(w.cropCallback, nullptr);
+        EXPECT_EQ(w.cloneSource, nullptr);
+        return LevelsOf(w.bitmap);
     }
     Bitmap* ShownBitmap() {
         const std::vector<HostCtlShownBitmap> shown = HostCtlShownBitmaps();
