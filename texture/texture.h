@@ -62,3 +62,70 @@ Value* MeshWSelToBitmap(Value** args, int count);
 // no Editable Poly, the node has no triangle mesh or no such channel, or width or height is
 // below 1.
 Value* MeshWTextureWrap(Value** args, int count);
+
+// ---- canvas.cpp: the viewport canvas (setup, reference, brush, painting) --------------------
+// The canvas is a copy of the active viewport's image that the painting calls change and plot
+// into the viewport; it lives from MeshWVCSetup to MeshWVCEnd. Canvas coordinates are the
+// viewport's client pixels; the mouse is the cursor in them. Every call but MeshWVCSetup,
+// MeshWVCGetPixelCol and MeshWVCEnd returns undefined and changes nothing while no canvas is
+// active. Wire options (showWire, node, wireColor 0..255) are read only when showWire is true;
+// the wire shows the node's front Editable Poly faces near the brush (nothing for another node).
+// The painting calls and the gizmo end by taking the previous brush square off the viewport,
+// drawing the wire and a new white square, and pushing the window to the screen.
+
+// (brushFile: String, brushSize: Integer, snapshotNode: node) -> ok. Starts a canvas (in place of
+// any earlier one): canvas and reference from the viewport image, a brushSize x brushSize brush
+// from the file, the painted region emptied, and the back faces of the snapshot node's evaluated
+// mesh deleted in place (later calls see the culled mesh); the hit faces sized to what is left.
+// undefined, with nothing changed, when the brush file does not load or the node evaluates to no
+// triangle mesh.
+Value* MeshWVCSetup(Value** args, int count);
+// (file: String) -> ok: the loaded image becomes the reference. undefined (reference kept) when
+// the file does not load.
+Value* MeshWVCGetMap(Value** args, int count);
+// (file: String, size: Integer) -> ok: a new size x size brush from the file. undefined (brush
+// kept) when the file does not load.
+Value* MeshWVCSetBrush(Value** args, int count);
+// () -> [r, g, b] 0..255 (truncated) of the canvas pixel under the mouse; [0, 0, 0] outside the
+// canvas or with no canvas.
+Value* MeshWVCGetPixelCol(Value** args, int count);
+// () -> ok: deletes the canvas, reference and brush and forgets the brush square; harmless when
+// no canvas is active.
+Value* MeshWVCEnd(Value** args, int count);
+// (useSize: Integer, size: Integer, showWire: Boolean, node, wireColor: Point3) -> ok: the brush
+// square (of size when useSize is non-zero, else the brush's) and the wire, no painting.
+Value* MeshWVCDrawGizmo(Value** args, int count);
+// (snapshotNode: node) -> ok: marks the nearest front face of the node's evaluated mesh under
+// the mouse as hit (a face beyond the hit set is not marked). undefined when the node evaluates
+// to no triangle mesh.
+Value* MeshWVCHitMesh(Value** args, int count);
+// (color: Point3 0..1, opacity: Float percent, blendMode: Integer 1..13, source: Integer, showWire,
+// node, wireColor) -> ok: one dab of the colour blended (normal, multiply, screen, soft light,
+// hard light, darken, lighten, hue, saturation, colour, value, dodge, burn) over the canvas
+// (source 1) or over the reference (source 2), weighted by the brush; painted pixels get alpha 0
+// and grow the painted region. undefined when the mouse is within a pixel of the canvas edge, or
+// for another blend mode or source.
+Value* MeshWVCDraw(Value** args, int count);
+// (opacity: Float percent, from: Point2, to: Point2, showWire, node, wireColor) -> ok: one dab of
+// the canvas itself shifted by to - from. undefined when the mouse is right of the canvas or the
+// source square leaves it.
+Value* MeshWVCClone(Value** args, int count);
+// (opacity: Float percent, showWire, node, wireColor) -> ok: one dab back towards the reference
+// (the painted region is not grown). undefined when the mouse is right of the canvas.
+Value* MeshWVCErase(Value** args, int count);
+
+// ---- projection.cpp: the canvas projected into a texture ------------------------------------
+
+// (snapshotNode: node, textureFile: String, maskOn: Boolean, save: Boolean, maskFile: String,
+// useImage: Integer, imageFile: String, polyNode: node) -> ok. maskFile is read only when maskOn,
+// imageFile only when useImage is non-zero. Loads the texture (and mask) file; with useImage the
+// image file replaces the canvas and the painted region becomes the mesh's screen bounds (its back
+// faces deleted), otherwise the snapshot mesh is culled in place to the faces that can reach the
+// painted region. Texels within 3 of the poly node's UV seams (channel 1), then the texels under
+// every canvas pixel that differs from the reference (cast through the snapshot mesh's channel 1),
+// get the canvas pixel, and white with alpha 0 in the mask. Then the files are written (save) or
+// the bitmaps shown as "Viewport Canvas" and "Viewport Canvas - Mask". The canvas stays active.
+// undefined, with nothing loaded, without a canvas, a snapshot mesh with channel 1, or an
+// Editable Poly poly node with channel 1; undefined when a file does not load or the canvas and
+// reference widths differ (what was done before that stays).
+Value* MeshWVCSetMap(Value** args, int count);

@@ -1,3 +1,4 @@
 list(APPEND MW_BENCH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/uv_transfer_bench.cpp)
 list(APPEND MW_BENCH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/bakers_bench.cpp)
 list(APPEND MW_BENCH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/selection_wrap_bench.cpp)
+list(APPEND MW_BENCH_SOURCES ${CMAKE_CURRENT_LIST_DIR}/canvas_bench.cpp)

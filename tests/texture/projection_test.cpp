@@ -1,0 +1,307 @@
+// Projection of the canvas into a texture, on a plane seen straight on: the snapshot plane spans
+// world [-8, 8] x [-8, 8] (client pixels 8..23) with channel 1 mapping it onto the unit square, so
+// with a texture of TW x TW texels pixel (i, j) covers texels TW (i - 8) / 16 .. TW (i - 7) / 16
+// across and likewise TW (j - 8) / 16 .. down.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/core/trace.h"
+#include "host/mesh/mnmesh.h"
+#include "host/scene/editable_poly.h"
+#include "hostctl/scene.h"
+#include "mesh/builders.h"
+#include "shell/frame.h"
+#include "tests/texture/canvas_fixture.h"
+
+namespace {
+
+using namespace canvastest;
+
+const BMM_Color_fl kPaint(Byte(255), Byte(64), Byte(0), 1.0f);
+const BMM_Color_fl kGrey(Byte(100), Byte(100), Byte(100), 1.0f);
+const BMM_Color_fl kBlack(0, 0, 0, 1.0f);
+
+// The Editable Poly of the seam fill: quads over world x [-8, 0] and [0, 8] (y [-8, 8]) whose map
+// vertices along the shared edge are separate (a seam) but lie at the same UVs.
+MNMesh SeamQuads() {
+    MNMesh m;
+    std::string error;
+    EXPECT_TRUE(m.Build({{-8, -8, 0}, {0, -8, 0}, {8, -8, 0}, {-8, 8, 0}, {0, 8, 0}, {8, 8, 0}},
+                        {{0, 1, 4, 3}, {1, 2, 5, 4}}, &error))
+        << error;
+    const std::vector<Point3> uv = {{0.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
+                                    {0.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.0f}};
+    EXPECT_TRUE(m.SetMapChannel(1, uv, {{0, 1, 2, 3}, {4, 5, 6, 7}}, &error)) << error;
+    return m;
+}
+
+// The same square as one quad with channel 1 over the unit square: no seam to fill.
+MNMesh OneQuad() {
+    MNMesh m;
+    std::string error;
+    EXPECT_TRUE(m.Build({{-8, -8, 0}, {8, -8, 0}, {8, 8, 0}, {-8, 8, 0}}, {{0, 1, 2, 3}}, &error)) << error;
+    const std::vector<Point3> uv = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+    EXPECT_TRUE(m.SetMapChannel(1, uv, {{0, 1, 2, 3}}, &error)) << error;
+    return m;
+}
+
+class ProjectionTest : public CanvasTest {
+protected:
+    void Start(const ::Mesh& snapshot = PlaneMesh(-8, -8, 8, 8), const MNMesh& poly = OneQuad()) {
+        SetUniformBackground(0, 0, 0);
+        snapshot_ = AddSnapshot(snapshot);
+        poly_ = HostCtlAddPolyNode("Poly", poly);
+        ASSERT_EQ(Setup(WhiteBrush(1), 1, snapshot_), &ok);
+    }
+    // Paints client pixel (x, y) with the paint colour (a one-pixel brush sits left of and above
+    // the mouse: trunc(m - 0.5)).
+    void PaintPixel(int x, int y) {
+        Mouse(x + 1, y + 1);
+        ASSERT_EQ(Draw({kPaint.r, kPaint.g, kPaint.b}, 100, 1, 1), &ok);
+    }
+    std::string Texture(int w, int h = -1) {
+        return WriteImage("tex" + std::to_string(w) + ".png", w, h < 0 ? w : h, [](int, int) { return kGrey; });
+    }
+    std::string MaskFile(int w) {
+        return WriteImage("mask" + std::to_string(w) + ".png", w, w, [](int, int) { return kBlack; });
+    }
+    Value* SetMap(const std::string& texture, bool maskOn, bool save, const std::string& mask = "",
+                  SceneNode* poly = nullptr, int useImage = 0, const std::string& image = "") {
+        return Call(MeshWVCSetMap, {new NodeValue(snapshot_), new String(texture), maskOn ? &true_value : &false_value,
+                                    save ? &true_value : &false_value, new String(mask), new Integer(useImage),
+                                    new String(image), new NodeValue(poly ? poly : poly_)});
+    }
+    // The newest frame-buffer window of that title.
+    static Bitmap* Shown(const std::string& title) {
+        const std::vector<HostCtlShownBitmap> shown = HostCtlShownBitmaps();
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+            if (it->title == title) return it->bitmap;
+        return nullptr;
+    }
+    // The texels of a shown texture that differ from its file colour.
+    static std::vector<std::pair<int, int>> Changed(const Bitmap* bm, const BMM_Color_fl& file) {
+        std::vector<std::pair<int, int>> out;
+        for (int y = 0; y < bm->Height(); ++y)
+            for (int x = 0; x < bm->Width(); ++x) {
+                const BMM_Color_fl p = Pixel(bm, x, y);
+                if (std::abs(p.r - file.r) > 1e-3f || std::abs(p.g - file.g) > 1e-3f || std::abs(p.b - file.b) > 1e-3f)
+                    out.emplace_back(x, y);
+            }
+        return out;
+    }
+    static std::vector<std::pair<int, int>> Rect(int x0, int y0, int x1, int y1) {
+        std::vector<std::pair<int, int>> out;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) out.emplace_back(x, y);
+        return out;
+    }
+    static std::vector<std::string> ProgressTexts() {
+        std::vector<std::string> out;
+        const std::string prefix = "ExecuteMAXScriptScript VDmainroll";
+        for (const std::string& r : HostTraceRecords())
+            if (r.compare(0, prefix.size(), prefix) == 0) out.push_back(r.substr(23));
+        return out;
+    }
+    SceneNode* snapshot_ = nullptr;
+    SceneNode* poly_ = nullptr;
+};
+
+TEST_F(ProjectionTest, APaintedPixelGoesToItsTexelAndTheMask) {
+    Start();
+    PaintPixel(12, 9);
+    const int live = HostCtlLiveBitmapCount();
+    ASSERT_EQ(SetMap(Texture(16), true, false, MaskFile(16)), &ok);
+    Bitmap* texture = Shown("Viewport Canvas");
+    Bitmap* mask = Shown("Viewport Canvas - Mask");
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(Changed(texture, kGrey), (std::vector<std::pair<int, int>>{{4, 1}}));
+    const BMM_Color_fl t = Pixel(texture, 4, 1);
+    EXPECT_NEAR(t.r, kPaint.r, 1e-6f);
+    EXPECT_NEAR(t.g, kPaint.g, 1e-6f);
+    EXPECT_NEAR(t.b, kPaint.b, 1e-6f);
+    EXPECT_EQ(Changed(mask, kBlack), (std::vector<std::pair<int, int>>{{4, 1}}));
+    const BMM_Color_fl mk = Pixel(mask, 4, 1);
+    EXPECT_EQ(mk.r + mk.g + mk.b, 3.0f);
+    // The two shown images stay with their windows; nothing else is left over.
+    EXPECT_EQ(HostCtlLiveBitmapCount(), live + 2);
+    EXPECT_EQ(HostCtlViewportAcquireBalance(), 0);
+    EXPECT_NE(Canvas().canvasBitmap, nullptr);  // the canvas stays active
+}
+
+TEST_F(ProjectionTest, FootprintsByTextureSize) {
+    const struct {
+        const char* what;
+        int tw, px, py;
+        std::vector<std::pair<int, int>> texels;
+    } cases[] = {
+        {"pixel and texel alike", 16, 13, 13, Rect(5, 5, 6, 6)},
+        {"four corners in one texel", 4, 8, 8, Rect(0, 0, 1, 1)},
+        {"two by two: upper bounds excluded", 32, 13, 13, Rect(10, 10, 12, 12)},
+        {"eighteen texels across", 288, 13, 13, Rect(90, 90, 108, 108)},
+        {"nineteen texels across: none", 304, 13, 13, {}},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh canvas for each case, over the snapshot mesh as the last projection left it.
+        ASSERT_EQ(Call(MeshWVCEnd, {}), &ok);
+        HostCtlRedrawViewport(0);
+        ASSERT_EQ(Setup(WhiteBrush(1), 1, snapshot_), &ok);
+        PaintPixel(c.px, c.py);
+        const size_t windows = HostCtlShownBitmaps().size();
+        ASSERT_EQ(SetMap(Texture(c.tw), false, false), &ok);
+        ASSERT_EQ(HostCtlShownBitmaps().size(), windows + 1);  // no mask window
+        EXPECT_EQ(Changed(Shown("Viewport Canvas"), kGrey), c.texels);
+    }
+}
+
+TEST_F(ProjectionTest, APixelWithACornerOffTheMeshWritesNothing) {
+    ::Mesh lowerRight = PlaneMesh(-8, -8, 8, 8);
+    lowerRight.DeleteFaceSet(MakeBits(2, {1}));  // keep the triangle below the diagonal y = x
+    Start(lowerRight);
+    PaintPixel(16, 16);  // all four corners on or below the diagonal: texel (8, 8)
+    PaintPixel(15, 16);  // its top-left corner lies above: nothing, although three corners hit
+    ASSERT_EQ(SetMap(Texture(16), false, false), &ok);
+    EXPECT_EQ(Changed(Shown("Viewport Canvas"), kGrey), (std::vector<std::pair<int, int>>{{8, 8}}));
+}
+
+TEST_F(ProjectionTest, SavingWritesTheFilesAndShowsNothing) {
+    Start();
+    PaintPixel(12, 9);
+    const std::string tex = Texture(16), mask = MaskFile(16);
+    const int live = HostCtlLiveBitmapCount();
+    ASSERT_EQ(SetMap(tex, true, true, mask), &ok);
+    EXPECT_TRUE(HostCtlShownBitmaps().empty());
+    EXPECT_EQ(HostCtlLiveBitmapCount(), live);  // written images are deleted after closing
+    for (auto [file, colour] : {std::pair{tex, kPaint}, {mask, BMM_Color_fl(1, 1, 1, 1)}}) {
+        BitmapInfo info(file.c_str());
+        Bitmap* bm = TheManager->LoadBitmapFile(info);
+        ASSERT_NE(bm, nullptr) << file;
+        const BMM_Color_fl p = Pixel(bm, 4, 1);
+        EXPECT_NEAR(p.r, colour.r, 1e-6f) << file;
+        EXPECT_NEAR(p.g, colour.g, 1e-6f) << file;
+        const BMM_Color_fl q = Pixel(bm, 5, 1);
+        EXPECT_NE(q.r, colour.r) << file;
+        bm->DeleteThis();
+    }
+}
+
+TEST_F(ProjectionTest, FailuresGiveUndefinedAndLeakNothing) {
+    Start();
+    PaintPixel(12, 9);
+    SceneNode* triOnly = AddSnapshot(PlaneMesh(-8, -8, 8, 8), "NoPoly");
+    ::Mesh noMap = PlaneMesh(-8, -8, 8, 8);
+    noMap.setMapSupport(1, false);
+    SceneNode* noMapNode = AddSnapshot(noMap, "NoMap");
+    const std::string tex = Texture(16), mask = MaskFile(16);
+    const std::string wide = WriteImage("wide.png", kSize + 1, kSize, [](int, int) { return kGrey; });
+    const int live = HostCtlLiveBitmapCount();
+    const int faces = Evaluated(snapshot_).numFaces;
+    const struct {
+        const char* what;
+        std::function<Value*()> call;
+        bool culls;  // the snapshot mesh is culled before the failing step
+    } cases[] = {
+        {"texture missing", [&] { return SetMap(Path("missing.png"), true, false, mask); }, false},
+        {"poly node without an Editable Poly", [&] { return SetMap(tex, false, false, "", triOnly); }, false},
+        {"snapshot without channel 1",
+         [&] {
+             return Call(MeshWVCSetMap, {new NodeValue(noMapNode), new String(tex), &false_value, &false_value,
+                                         new String(""), new Integer(0), new String(""), new NodeValue(poly_)});
+         },
+         false},
+        {"image missing", [&] { return SetMap(tex, false, false, "", nullptr, 1, Path("missing.png")); }, false},
+        {"mask missing", [&] { return SetMap(tex, true, false, Path("missing.png")); }, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.call(), &undefined) << c.what;
+        EXPECT_TRUE(HostCtlShownBitmaps().empty()) << c.what;
+        EXPECT_EQ(HostCtlLiveBitmapCount(), live) << c.what;
+        EXPECT_EQ(HostCtlViewportAcquireBalance(), 0) << c.what;
+        if (!c.culls) {
+            EXPECT_EQ(Evaluated(snapshot_).numFaces, faces) << c.what;
+        }
+    }
+    // A reference of another width.
+    ASSERT_EQ(Call(MeshWVCGetMap, {new String(wide)}), &ok);
+    EXPECT_EQ(SetMap(tex, false, false), &undefined);
+    EXPECT_EQ(HostCtlViewportAcquireBalance(), 0);
+    // No canvas: undefined before the viewport is even acquired.
+    ASSERT_EQ(Call(MeshWVCEnd, {}), &ok);
+    HostTraceClear();
+    EXPECT_EQ(SetMap(tex, false, false), &undefined);
+    EXPECT_TRUE(std::none_of(HostTraceRecords().begin(), HostTraceRecords().end(),
+                             [](const std::string& r) { return r.rfind("HostActiveViewport", 0) == 0; }));
+}
+
+TEST_F(ProjectionTest, AnUnpaintedCanvasProcessesNoRow) {
+    Start();
+    HostTraceClear();
+    ASSERT_EQ(SetMap(Texture(16), false, false), &ok);
+    EXPECT_TRUE(Changed(Shown("Viewport Canvas"), kGrey).empty());
+    EXPECT_TRUE(ProgressTexts().empty());
+}
+
+TEST_F(ProjectionTest, ProgressRunsAfterEveryEleventhRow) {
+    Start();
+    for (int y = 6; y < 30; ++y) PaintPixel(12, y);  // rows 6..29: dirty 6..30, then maxY 31 - 6 = 25
+    HostTraceClear();
+    ASSERT_EQ(SetMap(Texture(16), false, false), &ok);
+    const float step = 100.0f / 25.0f;
+    EXPECT_EQ(ProgressTexts(), (std::vector<std::string>{FormatScriptText("VDmainroll.VDprog.value = %f", double(step * 11)),
+                                                FormatScriptText("VDmainroll.VDprog.value = %f", double(step * 22))}));
+}
+
+TEST_F(ProjectionTest, ASecondProjectionWorksOnTheCulledMesh) {
+    // Far outside the painted pixel: culled by the first projection.
+    ::Mesh m = PlaneMesh(-8, -8, 8, 8);
+    AddTriangle(m, {-16, 10, 0}, {-12, 10, 0}, {-12, 14, 0});
+    Start(m);
+    EXPECT_EQ(Evaluated(snapshot_).numFaces, 3);
+    PaintPixel(12, 9);
+    ASSERT_EQ(SetMap(Texture(16), false, false), &ok);
+    EXPECT_EQ(Evaluated(snapshot_).numFaces, 1);  // only the triangle under the painted pixel
+    PaintPixel(13, 9);
+    ASSERT_EQ(SetMap(Texture(16), false, true, "", nullptr), &ok);
+    const std::vector<HostCtlShownBitmap> shown = HostCtlShownBitmaps();
+    ASSERT_EQ(shown.size(), 1u);  // the second one was saved
+    BitmapInfo info(Path("tex16.png").c_str());
+    Bitmap* saved = TheManager->LoadBitmapFile(info);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(Changed(saved, kGrey), (std::vector<std::pair<int, int>>{{4, 1}, {5, 1}}));
+    saved->DeleteThis();
+}
+
+TEST_F(ProjectionTest, SeamTexelsComeFromTheCanvasWhereTheSurfaceShowsIt) {
+    // The snapshot covers only the left half, so nothing right of the seam (x = 0, texel column 8)
+    // is projected: what appears there comes from the seam fill of the poly node alone.
+    Start(PlaneMesh(-8, -8, 0, 8, 0, 0, 0, 0.5f, 1), SeamQuads());
+    for (int y = 8; y < 24; ++y)
+        for (int x = 16; x <= 20; ++x) PaintPixel(x, y);
+    ASSERT_EQ(SetMap(Texture(16), true, false, MaskFile(16)), &ok);
+    // Texel centres 8.5, 9.5 and 10.5 lie within 3 texels of the seam and show painted pixels
+    // 16, 17 and 18; 11.5 lies beyond; those left of the seam show unpainted pixels.
+    EXPECT_EQ(Changed(Shown("Viewport Canvas"), kGrey), Rect(8, 0, 11, 16));
+    EXPECT_EQ(Changed(Shown("Viewport Canvas - Mask"), kBlack), Rect(8, 0, 11, 16));
+    // The poly mesh's seam flags were brought up to date.
+    MNMesh& pm = *HostCtlPolyObjectOf(poly_)->PolyObjectMeshQuiet();
+    EXPECT_TRUE(pm.e[static_cast<size_t>(pm.FindEdgeFromVertToVert(1, 4))].GetFlag(MN_EDGE_MAP_SEAM));
+}
+
+TEST_F(ProjectionTest, AWholeImageIsProjectedOverTheMeshBounds) {
+    Start();
+    const std::string image = WriteImage("image.png", kSize, kSize, [](int x, int y) {
+        return x == 12 && y == 9 ? kPaint : BMM_Color_fl(0, 0, 0, 1);
+    });
+    ASSERT_EQ(SetMap(Texture(16), false, false, "", nullptr, 1, image), &ok);
+    EXPECT_EQ(Changed(Shown("Viewport Canvas"), kGrey), (std::vector<std::pair<int, int>>{{4, 1}}));
+    EXPECT_EQ(Canvas().canvasBitmap->Type(), kBitmapType32);  // the loaded image is the canvas now
+    EXPECT_EQ(Canvas().minX, 8.0f);
+    EXPECT_EQ(Canvas().maxX, kSize - 7.0f);
+}
+
+}  // namespace
