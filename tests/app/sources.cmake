@@ -8,6 +8,7 @@ set(MW_APP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/obj_file_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mwhost_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/output_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/canvas_sample_test.cpp
   ${PROJECT_SOURCE_DIR}/app/mwhost/camera.cpp
   ${PROJECT_SOURCE_DIR}/app/mwhost/events.cpp
   ${PROJECT_SOURCE_DIR}/app/mwhost/obj_file.cpp
