@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "baking.h"
 #include "canvas_internal.h"
 #include "frame.h"
 #include "host/bitmap/bitmap.h"
@@ -196,22 +197,21 @@ void FillSeamTexels(SceneNode* polyNode, MNMesh& mesh, OutputImage& texture, Out
     const Matrix3 tm = polyNode->NodeObjectTransform(ScriptCurrentTime());
     const Point3 axis = ViewAxisInObjectSpace(view.viewport()->ViewportViewMatrix(), tm);
     mesh.SetMapSeamFlags();
-    const MNMap* map = mesh.M(1);
+    const MapChannel map(mesh, 1);
     const int TW = texture.Width(), TH = texture.Height();
     Tab<int> tris;
     for (int i = 0; i < mesh.numf; ++i) {
         const MNFace& face = mesh.f[static_cast<std::size_t>(i)];
-        const MNMapFace* mf = mesh.MF(1, i);
-        if (face.GetFlag(MN_DEAD) || !mf || mf->deg != face.deg || mf->tv.Count() < face.deg ||
-            face.edg.Count() < face.deg || !(mesh.GetFaceNormal(i, true) % axis >= 0.0f))
+        const int* corners = map.Corners(i);
+        if (face.GetFlag(MN_DEAD) || !corners || face.edg.Count() < face.deg ||
+            !(mesh.GetFaceNormal(i, true) % axis >= 0.0f))
             continue;
         for (int j = 0; j < face.deg; ++j) {
             const int e = face.edg[j];
             if (e < 0 || e >= mesh.nume || !mesh.e[static_cast<std::size_t>(e)].GetFlag(MN_EDGE_MAP_SEAM)) continue;
-            const int ma = mf->tv[j], mb = mf->tv[(j + 1) % face.deg];
-            if (ma < 0 || mb < 0 || ma >= map->numv || mb >= map->numv) continue;
-            const float ua = map->v[static_cast<std::size_t>(ma)].x, va = map->v[static_cast<std::size_t>(ma)].y;
-            const float ub = map->v[static_cast<std::size_t>(mb)].x, vb = map->v[static_cast<std::size_t>(mb)].y;
+            const Point3& a = map.UV(corners[j]);
+            const Point3& b = map.UV(corners[(j + 1) % face.deg]);
+            const float ua = a.x, va = a.y, ub = b.x, vb = b.y;
             const double fxs = TW * std::min(ua, ub) - 3.0f;
             const double fys = (1.0 - std::max(va, vb)) * TH - 3.0;
             if (!Convertible(fxs) || !Convertible(fys) || !Convertible(TW * std::max(ua, ub)) ||
@@ -243,13 +243,12 @@ void FillSeamTexels(SceneNode* polyNode, MNMesh& mesh, OutputImage& texture, Out
             int mt[3], pv[3];
             bool ok = true;
             for (int k = 0; k < 3; ++k) {
-                mt[k] = mf->tv[tris[tri + k]];
+                mt[k] = corners[tris[tri + k]];
                 pv[k] = face.vtx[tris[tri + k]];
-                ok = ok && mt[k] >= 0 && mt[k] < map->numv && pv[k] >= 0 && pv[k] < mesh.numv;
+                ok = ok && pv[k] >= 0 && pv[k] < mesh.numv;
             }
             if (!ok) continue;
-            const Point3 t0 = map->v[static_cast<std::size_t>(mt[0])], t1 = map->v[static_cast<std::size_t>(mt[1])],
-                         t2 = map->v[static_cast<std::size_t>(mt[2])];
+            const Point3 t0 = map.UV(mt[0]), t1 = map.UV(mt[1]), t2 = map.UV(mt[2]);
             const Point2 g1(t1.x - t0.x, t1.y - t0.y), g2(t2.x - t0.x, t2.y - t0.y);
             const double d11 = g1.x * g1.x + g1.y * g1.y, d12 = g1.x * g2.x + g1.y * g2.y, d22 = g2.x * g2.x + g2.y * g2.y;
             const double gram = d11 * d22 - d12 * d12;
@@ -470,8 +469,7 @@ void WriteFootprint(const Point2 texel[4], const BMM_Color_64& px, OutputImage& 
 MNMesh* SeamMesh(SceneNode* polyNode) {
     PolyEditTarget t;
     if (!FindEditTargetOfNode(polyNode, t)) return nullptr;
-    const MNMap* map = t.mesh->M(1);
-    return map && !map->GetFlag(MN_DEAD) ? t.mesh : nullptr;
+    return MapChannel(*t.mesh, 1).Usable() ? t.mesh : nullptr;
 }
 
 }  // namespace
