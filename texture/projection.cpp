@@ -305,6 +305,13 @@ public:
         cols_ = (W + kCell - 1) / kCell + 2;
         rows_ = (H + kCell - 1) / kCell + 2;
         std::vector<std::pair<int, int>> cellItem;
+        // World positions and screen pixels of the vertices, each projected once.
+        std::vector<Point3> world(static_cast<std::size_t>(mesh.numVerts));
+        std::vector<IPoint3> screen(static_cast<std::size_t>(mesh.numVerts));
+        for (int v = 0; v < mesh.numVerts; ++v) {
+            world[static_cast<std::size_t>(v)] = mesh.verts[static_cast<std::size_t>(v)] * objTM;
+            screen[static_cast<std::size_t>(v)] = gw.WorldToScreen(world[static_cast<std::size_t>(v)]);
+        }
         for (int i = 0; i < mesh.numFaces; ++i) {
             const Face& f = mesh.faces[static_cast<std::size_t>(i)];
             if (!FaceInside(mesh, f) || !tf || !tv) continue;
@@ -313,7 +320,7 @@ public:
             if (!mapOk) continue;
             FaceEntry& e = entries_[static_cast<std::size_t>(i)];
             Point3 P[3];
-            for (int k = 0; k < 3; ++k) P[k] = mesh.verts[static_cast<std::size_t>(f.v[k])] * objTM;
+            for (int k = 0; k < 3; ++k) P[k] = world[static_cast<std::size_t>(f.v[k])];
             e.P2 = P[2];
             e.A = P[0] - P[2];
             e.B = P[1] - P[2];
@@ -329,7 +336,7 @@ public:
             e.minX = e.minY = std::numeric_limits<float>::max();
             e.maxX = e.maxY = -std::numeric_limits<float>::max();
             for (int k = 0; k < 3; ++k) {
-                const IPoint3 s = gw.WorldToScreen(P[k]);
+                const IPoint3& s = screen[static_cast<std::size_t>(f.v[k])];
                 e.minX = std::min(e.minX, static_cast<float>(s.x));
                 e.maxX = std::max(e.maxX, static_cast<float>(s.x));
                 e.minY = std::min(e.minY, static_cast<float>(s.y));
@@ -538,7 +545,26 @@ Value* MeshWVCSetMap(Value** args, int count) {
     std::vector<BMM_Color_64> canvasRow(static_cast<std::size_t>(W)), refRow(static_cast<std::size_t>(W));
     HostViewport& vp = *view.viewport();
     int lastHit = -1;
-    const float cornerDx[4] = {0.0f, 1.0f, 1.0f, 0.0f}, cornerDy[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    // The corner rays of a row's pixels, along its top and bottom edges, made once per row (the
+    // bottom line becomes the next row's top line).
+    const int xFirst = std::max(Trunc(c.minX), 0);
+    std::vector<WorldRay> topRays, bottomRays;
+    int raysRow = -2;
+    auto raysFor = [&](int y) {
+        if (raysRow == y) return;
+        const std::size_t n = static_cast<std::size_t>(std::max(W - xFirst + 1, 0));
+        if (raysRow == y - 1) {
+            topRays.swap(bottomRays);
+        } else {
+            topRays.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                topRays[i] = vp.ViewportRayAt(static_cast<float>(xFirst + static_cast<int>(i)), static_cast<float>(y));
+        }
+        bottomRays.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            bottomRays[i] = vp.ViewportRayAt(static_cast<float>(xFirst + static_cast<int>(i)), static_cast<float>(y + 1));
+        raysRow = y;
+    };
     for (int y = Trunc(c.minY); static_cast<float>(y) < c.maxY; ++y) {
         // Rows beyond the reference count as unchanged.
         const bool rowRead = y >= 0 && y < H && y < refH && c.canvasBitmap->GetPixels(0, y, W, canvasRow.data()) &&
@@ -548,10 +574,14 @@ Value* MeshWVCSetMap(Value** args, int count) {
             const BMM_Color_64& px = canvasRow[static_cast<std::size_t>(x)];
             const BMM_Color_64& ref = refRow[static_cast<std::size_t>(x)];
             if (px.r == ref.r && px.g == ref.g && px.b == ref.b) continue;
+            raysFor(y);
+            // Corners (x, y), (x + 1, y), (x + 1, y + 1), (x, y + 1).
+            const std::size_t at = static_cast<std::size_t>(x - xFirst);
+            const WorldRay* corners[4] = {&topRays[at], &topRays[at + 1], &bottomRays[at + 1], &bottomRays[at]};
             Point2 texel[4];
             int hits = 0;
             for (int k = 0; k < 4; ++k) {
-                const WorldRay ray = vp.ViewportRayAt(static_cast<float>(x) + cornerDx[k], static_cast<float>(y) + cornerDy[k]);
+                const WorldRay& ray = *corners[k];
                 float dist = 0.0f;
                 int face = -1;
                 if (lastHit >= 0) {
