@@ -60,7 +60,7 @@ TEST_F(CanvasSampleTest, PaintsTheStrokeIntoTheTextureAndMask) {
         const ProgramRun run = RunMwhost(args, Scratch());
         ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
         const std::vector<std::string> lines = run.OutLines();
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "painted 9 dabs"), lines.end()) << run.out;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "painted 33 dabs"), lines.end()) << run.out;
 
         const Image texture = Load(out + "/bitmap1.png");
         const Image mask = Load(out + "/bitmap2.png");
@@ -78,6 +78,16 @@ TEST_F(CanvasSampleTest, PaintsTheStrokeIntoTheTextureAndMask) {
                 painted += changed ? 1 : 0;
             }
         EXPECT_GT(painted, 100);
+        // The viewport shows the painted stroke, and no brush square is left on it.
+        const Image viewport = Load(out + "/viewport.png");
+        ASSERT_TRUE(viewport.loaded);
+        int orange = 0, white = 0;
+        for (const BMM_Color_64& p : viewport.pixels) {
+            orange += p.r > p.g + 20000 && p.g > p.b ? 1 : 0;
+            white += p.r == 65535 && p.g == 65535 && p.b == 65535 ? 1 : 0;
+        }
+        EXPECT_GT(orange, 1000);
+        EXPECT_EQ(white, 0);
         outputs[kind] = ReadFileText(out + "/bitmap1.png") + ReadFileText(out + "/bitmap2.png");
     }
     EXPECT_EQ(outputs[0], outputs[1]);
