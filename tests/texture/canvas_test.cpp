@@ -10,6 +10,7 @@
 #include "host/core/color.h"
 #include "host/core/trace.h"
 #include "mesh/builders.h"
+#include "script/script_support.h"
 #include "tests/texture/canvas_fixture.h"
 
 namespace {
@@ -481,6 +482,28 @@ TEST_F(CanvasPaintTest, HitMarksTheNearestFrontFaceUnderTheMouse) {
     ASSERT_EQ(Call(MeshWVCHitMesh, {new NodeValue(away)}), &ok);
     EXPECT_EQ(Canvas().hitFaces, before);
     EXPECT_EQ(HostCtlViewportAcquireBalance(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace canvastest;
+
+// The calls as a painting panel's script makes them, through the script interpreter.
+TEST_F(CanvasPaintTest, AScriptedDabAndColourQuery) {
+    Start(3);
+    HostCtlSelectNodes({node_});
+    Mouse(10, 10);
+    const ScriptRun run = RunScript("MeshWVCSetBrush \"" + WhiteBrush(3) + "\" 3\n" +
+                                    "MeshWVCDraw [0.5, 0.25, 1.0] 100.0 1 1 false\n" +
+                                    "MeshWVCErase 0.0 false\n" +
+                                    "MeshWVCGetPixelCol()");
+    ASSERT_TRUE(run.ok) << run.error;
+    auto* colour = dynamic_cast<Point3Value*>(run.result);
+    ASSERT_NE(colour, nullptr) << run.printed;
+    EXPECT_EQ(colour->value, Point3(127, 63, 255));
+    EXPECT_EQ(Canvas().minX, 8.0f);  // trunc(10 - 1.5); the erase grew nothing
 }
 
 }  // namespace
