@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/bitmap/bitmap.h"
 #include "host/core/trace.h"
 #include "host/mesh/mesh.h"
 #include "host/mesh/mnmesh.h"
+#include "host/scene/node.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
@@ -156,6 +158,27 @@ void BM_HitMesh(benchmark::State& state) {
     ScriptCollectAll();
 }
 BENCHMARK(BM_HitMesh)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Setup over a snapshot mesh half of whose triangles face away (culled in place each run).
+void BM_SetupCull(benchmark::State& state) {
+    Host host(640, 480);
+    const int n = Side(state.range(0) / 2);
+    Mesh m = TriangleGrid(n, 45.0f);
+    for (int f = 0; f < m.numFaces; f += 2) std::swap(m.faces[static_cast<size_t>(f)].v[1], m.faces[static_cast<size_t>(f)].v[2]);
+    SceneNode* snapshot = HostCtlAddTriNode("Snapshot", m);
+    const std::string brush = WriteImage(host.dir + "/brush.png", 9, 9, BMM_Color_fl(1, 1, 1, 1));
+    Value* args[] = {new String(brush), new Integer(9), new NodeValue(snapshot)};
+    for (auto _ : state) {
+        state.PauseTiming();
+        snapshot->InvalidateWorldState();
+        snapshot->NodeWorldState(0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(MeshWVCSetup(args, 3));
+    }
+    state.counters["faces"] = 2.0 * n * n;
+    ScriptCollectAll();
+}
+BENCHMARK(BM_SetupCull)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A 1024 x 1024 view filled by the snapshot mesh, every canvas pixel painted, projected into a
 // 1024 x 1024 texture (shown, then closed between runs).
