@@ -217,13 +217,7 @@ Value* MeshWPlaceLoop(Value** args, int count) {
     for (int v : cuts) newVerts.SetIfInside(v);
 
     // The edge selection is emptied before the cuts are connected into the new loop.
-    if (t.isModifier) {
-        t.epolyMod->SetModifierSelection(2, BitArray(m.nume), nullptr);
-    } else {
-        RecordDirectSelectionWrite(t, 2);
-        for (int i = 0; i < m.nume; ++i) m.e[static_cast<size_t>(i)].ClearFlag(MN_SEL);
-        t.epoly->NotifyPolyChanged(kPolyPartSelection);
-    }
+    SelectBeforeHostCommand(2, BitArray(m.nume), t.epoly, t.epolyMod, m, t.isModifier);
     ConnectVertsOp(newVerts, t.epoly, t.epolyMod, m, t.isModifier);
     return &ok;
 }
