@@ -222,11 +222,21 @@ MW_PRIMITIVE(MeshWTopoBrick2);
 MW_PRIMITIVE(MeshWTopoRemVerts);
 MW_PRIMITIVE(MeshWTopoBrickTile);
 MW_PRIMITIVE(MeshWTopoHive);
+MW_PRIMITIVE(MeshWTopoSimplify);
 MW_PRIMITIVE(MeshWTopoRelax);
 MW_PRIMITIVE(MeshWTopoHoles);
 MW_PRIMITIVE(MeshWTopoTwos);
 MW_PRIMITIVE(MeshWTopoSkin);
 MW_PRIMITIVE(MeshWTopoEdgeDir);
+MW_PRIMITIVE(MeshWTopoBrick3);
+MW_PRIMITIVE(MeshWTopoStar);
+MW_PRIMITIVE(MeshWTopoPlanks1);
+MW_PRIMITIVE(MeshWTopoPlanks2);
+MW_PRIMITIVE(MeshWTopoPlanks3);
+MW_PRIMITIVE(MeshWTopoPlanks4);
+MW_PRIMITIVE(MeshWTopoCross);
+MW_PRIMITIVE(MeshWTopoChaos);
+MW_PRIMITIVE(MeshWTopoTatter);
 
 // ---- UV transfer and viewport canvas (texture) ----
 //   MeshWPolyToUV, MeshWUVToPoly, MeshWVCSetup, MeshWVCGetMap, MeshWVCEnd, MeshWVCDrawGizmo,

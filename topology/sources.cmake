@@ -1,5 +1,7 @@
-# Generator skeleton and relaxation; deterministic tilings; random merges.
+# Generator skeleton and relaxation; deterministic tilings; random merges; strips; patches.
 list(APPEND MW_topology_SOURCES ${CMAKE_CURRENT_LIST_DIR}/generator.cpp)
 list(APPEND MW_topology_SOURCES ${CMAKE_CURRENT_LIST_DIR}/relaxation.cpp)
 list(APPEND MW_topology_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tilings.cpp)
 list(APPEND MW_topology_SOURCES ${CMAKE_CURRENT_LIST_DIR}/merges.cpp)
+list(APPEND MW_topology_SOURCES ${CMAKE_CURRENT_LIST_DIR}/strips.cpp)
+list(APPEND MW_topology_SOURCES ${CMAKE_CURRENT_LIST_DIR}/patches.cpp)

@@ -72,3 +72,60 @@ Value* MeshWTopoTwos(Value** args, int count);
 // off the border relaxed for 10 sweeps. Records: edge selection, vertex selection, vertex
 // positions (and the face selection's).
 Value* MeshWTopoSkin(Value** args, int count);
+
+// ---- strips.cpp: bricks beside drawn edges, planks along rings and loops ----------------------
+
+// (useSelection: Boolean) -> ok. Edge count draws (limited to the candidates, none at object
+// level, with useSelection only) visited in ascending order: a drawn edge not blocked gives its
+// loop neighbours at its ends and its ring neighbours across its faces (itself excluded, not
+// limited to the candidates), not yet blocked, to the removal, and their faces' sides block.
+// Records: edge selection.
+Value* MeshWTopoBrick3(Value** args, int count);
+// (useSelection: Boolean) -> ok. Edge candidates (border edges kept, all at object level) in
+// random order: an edge not blocked gives the stretch of its ring four steps each side, among
+// the candidates and not yet blocked; then the two-edged ends of the removed inner edges are
+// removed. Records: edge selection.
+Value* MeshWTopoPlanks1(Value** args, int count);
+// (useSelection: Boolean) -> ok. As MeshWTopoPlanks1 with the pattern: the edge and up to two
+// loop edges each side of it, grown by one step of edge neighbours; no vertex clean-up.
+Value* MeshWTopoPlanks2(Value** args, int count);
+// (useSelection: Boolean) -> ok. Face candidates (all at object level) in random order: a face
+// not used gives its sides and the ring stretch of four steps beyond each, among the candidates'
+// sides and not yet blocked; their faces are used and their sides block. Records: edge selection.
+Value* MeshWTopoPlanks3(Value** args, int count);
+// (useSelection: Boolean) -> ok. As MeshWTopoPlanks1 with the pattern: the inner edges of the
+// strip of faces that the edge's ring crosses, so each strip merges into one long face.
+Value* MeshWTopoPlanks4(Value** args, int count);
+
+// ---- patches.cpp: stars, crosses, chaos, tatters and the simplifier ---------------------------
+
+// (useSelection: Boolean) -> ok. Face candidates in random order: a face not used gives its sides
+// and the far sides of the faces across them (among the candidates' sides, not blocked); the
+// merged faces are selected and their corners off the border relaxed for one sweep. Records: edge
+// selection, vertex positions (and the face selection's).
+Value* MeshWTopoStar(Value** args, int count);
+// (useSelection: Boolean) -> ok. Face candidates in random order: a face not used loses its free
+// sides among the candidates' sides. Records: edge selection.
+Value* MeshWTopoCross(Value** args, int count);
+// (useSelection: Boolean) -> ok. Inner edge candidates (all at object level): their faces are
+// selected; in random order each edge not blocked is removed and blocks its faces' sides; the
+// two-edged ends are removed, the selected faces' corners off the border relaxed for 4 sweeps and
+// the selected faces tessellated by edge. Records: vertex and edge selection, vertex positions
+// (and the face selection's).
+Value* MeshWTopoChaos(Value** args, int count);
+// (useSelection: Boolean, size: Integer, sizeSteps: Integer, relaxLevel: Integer) -> ok. Vertex
+// candidates (touching the selection, all at object level) in random order, with a size step
+// cycling 0 .. sizeSteps - 1 per drawn vertex: a vertex not used grows a patch (size - 1 + step
+// steps, within the candidates) whose edges, not blocked, are removed; the faces around it block
+// and use their corners. The merged faces are selected and relaxed (relaxLevel 1-4: 2, 6, 12, 24
+// sweeps; else that many). Records: edge and vertex selection, vertex positions (and the face
+// selection's).
+Value* MeshWTopoTatter(Value** args, int count);
+// (useSelection: Boolean, removeVerts: Boolean) -> ok. ceil(vertex count / 14) vertex draws
+// (limited to the vertices touching the selection, none at object level); their edges, less those
+// inside the faces the previous call merged, are removed with the faces at their ends selected
+// first; the sides of the faces still selected are kept for the next call, the face selection is
+// cleared, and with removeVerts the two-edged ends are removed. Records: edge selection (and the
+// face selection's, twice).
+Value* MeshWTopoSimplify(Value** args, int count);
+

@@ -39,7 +39,7 @@ const MNMesh& SharedGrid(int64_t faces) {
 enum class Setup { kNone, kOneEdge, kAllVerts };
 
 void Run(benchmark::State& state, PrimitiveFn fn, Setup setup, bool modifier, std::vector<int> ints, bool useBool,
-         bool hold = false) {
+         bool hold = false, bool boolFirst = false, int trailingBools = 0) {
     const MNMesh& grid = SharedGrid(state.range(0));
     const int side = Side(state.range(0));
     HostTraceSetEnabled(false);
@@ -61,8 +61,10 @@ void Run(benchmark::State& state, PrimitiveFn fn, Setup setup, bool modifier, st
         }
         if (hold) HostCtlBeginHold();
         std::vector<Value*> args;
+        if (useBool && boolFirst) args.push_back(&false_value);
         for (int i : ints) args.push_back(new Integer(i));
-        if (useBool) args.push_back(&false_value);
+        if (useBool && !boolFirst) args.push_back(&false_value);
+        for (int k = 0; k < trailingBools; ++k) args.push_back(&true_value);
         state.ResumeTiming();
         benchmark::DoNotOptimize(fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size())));
         state.PauseTiming();
@@ -94,6 +96,33 @@ void BM_TopoSkinModifier(benchmark::State& s) { Run(s, MeshWTopoSkin, Setup::kNo
 void BM_TopoSkinHeld(benchmark::State& s) { Run(s, MeshWTopoSkin, Setup::kNone, false, {}, true, true); }
 void BM_TopoHiveHeld(benchmark::State& s) { Run(s, MeshWTopoHive, Setup::kOneEdge, false, {}, false, true); }
 
+void BM_TopoBrick3(benchmark::State& s) { Run(s, MeshWTopoBrick3, Setup::kNone, false, {}, true); }
+void BM_TopoStar(benchmark::State& s) { Run(s, MeshWTopoStar, Setup::kNone, false, {}, true); }
+void BM_TopoStarModifier(benchmark::State& s) { Run(s, MeshWTopoStar, Setup::kNone, true, {}, true); }
+void BM_TopoPlanks1(benchmark::State& s) { Run(s, MeshWTopoPlanks1, Setup::kNone, false, {}, true); }
+void BM_TopoPlanks2(benchmark::State& s) { Run(s, MeshWTopoPlanks2, Setup::kNone, false, {}, true); }
+void BM_TopoPlanks3(benchmark::State& s) { Run(s, MeshWTopoPlanks3, Setup::kNone, false, {}, true); }
+void BM_TopoPlanks4(benchmark::State& s) { Run(s, MeshWTopoPlanks4, Setup::kNone, false, {}, true); }
+void BM_TopoCross(benchmark::State& s) { Run(s, MeshWTopoCross, Setup::kNone, false, {}, true); }
+void BM_TopoChaos(benchmark::State& s) { Run(s, MeshWTopoChaos, Setup::kNone, false, {}, true); }
+// Patches of size 2 cycling over 3 steps, relax level 1 (2 sweeps).
+void BM_TopoTatter(benchmark::State& s) { Run(s, MeshWTopoTatter, Setup::kNone, false, {2, 3, 1}, true, false, true); }
+// With its two-edged vertices removed.
+void BM_TopoSimplify(benchmark::State& s) { Run(s, MeshWTopoSimplify, Setup::kNone, false, {}, true, false, true, 1); }
+void BM_TopoSimplifyModifier(benchmark::State& s) { Run(s, MeshWTopoSimplify, Setup::kNone, true, {}, true, false, true, 1); }
+
+BENCHMARK(BM_TopoBrick3)->Apply(Sizes);
+BENCHMARK(BM_TopoStar)->Apply(Sizes);
+BENCHMARK(BM_TopoStarModifier)->Apply(Sizes);
+BENCHMARK(BM_TopoPlanks1)->Apply(Sizes);
+BENCHMARK(BM_TopoPlanks2)->Apply(Sizes);
+BENCHMARK(BM_TopoPlanks3)->Apply(Sizes);
+BENCHMARK(BM_TopoPlanks4)->Apply(Sizes);
+BENCHMARK(BM_TopoCross)->Apply(Sizes);
+BENCHMARK(BM_TopoChaos)->Apply(Sizes);
+BENCHMARK(BM_TopoTatter)->Apply(Sizes);
+BENCHMARK(BM_TopoSimplify)->Apply(Sizes);
+BENCHMARK(BM_TopoSimplifyModifier)->Apply(Sizes);
 BENCHMARK(BM_TopoRemVerts)->Apply(Sizes);
 BENCHMARK(BM_TopoRelax)->Apply(Sizes);
 BENCHMARK(BM_TopoRelaxModifier)->Apply(Sizes);

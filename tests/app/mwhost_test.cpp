@@ -454,6 +454,9 @@ const BundledScriptCase kBundled[] = {
       "--camera-target", "3,2,0", "--camera-ortho", "10", "--events", SamplePath("slide.events")},
      "slide.ms", "loop middle now at [3.0,1.53333,0.0]"},
     {"Generators", {"--sample", "grid:12,12", "--seed", "5"}, "generators.ms", "turned: 312 faces"},
+    // Whole strips merged first, so the crosses and the simplification find long planks between
+    // the strips of quads left.
+    {"Planks", {"--sample", "grid:16,16", "--seed", "3"}, "planks.ms", "crosses: 22 edges removed"},
     // Picks under cursor positions on the 4 x 4 grid seen from straight above, then cuts, connects,
     // deletes and drags: 25 + 1 cut - 1 corner left alone by the deleted face + 1 dragged vertex.
     {"Drawing", {"--sample", "grid:4,4", "--level", "edge", "--camera-ortho", "8", "--camera-eye", "2,1.999,10",

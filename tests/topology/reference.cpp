@@ -6,12 +6,14 @@
 
 #include "frame.h"
 #include "restore.h"
+#include "tool_state.h"
 #include "toolkit.h"
 
 #include "host/core/random.h"
 #include "host/core/tab.h"
 #include "host/scene/interface.h"
 #include "host/scene/poly.h"
+#include "host/script/execute.h"
 #include "host/script/value.h"
 #include "host/undo/hold.h"
 
@@ -465,6 +467,308 @@ Value* RefTopoSkin(Value** args, int count) {
     Remove(t, R);
     CleanUp(t, W);
     Tail(t, 10);
+    return &ok;
+}
+
+// ---- strips and patches ---------------------------------------------------------------------------
+
+namespace {
+
+BitArray LoopOf(const MNMesh& m, BitArray x) {
+    m.SelectEdgeLoop(x);
+    return x;
+}
+BitArray RingOf(const MNMesh& m, BitArray x) {
+    m.SelectEdgeRing(x);
+    return x;
+}
+BitArray Band(const MNMesh& m, const BitArray& edges) { return FacesToEdges(m, EdgesToFaces(m, edges)); }
+BitArray RingStep(const MNMesh& m, const BitArray& S) { return And(RingOf(m, S), Band(m, S)); }
+
+BitArray TouchingVerts(const MNMesh& m, bool useSelection, bool allAtObject) {
+    if (!useSelection) return All(m.numv);
+    if (m.selLevel == 1) return Sel(m, 1);
+    if (m.selLevel == 2) return EdgesToVerts(m, Sel(m, 2));
+    if (m.selLevel == 3) return FacesToVerts(m, Sel(m, 3));
+    return allAtObject ? All(m.numv) : BitArray(0);
+}
+
+// The literal simplifier's kept edges, beside (not shared with) the tool's own.
+BitArray refProtected;
+ToolStateResetRegistrar resetRefProtected([] { refProtected = BitArray(); });
+
+}  // namespace
+
+Value* RefTopoBrick3(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const bool useSelection = ArgBool(args, count, 0, "MeshWTopoBrick3");
+    SelRecord(t, 2);
+    Random gen;
+    MNMesh& m = *t.mesh;
+    BitArray D = Draws(gen, m.nume, m.nume);
+    if (useSelection) D = And(D, EdgeCands(m, true, false));
+    BitArray R(m.nume), K(m.nume);
+    for (int i = 0; i < m.nume; ++i) {
+        if (!D[i] || K[i]) continue;
+        const BitArray self = One(m.nume, i);
+        const BitArray LN = Minus(And(VertsToEdges(m, GetEdgeVerts(m, i)), LoopOf(m, self)), self);
+        const BitArray RN = Minus(And(RingOf(m, self), FacesToEdges(m, GetEdgeFaces(m, i))), self);
+        const BitArray A = Minus(Plus(LN, RN), K);
+        R = Plus(R, A);
+        K = Plus(K, Band(m, A));
+    }
+    Remove(t, R);
+    Refresh(t);
+    return &ok;
+}
+
+Value* RefTopoStar(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const bool useSelection = ArgBool(args, count, 0, "MeshWTopoStar");
+    SelRecord(t, 2);
+    VertRecord(t);
+    Random gen;
+    MNMesh& m = *t.mesh;
+    const BitArray C = FaceCands(m, useSelection);
+    const BitArray EC = FacesToEdges(m, C);
+    BitArray R(m.nume), K(m.nume), U(m.numf);
+    Permute(gen, C, [&](int f) {
+        if (U[f]) return;
+        const BitArray E = GetFaceEdges(m, f);
+        const BitArray A = And(Minus(And(RingOf(m, E), Band(m, E)), K), EC);
+        R = Plus(R, A);
+        const BitArray FA = EdgesToFaces(m, A);
+        K = Plus(K, FacesToEdges(m, FA));
+        U = Plus(U, FA);
+    });
+    SelectFaces(t, EdgesToFaces(m, R));
+    Remove(t, R);
+    Tail(t, 1);
+    return &ok;
+}
+
+Value* RefTopoPlanks1(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const bool useSelection = ArgBool(args, count, 0, "MeshWTopoPlanks1");
+    SelRecord(t, 2);
+    Random gen;
+    MNMesh& m = *t.mesh;
+    const BitArray C = EdgeCands(m, useSelection, true);
+    BitArray R(m.nume), K(m.nume);
+    Permute(gen, C, [&](int e) {
+        if (K[e]) return;
+        BitArray S = One(m.nume, e);
+        for (int k = 0; k < 4; ++k) S = RingStep(m, S);
+        const BitArray A = And(Minus(S, K), C);
+        R = Plus(R, A);
+        K = Plus(K, Band(m, A));
+    });
+    const CleanUpSet W = TakeW(m, EdgesToVerts(m, Minus(R, GetOpenEdges(m))));
+    Remove(t, R);
+    CleanUp(t, W);
+    Refresh(t);
+    return &ok;
+}
+
+Value* RefTopoPlanks2(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const bool useSelection = ArgBool(args, count, 0, "MeshWTopoPlanks2");
+    SelRecord(t, 2);
+    Random gen;
+    MNMesh& m = *t.mesh;
+    const BitArray C = EdgeCands(m, useSelection, true);
+    BitArray R(m.nume), K(m.nume);
+    Permute(gen, C, [&](int e) {
+        if (K[e]) return;
+        const BitArray L = LoopOf(m, One(m.nume, e));
+        BitArray S1 = And(VertsToEdges(m, GetEdgeVerts(m, e)), L);
+        const BitArray P = VertsToEdges(m, EdgesToVerts(m, S1));
+        m.SelectEdgeLoop(S1);
+        const BitArray S2 = And(P, S1);
+        const BitArray A = And(Minus(GrowSelection(2, m, S2), K), C);
+        R = Plus(R, A);
+        K = Plus(K, Band(m, A));
+    });
+    Remove(t, R);
+    Refresh(t);
+    return &ok;
+}
+
+Value* RefTopoPlanks3(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const bool useSelection = ArgBool(args, count, 0, "MeshWTopoPlanks3");
+    SelRecord(t, 2);
+    Random gen;
+    MNMesh& m = *t.mesh;
+    const BitArray C = FaceCands(m, useSelection);
+    const BitArray EC = FacesToEdges(m, C);
+    BitArray R(m.nume), K(m.nume), U(m.numf);
+    Permute(gen, C, [&](int f) {
+        if (U[f]) return;
+        BitArray S = GetFaceEdges(m, f);
+        for (int k = 0; k < 4; ++k) S = RingStep(m, S);
+        const BitArray A = And(Minus(S, K), EC);
+        R = Plus(R, A);
+        const BitArray FA = EdgesToFaces(m, A);
+        K = Plus(K, FacesToEdges(m, FA));
+        U = Plus(U, FA);
+    });
+    Remove(t, R);
+    Refresh(t);
+    return &ok;
+}
+
+Value* RefTopoPlanks4(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const bool useSelection = ArgBool(args, count, 0, "MeshWTopoPlanks4");
+    SelRecord(t, 2);
+    Random gen;
+    MNMesh& m = *t.mesh;
+    const BitArray C = EdgeCands(m, useSelection, true);
+    BitArray R(m.nume), K(m.nume);
+    Permute(gen, C, [&](int e) {
+        if (K[e]) return;
+        const BitArray S = ConvertSelectionStrict(
+            3, 2, m, ConvertSelectionStrict(1, 3, m, EdgesToVerts(m, RingOf(m, One(m.nume, e)))));
+        const BitArray A = And(Minus(S, K), C);
+        R = Plus(R, A);
+        K = Plus(K, Band(m, A));
+    });
+    const CleanUpSet W = TakeW(m, EdgesToVerts(m, Minus(R, GetOpenEdges(m))));
+    Remove(t, R);
+    CleanUp(t, W);
+    Refresh(t);
+    return &ok;
+}
+
+Value* RefTopoCross(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const bool useSelection = ArgBool(args, count, 0, "MeshWTopoCross");
+    SelRecord(t, 2);
+    Random gen;
+    MNMesh& m = *t.mesh;
+    const BitArray C = FaceCands(m, useSelection);
+    const BitArray EC = FacesToEdges(m, C);
+    BitArray R(m.nume), K(m.nume), U(m.numf);
+    Permute(gen, C, [&](int f) {
+        if (U[f]) return;
+        const BitArray A = And(Minus(GetFaceEdges(m, f), K), EC);
+        R = Plus(R, A);
+        const BitArray FA = EdgesToFaces(m, A);
+        K = Plus(K, FacesToEdges(m, FA));
+        U = Plus(U, FA);
+    });
+    Remove(t, R);
+    Refresh(t);
+    return &ok;
+}
+
+Value* RefTopoChaos(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const bool useSelection = ArgBool(args, count, 0, "MeshWTopoChaos");
+    SelRecord(t, 1);
+    SelRecord(t, 2);
+    VertRecord(t);
+    Random gen;
+    MNMesh& m = *t.mesh;
+    const BitArray C = Minus(EdgeCands(m, useSelection, true), GetOpenEdges(m));
+    SelectFaces(t, EdgesToFaces(m, C));
+    BitArray R(m.nume), K(m.nume);
+    Permute(gen, C, [&](int e) {
+        if (K[e]) return;
+        R = Plus(R, One(m.nume, e));
+        K = Plus(K, FacesToEdges(m, GetEdgeFaces(m, e)));
+    });
+    const CleanUpSet W = TakeW(m, EdgesToVerts(m, R));
+    Remove(t, R);
+    CleanUp(t, W);
+    LiteralRelaxVertices(m, Minus(FacesToVerts(m, Sel(m, 3)), BorderVertsOf(m)), 4, t.isModifier, t.epolyMod);
+    if (t.isModifier) {
+        t.epolyMod->SetModifierSelectionLevel(4);
+        ExecuteMAXScriptScript(
+            "cursel = modpanel.getcurrentobject(); cursel.SetOperation #Tessellate; cursel.tessellateByFace = 0; "
+            "cursel.Commit()",
+            true, nullptr);
+    } else {
+        t.epoly->NotifyPolyChanged(2);
+        ExecuteMAXScriptScript("$.tesselateBy = 0; $.EditablePoly.tessellate #Face", true, nullptr);
+        t.epoly->RefreshPolyObject();
+    }
+    return &ok;
+}
+
+Value* RefTopoTatter(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const bool useSelection = ArgBool(args, count, 0, "MeshWTopoTatter");
+    const int size = ArgInt(args, count, 1, "MeshWTopoTatter");
+    const int sizeSteps = ArgInt(args, count, 2, "MeshWTopoTatter");
+    const int relaxLevel = ArgInt(args, count, 3, "MeshWTopoTatter");
+    SelRecord(t, 2);
+    SelRecord(t, 1);
+    VertRecord(t);
+    const int sweeps = relaxLevel == 1 ? 2 : relaxLevel == 2 ? 6 : relaxLevel == 3 ? 12 : relaxLevel == 4 ? 24 : relaxLevel;
+    Random gen;
+    MNMesh& m = *t.mesh;
+    const BitArray C = TouchingVerts(m, useSelection, true);
+    BitArray R(m.nume), K(m.nume), U(m.numv);
+    int L = 0;
+    Permute(gen, C, [&](int v) {
+        if (!U[v]) {
+            BitArray P = One(m.numv, v);
+            const int n = (size - 1) + L;
+            for (int k = 0; k < n; ++k) P = GrowSelection(1, m, P);
+            P = And(P, C);
+            const BitArray F = GrowSelection(3, m, VertsToFaces(m, P));
+            const BitArray A = Minus(VertsToEdges(m, P), K);
+            K = Plus(K, FacesToEdges(m, F));
+            R = Plus(R, A);
+            U = Plus(U, FacesToVerts(m, F));
+        }
+        L = L == sizeSteps - 1 ? 0 : L + 1;
+    });
+    SelectFaces(t, EdgesToFaces(m, R));
+    Remove(t, R);
+    Tail(t, sweeps);
+    return &ok;
+}
+
+Value* RefTopoSimplify(Value** args, int count) {
+    PolyEditTarget t;
+    if (!FindEditTarget(t)) return &undefined;
+    const bool useSelection = ArgBool(args, count, 0, "MeshWTopoSimplify");
+    const bool removeVerts = ArgBool(args, count, 1, "MeshWTopoSimplify");
+    SelRecord(t, 2);
+    Random gen;
+    MNMesh& m = *t.mesh;
+    BitArray D(m.numv);
+    const double x = m.numv * 0.07142857142857142;
+    if (x > 0) {
+        int i = 0;
+        do {
+            D.Set(gen.rand() % m.numv);
+            ++i;
+        } while (i < x);
+    }
+    if (useSelection) D = And(D, TouchingVerts(m, true, false));
+    BitArray E = VertsToEdges(m, D);
+    if (refProtected.NumberSet() > 0) E = CutToCount(Minus(E, refProtected), m.nume);
+    const BitArray W = EdgesToVerts(m, E);
+    const CleanUpSet cleanUp = TakeW(m, W);
+    SelectFaces(t, VertsToFaces(m, W));
+    Remove(t, E);
+    refProtected = FacesToEdges(m, Sel(m, 3));
+    SelectFaces(t, BitArray(m.numf));
+    if (removeVerts) CleanUp(t, cleanUp);
+    Refresh(t);
     return &ok;
 }
 

@@ -23,5 +23,15 @@ Value* RefTopoBrick2(Value** args, int count);
 Value* RefTopoHoles(Value** args, int count);
 Value* RefTopoTwos(Value** args, int count);
 Value* RefTopoSkin(Value** args, int count);
+Value* RefTopoBrick3(Value** args, int count);
+Value* RefTopoStar(Value** args, int count);
+Value* RefTopoPlanks1(Value** args, int count);
+Value* RefTopoPlanks2(Value** args, int count);
+Value* RefTopoPlanks3(Value** args, int count);
+Value* RefTopoPlanks4(Value** args, int count);
+Value* RefTopoCross(Value** args, int count);
+Value* RefTopoChaos(Value** args, int count);
+Value* RefTopoTatter(Value** args, int count);
+Value* RefTopoSimplify(Value** args, int count);
 
 }  // namespace topotest

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/tool_state.h"
 #include "topology/reference.h"
 #include "topology/topology.h"
 #include "topology/topology_testing.h"
@@ -31,6 +32,16 @@ const ToolPair kTools[] = {
     {"Holes", MeshWTopoHoles, RefTopoHoles, true},
     {"Twos", MeshWTopoTwos, RefTopoTwos, true},
     {"Skin", MeshWTopoSkin, RefTopoSkin, true},
+    {"Brick3", MeshWTopoBrick3, RefTopoBrick3, true},
+    {"Star", MeshWTopoStar, RefTopoStar, true},
+    {"Planks1", MeshWTopoPlanks1, RefTopoPlanks1, true},
+    {"Planks2", MeshWTopoPlanks2, RefTopoPlanks2, true},
+    {"Planks3", MeshWTopoPlanks3, RefTopoPlanks3, true},
+    {"Planks4", MeshWTopoPlanks4, RefTopoPlanks4, true},
+    {"Cross", MeshWTopoCross, RefTopoCross, true},
+    {"Chaos", MeshWTopoChaos, RefTopoChaos, true},
+    {"Tatter", MeshWTopoTatter, RefTopoTatter, true},
+    {"Simplify", MeshWTopoSimplify, RefTopoSimplify, true},
 };
 
 // Every third element of each level selected (offset by the level), so that each level's
@@ -95,6 +106,7 @@ void ExpectSame(const ToolPair& tool, const Start& start, HostCtlEditKind kind, 
 }
 
 TEST_P(ReferenceTest, GeneratorsMatchTheirLiteralForms) {
+    ResetToolState();  // the simplifiers (tool and literal) start without kept edges
     const uint32_t seeds[] = {1, 7, 90210};
     for (const ToolPair& tool : kTools) {
         for (const StartCase& sc : Starts()) {
@@ -104,7 +116,22 @@ TEST_P(ReferenceTest, GeneratorsMatchTheirLiteralForms) {
                     if (!tool.random && seed != seeds[0]) continue;
                     SCOPED_TRACE(std::string(tool.name) + " on " + sc.name + (useSelection ? " with" : " without") +
                                  " selection, seed " + std::to_string(seed));
-                    if (std::string(tool.name) == "Relax") {
+                    if (std::string(tool.name) == "Tatter") {
+                        // Size steps cycling, fixed, never returning; relax levels from the table
+                        // and passed through.
+                        const int params[][3] = {{1, 3, 1}, {2, 1, 0}, {1, 0, 7}, {3, 2, 4}};
+                        for (const auto& p : params)
+                            ExpectSame(tool, start, GetParam(), seed, [=] {
+                                return std::vector<Value*>{Bool(useSelection), Int(p[0]), Int(p[1]), Int(p[2])};
+                            });
+                    } else if (std::string(tool.name) == "Simplify") {
+                        // Successive calls: each pair of runs leaves the tool and the literal
+                        // form the same kept edges for the next.
+                        for (bool removeVerts : {true, false})
+                            ExpectSame(tool, start, GetParam(), seed, [=] {
+                                return std::vector<Value*>{Bool(useSelection), Bool(removeVerts)};
+                            });
+                    } else if (std::string(tool.name) == "Relax") {
                         if (!useSelection) continue;
                         for (int sweeps : {0, 1, 3}) ExpectSame(tool, start, GetParam(), seed, [=] { return std::vector<Value*>{Int(sweeps)}; });
                     } else {

@@ -37,6 +37,16 @@ const GeneratorCase kGenerators[] = {
     {"Holes", MeshWTopoHoles, NoSelection, "S2 V S3 host"},
     {"Twos", MeshWTopoTwos, NoSelection, "S2 S1 host S1 host"},
     {"Skin", MeshWTopoSkin, NoSelection, "S2 S1 V S3 host S1 host"},
+    {"Brick3", MeshWTopoBrick3, NoSelection, "S2 host"},
+    {"Star", MeshWTopoStar, NoSelection, "S2 V S3 host"},
+    {"Planks1", MeshWTopoPlanks1, NoSelection, "S2 host S1 host"},
+    {"Planks2", MeshWTopoPlanks2, NoSelection, "S2 host"},
+    {"Planks3", MeshWTopoPlanks3, NoSelection, "S2 host"},
+    {"Planks4", MeshWTopoPlanks4, NoSelection, "S2 host S1 host"},
+    {"Cross", MeshWTopoCross, NoSelection, "S2 host"},
+    {"Chaos", MeshWTopoChaos, NoSelection, "S1 S2 V S3 host S1 host"},
+    {"Tatter", MeshWTopoTatter, [] { return std::vector<Value*>{Bool(false), Int(2), Int(2), Int(1)}; }, "S2 S1 V S3 host"},
+    {"Simplify", MeshWTopoSimplify, [] { return std::vector<Value*>{Bool(false), Bool(true)}; }, "S2 S3 host S3 S1 host"},
 };
 
 class GeneratorUndoTest : public TopologyTest {
@@ -105,7 +115,8 @@ TEST_P(GeneratorUndoTest, OneUndoStepRestoresTheStart) {
 // host's removal record to take its redo state when it is undone (the relaxed positions written
 // after it are in no record of their own); until the stand-in host does, they are left out there.
 bool RelaxesAfterTheRemoval(const GeneratorCase& g) {
-    return g.fn == MeshWTopoHive || g.fn == MeshWTopoHoles || g.fn == MeshWTopoSkin;
+    return g.fn == MeshWTopoHive || g.fn == MeshWTopoHoles || g.fn == MeshWTopoSkin || g.fn == MeshWTopoStar ||
+           g.fn == MeshWTopoChaos || g.fn == MeshWTopoTatter;
 }
 
 // Redo after the undo gives back the result exactly.
