@@ -11,3 +11,4 @@ list(APPEND MW_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/viewport_test.cpp
 )
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tracking_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/robustness_test.cpp)
