@@ -9,8 +9,8 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <set>
@@ -31,7 +31,7 @@
 
 namespace {
 
-// Argument kinds a contract comment names.
+// The kinds of argument a function converts.
 enum class Kind { kInt, kFloat, kBool, kPoint3, kPoint2, kBits, kString, kNode, kRay, kMatrix, kArray, kName, kAny };
 
 Kind KindOfTypeName(const std::string& t) {
@@ -299,6 +299,8 @@ std::string FirstNaN(const MNMesh& m) {
     return "";
 }
 
+// MW_ROBUSTNESS_SEEDS sets the number of sequences (60 by default); MW_ROBUSTNESS_REPORT prints
+// how often each function was called and refused.
 TEST(RobustnessTest, RandomCallsKeepTheMeshSoundAndUndoGivesBackTheStart) {
     HostTraceSetEnabled(false);
     std::vector<std::string> names;
@@ -310,7 +312,9 @@ TEST(RobustnessTest, RandomCallsKeepTheMeshSoundAndUndoGivesBackTheStart) {
         }
     ASSERT_GT(names.size(), 70u);
     std::map<std::string, int> calls, refusals;
-    for (unsigned seed = 1; seed <= (std::getenv("MW_ROBUSTNESS_SEEDS") ? static_cast<unsigned>(std::atoi(std::getenv("MW_ROBUSTNESS_SEEDS"))) : 40u); ++seed) {
+    const char* seedsText = std::getenv("MW_ROBUSTNESS_SEEDS");
+    const unsigned seeds = seedsText ? static_cast<unsigned>(std::atoi(seedsText)) : 60u;
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
         HostCtlReset();
         HostTraceSetEnabled(false);
         ResetToolState();
