@@ -50,19 +50,10 @@ BitArray Single(int count, int index) {
     return out;
 }
 
-// The selection of a level ahead of a host command (no refresh): the modifier's selection, or
-// the Editable Poly's flags written directly with the selection notice (recorded first while
-// holding, see RecordDirectSelectionWrite, so one undo step brings the user's selection back).
+// The selection of a level ahead of a host command: the toolkit's shared form (the modifier's
+// selection, or the Editable Poly's flags written directly, recorded while holding).
 void SelectFor(const PolyEditTarget& t, int level, const BitArray& set) {
-    if (t.isModifier) {
-        t.epolyMod->SetModifierSelection(level, set, nullptr);
-        return;
-    }
-    RecordDirectSelectionWrite(t, level);
-    if (level == 1) t.mesh->VertexSelect(set);
-    if (level == 2) t.mesh->EdgeSelect(set);
-    if (level == 3) t.mesh->FaceSelect(set);
-    t.epoly->NotifyPolyChanged(kPolyPartSelection);
+    SelectBeforeHostCommand(level, set, t.epoly, t.epolyMod, *t.mesh, t.isModifier);
 }
 
 // World to the node's object space at the script's current time.
@@ -71,7 +62,7 @@ Point3 ToObject(const PolyEditTarget& t, const Point3& world) { return world * I
 // `faces` without the ones that look away from the active viewport's viewer (the rule of
 // GetBackFacingFaces, tested on the set faces only).
 BitArray WithoutBackFaces(const MNMesh& m, SceneNode* node, BitArray faces) {
-    const Point3 axis = drawing_detail::ObjectViewAxisOf(node);
+    const Point3 axis = GetViewAxisInObjectSpace(node);
     faces.ForEachSetBelow(m.numf, [&](int f) {
         if ((m.GetFaceNormal(f, true) % axis) < 0.0f) faces.Clear(f);
     });

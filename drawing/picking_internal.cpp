@@ -24,7 +24,7 @@ PickSession::PickSession() {
     // Without a viewport nothing can be projected: the call fails like a failed frame.
     valid_ = viewport_ != nullptr;
     if (!valid_) return;
-    axis_ = Inverse(objToWorld_).VectorTransform(Inverse(viewport_->ViewportViewMatrix()).GetRow(2));
+    axis_ = ViewAxisInObjectSpace(viewport_->ViewportViewMatrix(), objToWorld_);
     BuildProjector();
 }
 
@@ -178,17 +178,6 @@ bool IsFrontBorderEdge(const MNMesh& mesh, int e, const BitArray& back) {
 
 bool IsFrontBorderEdge(const PickSession& s, int e) {
     return IsBorderEdge(s.Mesh(), e) && !s.LooksAway(s.Mesh().e[static_cast<size_t>(e)].f1);
-}
-
-Point3 ObjectViewAxisOf(SceneNode* node) {
-    Interface* ip = GetCOREInterface();
-    HostViewport* vp = ip->HostActiveViewport();
-    Matrix3 view;
-    if (vp) view = vp->ViewportViewMatrix();
-    const Matrix3 tm = NodeTransformNow(node);
-    if (vp) ip->HostReleaseViewport(vp);
-    ip->HostReleaseInterface();
-    return Inverse(tm).VectorTransform(Inverse(view).GetRow(2));
 }
 
 namespace {

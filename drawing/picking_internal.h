@@ -68,9 +68,9 @@ public:
     WorldRay RayAt(float x, float y) const;
     WorldRay MouseRay() const { return RayAt(mouse_.x, mouse_.y); }
 
-    // The view axis (from the scene towards the viewer) in the node's object space, as
-    // GetBackFacingFaces takes it: a face looks away when its unit normal has a strictly negative
-    // dot product with it.
+    // The view axis (from the scene towards the viewer) in the node's object space
+    // (ViewAxisInObjectSpace, as GetBackFacingFaces takes it): a face looks away when its unit
+    // normal has a strictly negative dot product with it.
     const Point3& ObjectViewAxis() const { return axis_; }
     // Whether face `f` looks away from the viewer (the rule of GetBackFacingFaces, one face).
     bool LooksAway(int f) const;
@@ -124,9 +124,6 @@ void CollectVisibleFrontVerts(const PickSession& s, BitArray& verts);
 void CollectFrontBorderVerts(const MNMesh& mesh, const BitArray& back, BitArray& verts);
 void CollectFrontBorderVerts(const PickSession& s, BitArray& verts);
 
-// The view axis of the active viewport in the node's object space (GetBackFacingFaces' axis),
-// for callers without a session; acquires and releases the viewport itself.
-Point3 ObjectViewAxisOf(SceneNode* node);
 // Adds every isolated vertex, whatever its flags.
 void AddIsolatedVerts(const MNMesh& mesh, BitArray& verts);
 

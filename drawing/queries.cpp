@@ -6,7 +6,6 @@
 
 #include "drawing.h"
 #include "frame.h"
-#include "picking_internal.h"
 #include "toolkit.h"
 
 #include "host/script/value.h"
@@ -85,7 +84,7 @@ Value* MeshWGetMWo_selectedges(Value** args, int count) {
         faces = SubtractSelection(faces, VertsToFaces(m, ArgBitArrayCut(args, count, 2, m.numv,
                                                                         "MeshWGetMWo_selectedges")));
     // Minus the faces that look away (the rule of GetBackFacingFaces, tested on these faces only).
-    const Point3 axis = drawing_detail::ObjectViewAxisOf(t.node);
+    const Point3 axis = GetViewAxisInObjectSpace(t.node);
     faces.ForEachSetBelow(m.numf, [&](int f) {
         if ((m.GetFaceNormal(f, true) % axis) < 0.0f) faces.Clear(f);
     });
