@@ -25,6 +25,10 @@ Matrix3 SceneNode::ObjectTransformQuiet(TimeValue t) const {
 
 ObjectState SceneNode::NodeWorldState(TimeValue t) {
     HostTrace("NodeWorldState " + std::to_string(t));
+    return WorldStateQuiet(t);
+}
+
+ObjectState SceneNode::WorldStateQuiet(TimeValue t) {
     ObjectState os;
     if (!obj_) return os;
     const unsigned rev = obj_->EvalRevision();

@@ -1,6 +1,7 @@
 # Viewports, bitmaps and splines of the stand-in host.
 list(APPEND MW_HOST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/viewport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scene_draw.cpp
   ${PROJECT_SOURCE_DIR}/host/src/bitmap/bitmap.cpp
   ${PROJECT_SOURCE_DIR}/host/src/bitmap/image_files.cpp
   ${PROJECT_SOURCE_DIR}/host/src/spline/spline.cpp

@@ -61,5 +61,32 @@ void ViewSetSize(HostViewport::Impl* vp, int width, int height);
 // size when no image is set).
 void ViewRepaint(HostViewport::Impl* vp);
 int ViewAcquireBalance();
+
+// ---- projection (WorldToScreen's) and the scene drawing ---------------------------------------
+
+// Continuous client position of a world point, and of a camera-space point.
+void ViewProject(const HostViewport::Impl& vp, const Point3& world, double& cx, double& cy);
+void ViewProjectCamera(const HostViewport::Impl& vp, const Point3& view, double& cx, double& cy);
+// The pixel holding a continuous client coordinate (with WorldToScreen's snap and bounds).
+int ViewPixelOf(double c);
+// Liang-Barsky: narrows [t0, t1] of the segment (x0, y0)-(x1, y1) to the part inside the box;
+// false when nothing is left.
+bool ViewClipParameter(double x0, double y0, double x1, double y1, double loX, double loY, double hiX,
+                       double hiY, double& t0, double& t1);
+
+// Colours of the scene drawing (r, g, b bytes).
+struct SceneDrawColors {
+    std::uint8_t face[3];
+    std::uint8_t wire[3];
+    std::uint8_t selection[3];
+};
+// Draws every scene node over the viewport's framebuffer (scene/scene_draw.cpp).
+void ViewDrawScene(HostViewport::Impl* vp, const SceneDrawColors& colors);
+// Repaints the framebuffer from the background, then draws the scene over it while scene
+// drawing is on: what a redraw of the viewports shows.
+void ViewRedraw(HostViewport::Impl* vp);
+// Scene drawing on redraw (on after a reset).
+void ViewSetSceneDrawing(bool on);
+bool ViewSceneDrawing();
 void ViewSetCursor(int x, int y);
 constexpr int kViewMaxSide = 8192;

@@ -47,6 +47,7 @@ struct ViewState {
     int active = 0;
     int acquired = 0;
     POINT cursor{0, 0};
+    bool drawScene = true;
 };
 
 ViewState& State() {
@@ -72,14 +73,20 @@ std::uint8_t ToByte(float c) {
 // an integer position projects back to the pixel whose corner that position is, despite rounding.
 constexpr double kPixelSnap = 1.0e-3;
 
+}  // namespace
+
 // Bounds a continuous pixel coordinate and takes the pixel that holds it; NaN counts as 0.
-int FloorBounded(double c) {
+int ViewPixelOf(double c) {
     if (std::isnan(c)) return 0;
     const double bound = 1.0e9;
     if (c < -bound) c = -bound;
     if (c > bound) c = bound;
     return static_cast<int>(std::floor(c + kPixelSnap));
 }
+
+namespace {
+
+int FloorBounded(double c) { return ViewPixelOf(c); }
 
 ViewCamera DefaultCamera() {
     ViewCamera cam;
@@ -89,9 +96,13 @@ ViewCamera DefaultCamera() {
     return cam;
 }
 
-// Continuous client position of a world point.
-void Project(const HostViewport::Impl& vp, const Point3& world, double& cx, double& cy) {
-    const Point3 v = world * vp.viewTM;
+}  // namespace
+
+void ViewProject(const HostViewport::Impl& vp, const Point3& world, double& cx, double& cy) {
+    ViewProjectCamera(vp, world * vp.viewTM, cx, cy);
+}
+
+void ViewProjectCamera(const HostViewport::Impl& vp, const Point3& v, double& cx, double& cy) {
     const double halfW = vp.width * 0.5, halfH = vp.height * 0.5;
     if (vp.camera.perspective) {
         const double f = halfW / std::tan(vp.camera.fov * 0.5);
@@ -104,6 +115,12 @@ void Project(const HostViewport::Impl& vp, const Point3& world, double& cx, doub
         cx = halfW + v.x * s;
         cy = halfH - v.y * s;
     }
+}
+
+namespace {
+
+void Project(const HostViewport::Impl& vp, const Point3& world, double& cx, double& cy) {
+    ViewProject(vp, world, cx, cy);
 }
 
 void FillBackground(ViewportGraphics::Impl& gw, int width, int height) {
@@ -123,10 +140,10 @@ void PutPixel(ViewportGraphics::Impl& gw, int x, int y, const std::uint8_t rgb[3
     p[0] = rgb[0]; p[1] = rgb[1]; p[2] = rgb[2];
 }
 
-// Clips the segment to the box [lo, hi] in both axes (Liang-Barsky); false when nothing is left.
-bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double loX, double loY, double hiX,
-                 double hiY) {
-    double t0 = 0.0, t1 = 1.0;
+}  // namespace
+
+bool ViewClipParameter(double x0, double y0, double x1, double y1, double loX, double loY, double hiX,
+                       double hiY, double& t0, double& t1) {
     const double dx = x1 - x0, dy = y1 - y0;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {x0 - loX, hiX - x0, y0 - loY, hiY - y0};
@@ -144,6 +161,17 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double loX, dou
             }
         }
     }
+    return true;
+}
+
+namespace {
+
+// Clips the segment to the box [lo, hi] in both axes (Liang-Barsky); false when nothing is left.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double loX, double loY, double hiX,
+                 double hiY) {
+    double t0 = 0.0, t1 = 1.0;
+    if (!ViewClipParameter(x0, y0, x1, y1, loX, loY, hiX, hiY, t0, t1)) return false;
+    const double dx = x1 - x0, dy = y1 - y0;
     const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy;
     x1 = x0 + t1 * dx;
     y1 = y0 + t1 * dy;
@@ -180,6 +208,7 @@ void ResetViews() {
     s.active = 0;
     s.acquired = 0;
     s.cursor = POINT{0, 0};
+    s.drawScene = true;
     if (s.slots.empty()) {
         ViewAdd(DefaultCamera(), 640, 480);
         return;
@@ -248,6 +277,17 @@ void ViewRepaint(HostViewport::Impl* vp) {
     gw.frame = gw.background;
 }
 
+// The colours hostctl names kHostCtlScene*Color.
+const SceneDrawColors kSceneColors = {{176, 176, 176}, {24, 24, 24}, {255, 48, 32}};
+
+void ViewRedraw(HostViewport::Impl* vp) {
+    ViewRepaint(vp);
+    if (State().drawScene) ViewDrawScene(vp, kSceneColors);
+}
+
+void ViewSetSceneDrawing(bool on) { State().drawScene = on; }
+bool ViewSceneDrawing() { return State().drawScene; }
+
 void ViewSetSize(HostViewport::Impl* vp, int width, int height) {
     vp->width = width;
     vp->height = height;
@@ -298,7 +338,7 @@ void ViewReleaseViewport(HostViewport* viewport) {
 
 void ViewRedrawViewports() {
     // No record of its own: the core interface's redraw records the call.
-    for (int i = 0; i < ViewCount(); ++i) ViewRepaint(ViewAt(i));
+    for (int i = 0; i < ViewCount(); ++i) ViewRedraw(ViewAt(i));
 }
 
 // ---- viewport -------------------------------------------------------------------------------

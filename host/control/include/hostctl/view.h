@@ -67,8 +67,20 @@ struct HostCtlImage {
 // vector has the wrong length.
 bool HostCtlSetViewportBackground(int index, const HostCtlImage& image);
 bool HostCtlSetViewportBackgroundColor(int index, std::uint8_t r, std::uint8_t g, std::uint8_t b);
-// Repaints the framebuffer from the background.
+// Redraws the viewport as the core interface's redraw does: the background, then the scene over
+// it while scene drawing is on.
 bool HostCtlRedrawViewport(int index);
+
+// Scene drawing on redraw (on after a reset). Off, a redraw shows the plain background (changing
+// the background or the size repaints only the background either way).
+void HostCtlSetSceneDrawing(bool on);
+bool HostCtlSceneDrawing();
+// Colours of the scene drawing: faces (facing the viewer squarely; others darker, down to 35% at
+// a grazing angle), the wire, and the edited object's selected vertices (3 x 3 marks at their
+// WorldToScreen pixel), edges and faces (shaded like faces).
+extern const std::uint8_t kHostCtlSceneFaceColor[3];
+extern const std::uint8_t kHostCtlSceneWireColor[3];
+extern const std::uint8_t kHostCtlSceneSelectionColor[3];
 // The framebuffer as the screen shows it (empty image for an unknown index).
 HostCtlImage HostCtlReadFramebuffer(int index);
 // One framebuffer pixel (false outside the window or for an unknown index).

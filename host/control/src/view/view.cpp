@@ -123,9 +123,16 @@ bool HostCtlSetViewportBackgroundColor(int index, std::uint8_t r, std::uint8_t g
 bool HostCtlRedrawViewport(int index) {
     HostViewport::Impl* vp = ViewAt(index);
     if (!vp) return false;
-    ViewRepaint(vp);
+    ViewRedraw(vp);
     return true;
 }
+
+void HostCtlSetSceneDrawing(bool on) { ViewSetSceneDrawing(on); }
+bool HostCtlSceneDrawing() { return ViewSceneDrawing(); }
+
+const std::uint8_t kHostCtlSceneFaceColor[3] = {176, 176, 176};
+const std::uint8_t kHostCtlSceneWireColor[3] = {24, 24, 24};
+const std::uint8_t kHostCtlSceneSelectionColor[3] = {255, 48, 32};
 
 HostCtlImage HostCtlReadFramebuffer(int index) {
     HostCtlImage img;

@@ -32,6 +32,8 @@ public:
     // topology operation, a commit). A node without an object gives a null `obj`.
     // Traced ("NodeWorldState <t>").
     ObjectState NodeWorldState(TimeValue t);
+    // The same without a trace record (the host's own scene drawing).
+    ObjectState WorldStateQuiet(TimeValue t);
 
     // The node's object reference (the top of its pipeline: a derived object when a modifier
     // was added). Traced ("NodeObjectRef").

@@ -140,6 +140,9 @@ HostViewport* ViewViewportOfWindow(HWND window);
 // Ends a use; a null viewport is ignored.
 void ViewReleaseViewport(HostViewport* viewport);
 
-// Repaints every viewport's framebuffer from its background image (what a scene redraw shows),
-// discarding what drawing calls painted since. For the core interface's redraw.
+// Repaints every viewport's framebuffer from its background image, discarding what drawing calls
+// painted since, and draws the scene over it (unless hostctl switched that off): every node's
+// mesh through the camera by WorldToScreen's projection and pixel rule, faces flat-shaded with a
+// depth buffer, edges as a wire, the edited object's selection of its current level in the
+// selection colour, hidden and dead elements left out. For the core interface's redraw.
 void ViewRedrawViewports();

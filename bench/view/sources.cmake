@@ -1,0 +1,3 @@
+list(APPEND MW_BENCH_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/scene_bench.cpp
+)
