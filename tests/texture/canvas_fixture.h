@@ -86,6 +86,8 @@ protected:
         cam.cameraTM = TransMatrix(Point3(0.0f, 0.0f, 100.0f));
         ASSERT_TRUE(HostCtlSetViewportCamera(0, cam));
         HostCtlSetViewportBackgroundColor(0, 0, 0, 0);
+        // The canvas copies the window image: redraws show the known background, not the scene.
+        HostCtlSetSceneDrawing(false);
         SetBackground([](int x, int y, std::uint8_t rgb[3]) {
             rgb[0] = static_cast<std::uint8_t>(x * 8);
             rgb[1] = static_cast<std::uint8_t>(y * 8);
