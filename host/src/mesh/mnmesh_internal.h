@@ -32,6 +32,11 @@ struct FaceChange {
 // only in tests that compare the two.
 extern bool fastEdgeDivision;
 
+// Whether face merges (edge and vertex removal) whose faces are sound are applied in place with
+// reused flat buffers rather than through ApplyFaceChanges; both give the same mesh. Off only in
+// tests that compare the two.
+extern bool fastFaceMerge;
+
 // Map corner values in FaceChange::mapCorners: >= 0 an existing map vertex; -1 the map vertex
 // that the corner's vertex already has in one of its faces (else a new one at the origin);
 // <= -2 the new map vertex number (-2 - value) of FaceEdit::newMapVerts of that channel.

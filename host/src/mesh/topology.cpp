@@ -138,6 +138,305 @@ bool MergeGroup(MNMesh& m, const std::vector<int>& faces, const std::vector<Corn
     return ApplyFaceChanges(m, edit);
 }
 
+// Buffers reused by the in-place merges and boundary walks of one operation. Marks are stamped
+// (a mark counts only when it equals the current stamp), so nothing is cleared between groups.
+struct MergeScratch {
+    std::vector<unsigned> faceMark, edgeMark, vertMark, wasMark, enterMark;
+    std::vector<int> vertCorner;  // boundary walk: corner starting at a vertex
+    unsigned stamp = 0;
+    std::vector<int> slotEdge, slotOther, dropped, faces, edges;
+    std::vector<Corner> corners;
+    std::vector<std::pair<int, int>> leaveE, leaveF;
+    std::vector<int> enterVerts;
+    std::vector<int> tv;
+
+    void Begin(const MNMesh& m) {
+        if (faceMark.size() < static_cast<size_t>(m.numf)) faceMark.resize(static_cast<size_t>(m.numf), 0);
+        if (edgeMark.size() < static_cast<size_t>(m.nume)) edgeMark.resize(static_cast<size_t>(m.nume), 0);
+        if (vertMark.size() < static_cast<size_t>(m.numv)) {
+            vertMark.resize(static_cast<size_t>(m.numv), 0);
+            wasMark.resize(static_cast<size_t>(m.numv), 0);
+            enterMark.resize(static_cast<size_t>(m.numv), 0);
+            vertCorner.resize(static_cast<size_t>(m.numv), 0);
+        }
+        if (++stamp == 0) {
+            std::fill(faceMark.begin(), faceMark.end(), 0u);
+            std::fill(edgeMark.begin(), edgeMark.end(), 0u);
+            std::fill(vertMark.begin(), vertMark.end(), 0u);
+            std::fill(wasMark.begin(), wasMark.end(), 0u);
+            std::fill(enterMark.begin(), enterMark.end(), 0u);
+            stamp = 1;
+        }
+    }
+};
+
+// The incidence-list update of the general face-change path for one list: items found in
+// `leave` are replaced in place by `enter` (the first one only, when given), the others removed,
+// like every negative item; `enter` is appended when nothing was replaced.
+void ListDiff(Tab<int>& list, const int* leave, size_t nl, int enter) {
+    if (nl == 0 && enter < 0) return;
+    bool used = false;
+    int w = 0;
+    for (int k = 0; k < list.Count(); ++k) {
+        const int x = list[k];
+        if (std::find(leave, leave + nl, x) != leave + nl) {
+            if (enter >= 0 && !used) {
+                list[w++] = enter;
+                used = true;
+            }
+            continue;
+        }
+        if (x >= 0) list[w++] = x;
+    }
+    list.SetCount(w);
+    if (enter >= 0 && !used) list.Append(enter);
+}
+
+// GroupBoundary over marked removed edges (edgeMark == stamp), with flat buffers: the same
+// corners, or false in the same cases.
+bool GroupBoundaryFlat(const MNMesh& m, const std::vector<int>& faces, MergeScratch& s, std::vector<Corner>& out) {
+    out.clear();
+    s.corners.clear();
+    int lowest = faces[0];
+    for (int g : faces) lowest = std::min(lowest, g);
+    auto removed = [&](int ed) { return ed >= 0 && ed < m.nume && s.edgeMark[static_cast<size_t>(ed)] == s.stamp; };
+    for (int g : faces) {
+        const MNFace& fc = m.f[static_cast<size_t>(g)];
+        for (int k = 0; k < fc.deg; ++k) {
+            if (removed(fc.edg[k])) continue;
+            const int x = fc.vtx[k];
+            if (x < 0 || x >= m.numv) return false;
+            if (s.vertMark[static_cast<size_t>(x)] == s.stamp) return false;
+            s.vertMark[static_cast<size_t>(x)] = s.stamp;
+            s.vertCorner[static_cast<size_t>(x)] = static_cast<int>(s.corners.size());
+            s.corners.push_back(Corner{x, g, k});
+        }
+    }
+    const int total = static_cast<int>(s.corners.size());
+    if (total < 3) return false;
+    const MNFace& low = m.f[static_cast<size_t>(lowest)];
+    int start = -1;
+    for (int k = 0; k < low.deg && start < 0; ++k)
+        if (!removed(low.edg[k])) start = low.vtx[k];
+    if (start < 0) return false;
+    int cur = start;
+    do {
+        if (cur < 0 || cur >= m.numv || s.vertMark[static_cast<size_t>(cur)] != s.stamp) return false;
+        const Corner& c = s.corners[static_cast<size_t>(s.vertCorner[static_cast<size_t>(cur)])];
+        out.push_back(c);
+        const MNFace& fc = m.f[static_cast<size_t>(c.face)];
+        cur = fc.vtx[(c.pos + 1) % fc.deg];
+        if (static_cast<int>(out.size()) > total) return false;
+    } while (cur != start);
+    return static_cast<int>(out.size()) == total;
+}
+
+// Applies MergeGroup's face changes in place: the lowest face takes the boundary corners (and
+// its sides the boundary edges, turned as the general path turns them), the other faces and the
+// edges between them die, and the incidence lists change item by item as there. False, with
+// nothing changed, when the group is not the plain case handled here (the general path then
+// decides, refusals included).
+bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vector<Corner>& boundary,
+                       MergeScratch& s) {
+    const int n = static_cast<int>(boundary.size());
+    if (faces.empty() || n < 3) return false;
+    s.Begin(m);
+    const unsigned st = s.stamp;
+    int lowest = faces[0];
+    bool anySel = false;
+    for (int g : faces) {
+        if (g < 0 || g >= m.numf) return false;
+        const MNFace& fc = m.f[static_cast<size_t>(g)];
+        if (fc.GetFlag(MN_DEAD) || fc.vtx.Count() != fc.deg || fc.edg.Count() != fc.deg) return false;
+        if (s.faceMark[static_cast<size_t>(g)] == st) return false;
+        s.faceMark[static_cast<size_t>(g)] = st;
+        lowest = std::min(lowest, g);
+        anySel = anySel || fc.GetFlag(MN_SEL);
+    }
+    auto inGroup = [&](int g) { return g >= 0 && g < m.numf && s.faceMark[static_cast<size_t>(g)] == st; };
+    // Boundary corners and their sides.
+    s.slotEdge.assign(static_cast<size_t>(n), -1);
+    s.slotOther.assign(static_cast<size_t>(n), -1);
+    for (int k = 0; k < n; ++k) {
+        const Corner& c = boundary[static_cast<size_t>(k)];
+        const int a = c.vert, b = boundary[static_cast<size_t>((k + 1) % n)].vert;
+        if (a < 0 || a >= m.numv || m.v[static_cast<size_t>(a)].GetFlag(MN_DEAD)) return false;
+        if (s.vertMark[static_cast<size_t>(a)] == st) return false;
+        s.vertMark[static_cast<size_t>(a)] = st;
+        if (!inGroup(c.face)) return false;
+        const MNFace& fc = m.f[static_cast<size_t>(c.face)];
+        if (c.pos < 0 || c.pos >= fc.deg || fc.vtx[c.pos] != a) return false;
+        const int ed = fc.edg[c.pos];
+        if (ed < 0 || ed >= m.nume || m.FindEdgeFromVertToVert(a, b) != ed) return false;
+        if (s.edgeMark[static_cast<size_t>(ed)] == st) return false;
+        s.edgeMark[static_cast<size_t>(ed)] = st;
+        const MNEdge& e = m.e[static_cast<size_t>(ed)];
+        const bool u1 = e.f1 >= 0 && !inGroup(e.f1), u2 = e.f2 >= 0 && !inGroup(e.f2);
+        if (u1 && u2) return false;
+        if (u1 || u2) {
+            const int startU = u1 ? e.v1 : e.v2;
+            if (startU == a) return false;
+            s.slotOther[static_cast<size_t>(k)] = u1 ? e.f1 : e.f2;
+        }
+        s.slotEdge[static_cast<size_t>(k)] = ed;
+    }
+    // The other sides of the group's faces die with both their faces in the group.
+    s.dropped.clear();
+    auto dropSides = [&](int g) -> bool {
+        const MNFace& fc = m.f[static_cast<size_t>(g)];
+        for (int k = 0; k < fc.deg; ++k) {
+            const int ed = fc.edg[k];
+            if (ed < 0 || ed >= m.nume) return false;
+            if (s.edgeMark[static_cast<size_t>(ed)] == st) continue;
+            const MNEdge& e = m.e[static_cast<size_t>(ed)];
+            if (e.GetFlag(MN_DEAD) || e.v1 < 0 || e.v2 < 0 || e.v1 >= m.numv || e.v2 >= m.numv) return false;
+            if ((e.f1 >= 0 && !inGroup(e.f1)) || (e.f2 >= 0 && !inGroup(e.f2))) return false;
+            s.edgeMark[static_cast<size_t>(ed)] = st;
+            s.dropped.push_back(ed);
+        }
+        return true;
+    };
+    if (!dropSides(lowest)) return false;
+    for (int g : faces)
+        if (g != lowest && !dropSides(g)) return false;
+    // Map corners of the merged face: every one an existing map vertex of its corner's face.
+    const int nch = m.MNum();
+    for (int ch = 0; ch < nch; ++ch) {
+        if (!InUse(m, ch)) continue;
+        const MNMap* map = m.M(ch);
+        for (const Corner& c : boundary) {
+            const MNMapFace* mf = m.MF(ch, c.face);
+            if (!mf || mf->deg != m.f[static_cast<size_t>(c.face)].deg || mf->tv.Count() != mf->deg) return false;
+            const int t = mf->tv[c.pos];
+            if (t < 0 || t >= map->numv) return false;
+        }
+    }
+
+    // ---- apply ----
+    // Incidence: dropped edges leave both ends; the group's faces leave their corners, except
+    // the lowest at the boundary corners it keeps; the lowest enters the boundary corners it
+    // did not have.
+    s.leaveE.clear();
+    s.leaveF.clear();
+    s.enterVerts.clear();
+    for (int ed : s.dropped) {
+        const MNEdge& e = m.e[static_cast<size_t>(ed)];
+        s.leaveE.emplace_back(e.v1, ed);
+        s.leaveE.emplace_back(e.v2, ed);
+    }
+    const MNFace& low = m.f[static_cast<size_t>(lowest)];
+    for (int k = 0; k < low.deg; ++k) {
+        const int x = low.vtx[k];
+        if (x < 0 || x >= m.numv) continue;
+        s.wasMark[static_cast<size_t>(x)] = st;
+        if (s.vertMark[static_cast<size_t>(x)] != st) s.leaveF.emplace_back(x, lowest);
+    }
+    for (int g : faces) {
+        if (g == lowest) continue;
+        const MNFace& fc = m.f[static_cast<size_t>(g)];
+        for (int k = 0; k < fc.deg; ++k) s.leaveF.emplace_back(fc.vtx[k], g);
+    }
+    for (const Corner& c : boundary)
+        if (s.wasMark[static_cast<size_t>(c.vert)] != st) {
+            s.enterMark[static_cast<size_t>(c.vert)] = st;
+            s.enterVerts.push_back(c.vert);
+        }
+    std::sort(s.leaveE.begin(), s.leaveE.end());
+    std::sort(s.leaveF.begin(), s.leaveF.end());
+    std::vector<int>& leave = s.tv;
+    for (size_t i = 0; i < s.leaveE.size();) {
+        const int x = s.leaveE[i].first;
+        leave.clear();
+        for (; i < s.leaveE.size() && s.leaveE[i].first == x; ++i) leave.push_back(s.leaveE[i].second);
+        ListDiff(m.vedg[static_cast<size_t>(x)], leave.data(), leave.size(), -1);
+    }
+    for (size_t i = 0; i < s.leaveF.size();) {
+        const int x = s.leaveF[i].first;
+        leave.clear();
+        for (; i < s.leaveF.size() && s.leaveF[i].first == x; ++i) leave.push_back(s.leaveF[i].second);
+        const bool enters = x >= 0 && x < m.numv && s.enterMark[static_cast<size_t>(x)] == st;
+        if (x >= 0 && x < m.numv) {
+            ListDiff(m.vfac[static_cast<size_t>(x)], leave.data(), leave.size(), enters ? lowest : -1);
+            if (enters) s.enterMark[static_cast<size_t>(x)] = 0;
+        }
+    }
+    for (int x : s.enterVerts)
+        if (s.enterMark[static_cast<size_t>(x)] == st) ListDiff(m.vfac[static_cast<size_t>(x)], nullptr, 0, lowest);
+    // Boundary edges: a side with a face outside keeps its ends (the merged face takes the place
+    // of the group's face); a border side runs the merged face's way.
+    for (int k = 0; k < n; ++k) {
+        MNEdge& e = m.e[static_cast<size_t>(s.slotEdge[static_cast<size_t>(k)])];
+        const int a = boundary[static_cast<size_t>(k)].vert, b = boundary[static_cast<size_t>((k + 1) % n)].vert;
+        const int other = s.slotOther[static_cast<size_t>(k)];
+        if (other < 0) {
+            e.v1 = a;
+            e.v2 = b;
+            e.f1 = lowest;
+            e.f2 = -1;
+        } else if (a == e.v1) {
+            e.v2 = b;
+            e.f1 = lowest;
+            e.f2 = other;
+        } else {
+            e.v1 = b;
+            e.v2 = a;
+            e.f1 = other;
+            e.f2 = lowest;
+        }
+    }
+    for (int ed : s.dropped) {
+        MNEdge& e = m.e[static_cast<size_t>(ed)];
+        e.flags = MN_DEAD;
+        e.v1 = e.v2 = e.f1 = e.f2 = -1;
+    }
+    for (int ch = 0; ch < nch; ++ch) {
+        MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        if (map->numf < m.numf) {
+            map->f.resize(static_cast<size_t>(m.numf));
+            map->numf = m.numf;
+        }
+    }
+    // The merged face: map corners read before the other faces are cleared.
+    MNFace& fl = m.f[static_cast<size_t>(lowest)];
+    for (int ch = 0; ch < nch; ++ch) {
+        MNMapFace* mf = m.MF(ch, lowest);
+        if (!mf) continue;
+        s.tv.clear();
+        for (const Corner& c : boundary) s.tv.push_back(m.MF(ch, c.face)->tv[c.pos]);
+        mf->deg = n;
+        mf->tv.SetCount(n);
+        for (int k = 0; k < n; ++k) mf->tv[k] = s.tv[static_cast<size_t>(k)];
+    }
+    if (anySel) fl.flags |= MN_SEL;
+    fl.flags &= ~MN_DEAD;
+    fl.deg = n;
+    fl.vtx.SetCount(n);
+    fl.edg.SetCount(n);
+    for (int k = 0; k < n; ++k) {
+        fl.vtx[k] = boundary[static_cast<size_t>(k)].vert;
+        fl.edg[k] = s.slotEdge[static_cast<size_t>(k)];
+    }
+    Triangulate(m, fl, fl.tri);
+    for (int g : faces) {
+        if (g == lowest) continue;
+        MNFace& fc = m.f[static_cast<size_t>(g)];
+        fc.flags = MN_DEAD;
+        fc.deg = 0;
+        fc.vtx.ZeroCount();
+        fc.edg.ZeroCount();
+        fc.tri.ZeroCount();
+        for (int ch = 0; ch < nch; ++ch) {
+            MNMapFace* mf = m.MF(ch, g);
+            if (mf) {
+                mf->deg = 0;
+                mf->tv.ZeroCount();
+            }
+        }
+    }
+    return true;
+}
+
 // Faces joined through the `edges` (each between two faces of `faces`), from `seed`.
 std::vector<int> Component(const MNMesh& m, int seed, const std::unordered_set<int>& edges) {
     std::vector<int> out{seed};
@@ -577,7 +876,114 @@ int MNMesh::ConnectEdges(const BitArray& edges, int segments, int pinch, int sli
     return numv - before;
 }
 
+namespace {
+
+// Faces joined through edges `ge` that do not make one simple face together: the edges are
+// taken one by one, each kept when it leaves a sound face, and the faces joined by the kept ones
+// merged. Returns the number of edges removed.
+int RemoveEdgesOneByOne(MNMesh& m, const std::vector<int>& ge) {
+    int removed = 0;
+    std::vector<Corner> boundary;
+    std::unordered_set<int> accepted;
+    for (int ed : ge) {
+        accepted.insert(ed);
+        std::vector<int> sub = Component(m, m.e[static_cast<size_t>(ed)].f1, accepted);
+        std::unordered_set<int> subEdges;
+        for (int x : accepted) {
+            const MNEdge& xe = m.e[static_cast<size_t>(x)];
+            if (std::find(sub.begin(), sub.end(), xe.f1) != sub.end()) subEdges.insert(x);
+        }
+        if (!GroupBoundary(m, sub, subEdges, boundary)) accepted.erase(ed);
+    }
+    std::unordered_set<int> done;
+    for (int ed : ge) {
+        if (!accepted.count(ed) || done.count(ed)) continue;
+        std::vector<int> sub = Component(m, m.e[static_cast<size_t>(ed)].f1, accepted);
+        std::unordered_set<int> subEdges;
+        for (int x : accepted) {
+            const MNEdge& xe = m.e[static_cast<size_t>(x)];
+            if (std::find(sub.begin(), sub.end(), xe.f1) != sub.end()) subEdges.insert(x);
+        }
+        for (int x : subEdges) done.insert(x);
+        if (GroupBoundary(m, sub, subEdges, boundary) && MergeGroup(m, sub, boundary))
+            removed += static_cast<int>(subEdges.size());
+    }
+    return removed;
+}
+
+// RemoveEdges with flat arrays: the same groups in the same order (by lowest face), each walked
+// and merged in place where it is the plain case, and the general merge otherwise.
+int RemoveEdgesFlat(MNMesh& m, const BitArray& edges) {
+    const int ne = std::min(m.nume, edges.GetSize());
+    std::vector<int> parent(static_cast<size_t>(m.numf));
+    for (int i = 0; i < m.numf; ++i) parent[static_cast<size_t>(i)] = i;
+    auto find = [&](int x) {
+        int r = x;
+        while (parent[static_cast<size_t>(r)] != r) r = parent[static_cast<size_t>(r)];
+        while (parent[static_cast<size_t>(x)] != r) {
+            const int next = parent[static_cast<size_t>(x)];
+            parent[static_cast<size_t>(x)] = r;
+            x = next;
+        }
+        return r;
+    };
+    std::vector<int> cand;
+    for (int i = edges.NextSet(0); i >= 0 && i < ne; i = edges.NextSet(i + 1)) {
+        const MNEdge& ed = m.e[static_cast<size_t>(i)];
+        if (ed.GetFlag(MN_DEAD) || ed.f2 < 0) continue;
+        if (ed.f1 < 0 || ed.f1 >= m.numf || ed.f2 >= m.numf) return -1;
+        cand.push_back(i);
+        const int a = find(ed.f1), b = find(ed.f2);
+        if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+    }
+    std::vector<std::pair<int, int>> byRoot;  // (lowest face of the group, edge)
+    byRoot.reserve(cand.size());
+    for (int i : cand) byRoot.emplace_back(find(m.e[static_cast<size_t>(i)].f1), i);
+    std::sort(byRoot.begin(), byRoot.end());
+    MergeScratch s;
+    std::vector<int> ge, faces;
+    std::vector<Corner> boundary;
+    int removed = 0;
+    for (size_t i = 0; i < byRoot.size();) {
+        const int root = byRoot[i].first;
+        ge.clear();
+        for (; i < byRoot.size() && byRoot[i].first == root; ++i) ge.push_back(byRoot[i].second);
+        s.Begin(m);
+        for (int ed : ge) s.edgeMark[static_cast<size_t>(ed)] = s.stamp;
+        // The faces joined through the group's edges, in the order Component finds them.
+        faces.assign(1, root);
+        s.faceMark[static_cast<size_t>(root)] = s.stamp;
+        for (size_t q = 0; q < faces.size(); ++q) {
+            const MNFace& fc = m.f[static_cast<size_t>(faces[q])];
+            for (int k = 0; k < fc.deg; ++k) {
+                const int ed = fc.edg[k];
+                if (ed < 0 || ed >= m.nume || s.edgeMark[static_cast<size_t>(ed)] != s.stamp) continue;
+                const int other = m.e[static_cast<size_t>(ed)].OtherFace(faces[q]);
+                if (other >= 0 && s.faceMark[static_cast<size_t>(other)] != s.stamp) {
+                    s.faceMark[static_cast<size_t>(other)] = s.stamp;
+                    faces.push_back(other);
+                }
+            }
+        }
+        if (GroupBoundaryFlat(m, faces, s, boundary)) {
+            if (MergeGroupInPlace(m, faces, boundary, s) || MergeGroup(m, faces, boundary))
+                removed += static_cast<int>(ge.size());
+            continue;
+        }
+        removed += RemoveEdgesOneByOne(m, ge);
+    }
+    return removed;
+}
+
+}  // namespace
+
+bool mnmesh_internal::fastFaceMerge = true;
+
 int MNMesh::RemoveEdges(const BitArray& edges) {
+    if (fastFaceMerge) {
+        const int removed = RemoveEdgesFlat(*this, edges);
+        if (removed >= 0) return removed;
+    }
     const int ne = std::min(nume, edges.GetSize());
     UnionFind uf;
     std::vector<int> cand;
@@ -599,31 +1005,7 @@ int MNMesh::RemoveEdges(const BitArray& edges) {
             if (MergeGroup(*this, faces, boundary)) removed += static_cast<int>(ge.size());
             continue;
         }
-        // Not one simple face: take the edges one by one, keeping each that leaves a sound face.
-        std::unordered_set<int> accepted;
-        for (int ed : ge) {
-            accepted.insert(ed);
-            std::vector<int> sub = Component(*this, e[static_cast<size_t>(ed)].f1, accepted);
-            std::unordered_set<int> subEdges;
-            for (int x : accepted) {
-                const MNEdge& xe = e[static_cast<size_t>(x)];
-                if (std::find(sub.begin(), sub.end(), xe.f1) != sub.end()) subEdges.insert(x);
-            }
-            if (!GroupBoundary(*this, sub, subEdges, boundary)) accepted.erase(ed);
-        }
-        std::unordered_set<int> done;
-        for (int ed : ge) {
-            if (!accepted.count(ed) || done.count(ed)) continue;
-            std::vector<int> sub = Component(*this, e[static_cast<size_t>(ed)].f1, accepted);
-            std::unordered_set<int> subEdges;
-            for (int x : accepted) {
-                const MNEdge& xe = e[static_cast<size_t>(x)];
-                if (std::find(sub.begin(), sub.end(), xe.f1) != sub.end()) subEdges.insert(x);
-            }
-            for (int x : subEdges) done.insert(x);
-            if (GroupBoundary(*this, sub, subEdges, boundary) && MergeGroup(*this, sub, boundary))
-                removed += static_cast<int>(subEdges.size());
-        }
+        removed += RemoveEdgesOneByOne(*this, ge);
     }
     return removed;
 }
@@ -631,6 +1013,9 @@ int MNMesh::RemoveEdges(const BitArray& edges) {
 int MNMesh::RemoveVertices(const BitArray& verts) {
     const int nv = std::min(numv, verts.GetSize());
     int removed = 0;
+    MergeScratch scratch;
+    std::vector<int> faces;
+    std::vector<Corner> boundary;
     for (int x = verts.NextSet(0); x >= 0 && x < nv; x = verts.NextSet(x + 1)) {
         if (v[static_cast<size_t>(x)].GetFlag(MN_DEAD)) continue;
         const Tab<int> edgesAt = vedg[static_cast<size_t>(x)];
@@ -673,11 +1058,18 @@ int MNMesh::RemoveVertices(const BitArray& verts) {
         for (int k = 0; k < edgesAt.Count(); ++k)
             if (e[static_cast<size_t>(edgesAt[k])].f2 < 0) inner = false;
         if (!inner) continue;
-        std::vector<int> faces(facesAt.begin(), facesAt.end());
-        std::unordered_set<int> spokes(edgesAt.begin(), edgesAt.end());
-        std::vector<Corner> boundary;
-        if (!GroupBoundary(*this, faces, spokes, boundary)) continue;
-        if (!MergeGroup(*this, faces, boundary)) continue;
+        faces.assign(facesAt.begin(), facesAt.end());
+        if (fastFaceMerge) {
+            scratch.Begin(*this);
+            for (int ed : edgesAt)
+                if (ed >= 0 && ed < nume) scratch.edgeMark[static_cast<size_t>(ed)] = scratch.stamp;
+            if (!GroupBoundaryFlat(*this, faces, scratch, boundary)) continue;
+            if (!MergeGroupInPlace(*this, faces, boundary, scratch) && !MergeGroup(*this, faces, boundary)) continue;
+        } else {
+            std::unordered_set<int> spokes(edgesAt.begin(), edgesAt.end());
+            if (!GroupBoundary(*this, faces, spokes, boundary)) continue;
+            if (!MergeGroup(*this, faces, boundary)) continue;
+        }
         v[static_cast<size_t>(x)].flags = MN_DEAD;
         ++removed;
     }

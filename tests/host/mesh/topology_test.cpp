@@ -454,7 +454,7 @@ std::string DivisionState(const MNMesh& m) {
     for (const MNEdge& e : m.e) o << e.v1 << "," << e.v2 << "," << e.f1 << "," << e.f2 << ":" << e.flags << " ";
     o << "\n";
     for (const MNFace& f : m.f) {
-        o << f.deg << ":" << f.flags << "[";
+        o << f.deg << ":" << f.flags << ":" << f.smGroup << ":" << f.material << "[";
         for (int x : f.vtx) o << x << ",";
         o << "|";
         for (int x : f.edg) o << x << ",";
@@ -507,6 +507,67 @@ TEST(MNMeshDivideEdge, InPlaceDivisionMatchesTheGeneralPath) {
             HostCtlSetFastEdgeDivision(true);
             ASSERT_EQ(a, b) << "step " << step << " edge " << e;
             ASSERT_EQ(DivisionState(fast), DivisionState(general)) << "step " << step << " edge " << e;
+        }
+        EXPECT_SOUND(fast);
+    }
+}
+
+// Many random edge and vertex removals (among divisions that make n-gons), each made with the
+// in-place merges and through the general path on two copies: the meshes stay identical, and
+// so do the counts returned.
+TEST(MNMeshRemoveEdges, InPlaceMergesMatchTheGeneralPath) {
+    struct Case {
+        const char* name;
+        std::function<MNMesh()> make;
+    };
+    const Case cases[] = {
+        {"grid with a map", [] { MNMesh m = MakeQuadGrid(6, 5); m.InitMap(1); return m; }},
+        {"capped cylinder with two maps", [] { MNMesh m = MakeCylinder(6, 3, true); m.InitMap(0); m.InitMap(2); return m; }},
+        {"torus", [] { return MakeTorus(6, 4); }},
+        {"strip with an n-gon", MakeStripWithNgon},
+        {"dead elements", MakeGridWithDeadElements},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh fast = c.make();
+        for (int i = 0; i < fast.numf; ++i) {
+            MNFace& fc = fast.f[static_cast<size_t>(i)];
+            fc.material = i % 3;
+            fc.smGroup = 1u << (i % 4);
+            if (i % 5 == 1) fc.SetFlag(MN_SEL);
+        }
+        MNMesh general = fast;
+        Random rng;
+        rng.srand(7);
+        for (int step = 0; step < 60; ++step) {
+            const int op = rng.rand() % 5;
+            const int density = 10 + rng.rand() % 50;  // percent of the elements set
+            auto bits = [&](int n) {
+                BitArray b(n);
+                for (int i = 0; i < n; ++i)
+                    if (rng.rand() % 100 < density) b.Set(i);
+                return b;
+            };
+            int a = 0, g = 0;
+            if (op == 4) {
+                const int e = rng.rand() % fast.nume;
+                a = fast.DivideEdge(e, 0.5f);
+                g = general.DivideEdge(e, 0.5f);
+            } else if (op == 3) {
+                const BitArray set = bits(fast.numv);
+                a = fast.RemoveVertices(set);
+                HostCtlSetFastFaceMerge(false);
+                g = general.RemoveVertices(set);
+                HostCtlSetFastFaceMerge(true);
+            } else {
+                const BitArray set = bits(fast.nume);
+                a = fast.RemoveEdges(set);
+                HostCtlSetFastFaceMerge(false);
+                g = general.RemoveEdges(set);
+                HostCtlSetFastFaceMerge(true);
+            }
+            ASSERT_EQ(a, g) << "step " << step << " op " << op;
+            ASSERT_EQ(DivisionState(fast), DivisionState(general)) << "step " << step << " op " << op;
         }
         EXPECT_SOUND(fast);
     }

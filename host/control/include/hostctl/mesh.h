@@ -20,3 +20,7 @@ std::string MeshIntegrityReport(const MNMesh& mesh);
 // Edge divisions of sound faces are applied in place by default; off, they take the general
 // face-change path. Both give the same mesh; tests compare them.
 void HostCtlSetFastEdgeDivision(bool on);
+
+// Face merges of edge and vertex removal are applied in place by default; off, they take the
+// general face-change path. Both give the same mesh; tests compare them.
+void HostCtlSetFastFaceMerge(bool on);

@@ -140,3 +140,4 @@ std::string MeshIntegrityReport(const MNMesh& mesh) {
 }
 
 void HostCtlSetFastEdgeDivision(bool on) { mnmesh_internal::fastEdgeDivision = on; }
+void HostCtlSetFastFaceMerge(bool on) { mnmesh_internal::fastFaceMerge = on; }
