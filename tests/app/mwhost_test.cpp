@@ -722,6 +722,51 @@ TEST_F(MwhostTest, ViewportPictureHasTheViewSizeAndTheBackground) {
     }
 }
 
+// viewport.png shows the scene as the host draws it: the 4 x 4 grid seen from straight above at
+// 80 pixels to a unit (world (x, y) at client pixel (320 + 80 (x - 2), 240 - 80 (y - 2))), face 6
+// (the cell from (1, 1) to (2, 2)) selected. Just inside each corner of that cell the selection
+// colour, just inside the corners of the unselected cell (2, 1) the face colour, the wire on the
+// shared corners, the background beyond the grid; on both kinds of edited object.
+TEST_F(MwhostTest, ViewportPictureShowsTheSceneAtTheProjectedCorners) {
+    const auto pixel = [](float x, float y) {
+        return std::make_pair(static_cast<int>(std::lround(320 + 80 * (x - 2))),
+                              static_cast<int>(std::lround(240 - 80 * (y - 2))));
+    };
+    const std::vector<int> face(kHostCtlSceneFaceColor, kHostCtlSceneFaceColor + 3);
+    const std::vector<int> selected(kHostCtlSceneSelectionColor, kHostCtlSceneSelectionColor + 3);
+    const std::vector<int> wire(kHostCtlSceneWireColor, kHostCtlSceneWireColor + 3);
+    for (const bool modifier : {false, true}) {
+        SCOPED_TRACE(modifier ? "modifier" : "editable poly");
+        Args args = {"--sample", "grid:4,4", "--level", "face", "--select", "6", "--camera-ortho", "8",
+                     "--camera-eye", "2,1.999,10", "--camera-target", "2,2,0", "-e", "redrawViews()", "--out", Out()};
+        if (modifier) args.push_back("--modifier");
+        const ProgramRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+        const Picture p = ReadPicture(Out() + "/viewport.png");
+        ASSERT_EQ(p.width, 640);
+        ASSERT_EQ(p.height, 480);
+        struct Cell {
+            float x0, y0;
+            const std::vector<int>* colour;
+        };
+        for (const Cell& c : {Cell{1, 1, &selected}, Cell{2, 1, &face}}) {
+            for (const auto& corner : {std::make_pair(0, 0), std::make_pair(1, 0), std::make_pair(1, 1), std::make_pair(0, 1)}) {
+                const auto at = pixel(c.x0 + corner.first, c.y0 + corner.second);
+                // Six pixels from the corner towards the cell's middle.
+                const int x = at.first + (corner.first ? -6 : 6);
+                const int y = at.second + (corner.second ? 6 : -6);
+                EXPECT_EQ(p.At(x, y), *c.colour) << "cell " << c.x0 << "," << c.y0 << " pixel " << x << "," << y;
+            }
+        }
+        for (const auto& corner : {std::make_pair(1.0f, 1.0f), std::make_pair(2.0f, 2.0f), std::make_pair(3.0f, 1.0f)}) {
+            const auto at = pixel(corner.first, corner.second);
+            EXPECT_EQ(p.At(at.first, at.second), wire) << at.first << "," << at.second;
+        }
+        EXPECT_EQ(p.At(20, 20), (std::vector<int>{96, 96, 96}));
+        EXPECT_EQ(p.At(pixel(4.5f, 2).first, pixel(4.5f, 2).second), (std::vector<int>{96, 96, 96}));
+    }
+}
+
 // The slide sample writes the slid mesh (the middle row at y = 2 - 21/45) and the viewport.
 TEST_F(MwhostTest, SlideSampleWritesTheSlidMeshAndTheViewport) {
     const ProgramRun run = Run({"--sample", "grid:6,4", "--level", "edge", "--select", "21,24,26,28,30,32",
