@@ -147,7 +147,9 @@ Value* MeshWSlideLoop(Value** args, int count);
 Value* MeshWSlideApply(Value** args, int count);
 // () -> ok. Abandons the collected loop; touches no object.
 Value* MeshWSlideReset(Value** args, int count);
-// () -> Point3: the anchor's world position at collect, [0,0,0] when nothing is collected.
+// () -> Point3: the anchor's world position at collect, [0,0,0] before any collect and after a
+// reset. A collect that fails before it looks for an anchor (no selected edge, no loop vertex)
+// leaves the one before; one that finds no anchor with two side neighbours clears it.
 Value* MeshWGetSlideVert(Value** args, int count);
 
 // ---- surface.cpp: surface growing and border-triangle cleanup ---------------------------------

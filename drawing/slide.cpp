@@ -237,9 +237,11 @@ Value* MeshWSlideLoopCollect(Value** /*args*/, int /*count*/) {
     m.getEdgesByFlag(selected, MN_SEL);
     const std::vector<std::vector<int>> runs = SplitEdgesIntoLoopRunLists(m, selected, 0);
     ClearCollectedLoop();
-    S.anchorData.SetCount(5);
-    for (Point3& p : S.anchorData) p = Point3();
     if (runs.empty()) return &false_value;
+    // Entries of an earlier collect stay; new ones start at zero.
+    const int kept = std::min(S.anchorData.Count(), 5);
+    S.anchorData.SetCount(5);
+    for (int i = kept; i < 5; ++i) S.anchorData[i] = Point3();
 
     const std::vector<int>& runList = runs[0];
     BitArray run(m.nume);

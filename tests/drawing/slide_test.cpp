@@ -112,17 +112,21 @@ TEST_P(SlideTest, SameDistanceKeepsTheAnchorsGapEverywhere) {
 }
 
 // Collects that find nothing to slide return false, leave the selection as it was and leave no
-// loop: a following slide and apply move nothing (the slide still notifies).
+// loop: a following slide and apply move nothing (the slide still notifies). A collect that finds
+// no selected edge leaves the anchor of the collect before; one that finds no anchor with two
+// side neighbours clears it.
 TEST_P(SlideTest, FailedCollectLeavesNothingToSlide) {
     struct Case {
         const char* name;
         std::function<void(MNMesh&)> prepare;  // selection and mouse
+        Point3 slideVert;                       // MeshWGetSlideVert afterwards
     };
     const std::vector<Case> cases = {
-        {"no selected edge", [](MNMesh& m) { SelectFlags(m, 2, {}); }},
+        {"no selected edge", [](MNMesh& m) { SelectFlags(m, 2, {}); }, Point3(20.0f, 10.0f, 0.0f)},
         // A border row: its anchor has a single cross edge, so only one side neighbour.
-        {"one side neighbour", [](MNMesh& m) { SelectFlags(m, 2, GridRowEdges(m, 4, 0)); MouseAt(448, 240); }},
-        {"no vertex near the mouse", [](MNMesh&) { HostCtlSetCursorPos(200000, 200000); }},
+        {"one side neighbour", [](MNMesh& m) { SelectFlags(m, 2, GridRowEdges(m, 4, 0)); MouseAt(448, 240); },
+         Point3()},
+        {"no vertex near the mouse", [](MNMesh&) { HostCtlSetCursorPos(200000, 200000); }, Point3()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +139,7 @@ TEST_P(SlideTest, FailedCollectLeavesNothingToSlide) {
         const std::vector<Point3> start = Positions(m);
         EXPECT_EQ(Collect(), &false_value);
         EXPECT_EQ(Selected(m, 2), selection);
-        EXPECT_EQ(ResultPoint(Call(MeshWGetSlideVert)), Point3());
+        EXPECT_EQ(ResultPoint(Call(MeshWGetSlideVert)), c.slideVert);
         MouseAt(448, 220);
         HostTraceClear();
         EXPECT_EQ(Slide(), &ok);
@@ -176,13 +180,22 @@ TEST_P(SlideTest, CollectTakesTheRunOfTheLowestSelectedEdge) {
 }
 
 // A run whose vertices have neither three nor four edges has no loop vertex: the single quad's
-// corners have two.
+// corners have two. The anchor of the collect before stays, with nothing left to slide.
 TEST_P(SlideTest, RunWithoutLoopVerticesFails) {
+    BuildGrid();
+    MouseAt(448, 176);
+    ASSERT_EQ(Collect(), &true_value);
     MNMesh& m = BuildAt(MakeQuadGrid(1, 1, 10.0f), 2);
     SelectFlags(m, 2, {EdgeOf(m, 0, 1)});
     MouseAt(ClientX(5.0f), ClientY(0.0f));
     EXPECT_EQ(Collect(), &false_value);
     EXPECT_EQ(Selected(m, 2), std::vector<int>{EdgeOf(m, 0, 1)});
+    EXPECT_EQ(ResultPoint(Call(MeshWGetSlideVert)), Point3(20.0f, 10.0f, 0.0f));
+    const std::vector<Point3> start = Positions(m);
+    MouseAt(ClientX(5.0f), ClientY(5.0f));
+    EXPECT_EQ(Slide(), &ok);
+    EXPECT_EQ(Call(MeshWSlideApply), &ok);
+    EXPECT_EQ(Positions(m), start);
 }
 
 // Anchor and target on one pixel (the grid turned to stand along the view axis, so its cross
