@@ -149,9 +149,11 @@ float AngleDegrees(const Point3& a, const Point3& b) {
     return std::acos(dot) * 57.29578f;
 }
 
-// True when the face over world points p0, p1 and test point q winds towards the viewer along V.
+// True when the face over world points p0, p1 and test point q winds towards the viewer along V:
+// V . ((p1 - p0) x (q - p0)) in single precision, at least 1e-4. The product is formed in exactly
+// this order, since near the threshold a differently rounded form can decide the other way.
 bool KeepsOrder(const Point3& q, const Point3& p0, const Point3& p1, const Point3& viewer) {
-    const float s = (q - p0) % (viewer ^ (p1 - p0));
+    const float s = viewer % ((p1 - p0) ^ (q - p0));
     return static_cast<double>(s) >= 0.0001;
 }
 

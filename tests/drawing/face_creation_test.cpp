@@ -11,8 +11,10 @@
 #include "drawing/drawing.h"
 #include "host/core/trace.h"
 #include "host/script/value.h"
+#include "host/view/viewport.h"
 #include "hostctl/mesh.h"
 #include "hostctl/scene.h"
+#include "hostctl/view.h"
 #include "support/mesh/builders.h"
 #include "support/scene/scene_fixture.h"
 
@@ -206,6 +208,52 @@ TEST_P(CreateFaceRules, NoEditedObjectGivesUndefined) {
     EXPECT_EQ(Mesh().numf, 0);
     HostCtlSelectNodes({Scene().node});
     EXPECT_THROW(MeshWCreateFace(args, 1), ConversionError);
+}
+
+// Triangles seen almost edge-on from a turned camera, whose orientation product
+// V . ((w1 - w0) x (w2 - w0)) (V towards the viewer through the centroid's pixel, single
+// precision) lies just below 1e-4: the corners are reversed, and the face is kept only when the
+// host's normal of the reversed face does not look away.
+TEST_P(CreateFaceRules, OrientationProductDecidesRightAtItsThreshold) {
+    const std::vector<std::vector<Point3>> cases = {
+        {{0x1.1ae4c8p+3f, 0x1.54e236p+1f, 0x1.3c6a68p+3f},
+         {-0x1.d422b8p+1f, 0x1.2a016p-3f, -0x1.dea778p+2f},
+         {0x1.2dd90ap+4f, 0x1.ab1f76p+2f, 0x1.6be364p+4f}},
+        {{0x1.d7eb4p+2f, -0x1.1100e8p+3f, 0x1.0aa6a4p+2f},
+         {-0x1.3e723p+3f, 0x1.229b82p+2f, 0x1.0d50a8p+3f},
+         {-0x1.1c4798p+3f, 0x1.09dff8p+2f, 0x1.9edcd8p+2f}},
+    };
+    for (const std::vector<Point3>& w : cases) {
+        SCOPED_TRACE(w[0].x);
+        Build(Points(w));
+        HostCtlCamera camera;
+        camera.cameraTM = HostCtlLookAt(Point3(37, -51, 83), Point3(0, 0, 0), Point3(0, 0, 1));
+        ASSERT_TRUE(HostCtlSetViewportCamera(0, camera));
+        HostViewport* vp = HostCtlViewport(0);
+        vp->ViewportGraphicsOf()->SetDrawTransform(Matrix3());
+        Point3 c(0, 0, 0);
+        for (const Point3& p : w) c += p;
+        c = c / 3.0f;
+        const IPoint3 s = vp->ViewportGraphicsOf()->WorldToScreen(c);
+        const Point3 V = -vp->ViewportRayAt(static_cast<float>(s.x), static_cast<float>(s.y)).dir;
+        const float product = V % ((w[1] - w[0]) ^ (w[2] - w[0]));
+        ASSERT_GT(product, 0.0f);
+        ASSERT_LT(static_cast<double>(product), 1e-4);
+        const std::vector<int> reversed = {2, 1, 0};
+        const MNMesh face = Points(w, {reversed});
+        const bool kept = face.GetFaceNormal(0, true) % V >= 0.0f;
+
+        Value* args[] = {Bits(MakeBits(3, {0, 1, 2}))};
+        Value* r = MeshWCreateFace(args, 1);
+        if (kept) {
+            ASSERT_NE(dynamic_cast<Integer*>(r), nullptr) << r->print();
+            const MNFace& f = Mesh().f[0];
+            EXPECT_EQ(std::vector<int>(f.vtx.begin(), f.vtx.end()), reversed);
+        } else {
+            EXPECT_EQ(r, &undefined) << r->print();
+            EXPECT_EQ(StateOf(Mesh()).faces, std::vector<std::vector<int>>{});
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, CreateFaceRules, ::testing::ValuesIn(AllEditKinds()), EditKindParamName);
