@@ -37,6 +37,11 @@ extern bool fastEdgeDivision;
 // tests that compare the two.
 extern bool fastFaceMerge;
 
+// Whether vertices with two edges are removed in place (their faces checked once per call and
+// triangulated once at its end) rather than through ApplyFaceChanges; both give the same mesh.
+// Off only in tests that compare the two.
+extern bool fastVertexRemoval;
+
 // Map corner values in FaceChange::mapCorners: >= 0 an existing map vertex; -1 the map vertex
 // that the corner's vertex already has in one of its faces (else a new one at the origin);
 // <= -2 the new map vertex number (-2 - value) of FaceEdit::newMapVerts of that channel.

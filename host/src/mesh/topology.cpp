@@ -975,6 +975,186 @@ int RemoveEdgesFlat(MNMesh& m, const BitArray& edges) {
     return removed;
 }
 
+
+// ---- two-edge vertex removal in place ---------------------------------------------------------
+
+// Faces checked once per RemoveVertices call (stamped with the current epoch, which every change
+// made by another path moves on) and faces whose triangulation is owed. A face's triangulation
+// depends only on its final corners and the positions, which vertex removal never moves, so
+// every changed face is triangulated once at the end instead of at each corner it loses.
+struct TwoEdgeScratch {
+    std::vector<unsigned> checked, vertMark, owed;
+    unsigned epoch = 1, markStamp = 0;
+    std::vector<int> retriangulate;
+
+    void Invalidate() {
+        if (++epoch == 0) {
+            std::fill(checked.begin(), checked.end(), 0u);
+            epoch = 1;
+        }
+    }
+    void Owe(int face) {
+        if (owed.size() < checked.size()) owed.resize(checked.size(), 0);
+        if (owed[static_cast<size_t>(face)]) return;
+        owed[static_cast<size_t>(face)] = 1;
+        retriangulate.push_back(face);
+    }
+    void Retriangulate(MNMesh& m) {
+        for (int face : retriangulate) {
+            MNFace& fc = m.f[static_cast<size_t>(face)];
+            if (fc.GetFlag(MN_DEAD)) continue;
+            Triangulate(m, fc, fc.tri);
+        }
+        retriangulate.clear();
+    }
+};
+
+// The mesh-wide conditions of the in-place path: counts that match the arrays (the general
+// path sets them from the arrays) and every map channel in use with a map face per face (the
+// general path would grow it).
+bool TwoEdgeRemovalPossible(const MNMesh& m) {
+    if (static_cast<int>(m.v.size()) != m.numv || static_cast<int>(m.e.size()) != m.nume ||
+        static_cast<int>(m.f.size()) != m.numf || static_cast<int>(m.vedg.size()) != m.numv ||
+        static_cast<int>(m.vfac.size()) != m.numv)
+        return false;
+    for (int ch = 0; ch < m.MNum(); ++ch) {
+        const MNMap* map = m.M(ch);
+        if (map && !map->GetFlag(MN_DEAD) && (map->numf < m.numf || static_cast<int>(map->f.size()) < map->numf))
+            return false;
+    }
+    return true;
+}
+
+// Whether face `g` is sound in the sense the in-place removal relies on: live, its corners
+// live and distinct, each side the live edge that FindEdgeFromVertToVert finds between its
+// corners and recorded with the face on the side it runs along (so that the general path would
+// leave the edge as it is), and its map faces in every channel in use of its degree with map
+// vertices in range. Remembered until the epoch moves on.
+bool TwoEdgeFaceSound(const MNMesh& m, int g, TwoEdgeScratch& s) {
+    if (g < 0 || g >= m.numf) return false;
+    if (s.checked.size() < static_cast<size_t>(m.numf)) s.checked.resize(static_cast<size_t>(m.numf), 0);
+    if (s.checked[static_cast<size_t>(g)] == s.epoch) return true;
+    const MNFace& fc = m.f[static_cast<size_t>(g)];
+    const int n = fc.deg;
+    if (fc.GetFlag(MN_DEAD) || n < 3 || fc.vtx.Count() != n || fc.edg.Count() != n) return false;
+    if (s.vertMark.size() < static_cast<size_t>(m.numv)) s.vertMark.resize(static_cast<size_t>(m.numv), 0);
+    if (++s.markStamp == 0) {
+        std::fill(s.vertMark.begin(), s.vertMark.end(), 0u);
+        s.markStamp = 1;
+    }
+    for (int k = 0; k < n; ++k) {
+        const int x = fc.vtx[k];
+        if (x < 0 || x >= m.numv || m.v[static_cast<size_t>(x)].GetFlag(MN_DEAD)) return false;
+        if (s.vertMark[static_cast<size_t>(x)] == s.markStamp) return false;
+        s.vertMark[static_cast<size_t>(x)] = s.markStamp;
+    }
+    for (int k = 0; k < n; ++k) {
+        const int a = fc.vtx[k], b = fc.vtx[(k + 1) % n], ed = fc.edg[k];
+        if (ed < 0 || ed >= m.nume) return false;
+        const MNEdge& e = m.e[static_cast<size_t>(ed)];
+        if (e.GetFlag(MN_DEAD) || e.f1 == e.f2) return false;
+        if (!((e.f1 == g && e.v1 == a && e.v2 == b) || (e.f2 == g && e.v2 == a && e.v1 == b))) return false;
+        if (m.FindEdgeFromVertToVert(a, b) != ed) return false;
+    }
+    for (int ch = 0; ch < m.MNum(); ++ch) {
+        const MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        const MNMapFace* mf = m.MF(ch, g);
+        if (!mf || mf->deg != n || mf->tv.Count() != n) return false;
+        for (int k = 0; k < n; ++k)
+            if (mf->tv[k] < 0 || mf->tv[k] >= map->numv) return false;
+    }
+    s.checked[static_cast<size_t>(g)] = s.epoch;
+    return true;
+}
+
+// The removal of a vertex with two edges applied in place: the vertex leaves its one or two
+// faces, the lower of its edges runs between the two outer ends (from the first face's corner
+// before the vertex, the first face then the second on it), the other edge dies, and the lists
+// change as the general path changes them (the far end of the dying edge takes the survivor in
+// its place). Returns 1 when done, 0 when the general path would refuse it (nothing changes),
+// -1 when this is not the plain case handled here (nothing changed: the general path decides).
+int RemoveTwoEdgeVertInPlace(MNMesh& m, int x, TwoEdgeScratch& s) {
+    const Tab<int>& edgesAt = m.vedg[static_cast<size_t>(x)];
+    const Tab<int>& facesAt = m.vfac[static_cast<size_t>(x)];
+    const int ea = edgesAt[0], eb = edgesAt[1];
+    if (ea < 0 || eb < 0 || ea >= m.nume || eb >= m.nume || ea == eb) return -1;
+    const MNEdge& EA = m.e[static_cast<size_t>(ea)];
+    const MNEdge& EB = m.e[static_cast<size_t>(eb)];
+    if (EA.GetFlag(MN_DEAD) || EB.GetFlag(MN_DEAD)) return -1;
+    if ((EA.v1 != x && EA.v2 != x) || (EB.v1 != x && EB.v2 != x)) return -1;
+    const int a = EA.OtherVert(x), b = EB.OtherVert(x);
+    if (a == b || m.FindEdgeFromVertToVert(a, b) >= 0) return 0;
+    const int nf = facesAt.Count();
+    if (nf < 1 || nf > 2) return -1;
+    int face[2] = {-1, -1}, pos[2] = {-1, -1}, from[2] = {-1, -1};
+    for (int k = 0; k < nf; ++k) {
+        const int g = facesAt[k];
+        if (!TwoEdgeFaceSound(m, g, s)) return -1;
+        const MNFace& fc = m.f[static_cast<size_t>(g)];
+        const int p = fc.VertIndex(x);
+        if (p < 0) return -1;
+        if (fc.deg <= 3) return 0;
+        const int n = fc.deg;
+        const int before = fc.edg[(p + n - 1) % n], after = fc.edg[p];
+        if (!((before == ea && after == eb) || (before == eb && after == ea))) return -1;
+        face[k] = g;
+        pos[k] = p;
+        from[k] = fc.vtx[(p + n - 1) % n];
+    }
+    if (nf == 2 && (face[0] == face[1] || from[0] == from[1])) return -1;
+    // Both edges lie only on the faces at the vertex.
+    for (const MNEdge* e : {&EA, &EB})
+        for (int g : {e->f1, e->f2})
+            if (g >= 0 && g != face[0] && g != face[1]) return -1;
+
+    const int keep = std::min(ea, eb), gone = std::max(ea, eb);
+    const int far = m.e[static_cast<size_t>(gone)].OtherVert(x);  // the dying edge's outer end
+    // Incidence: the vertex loses both edges and its faces; the dying edge's far end takes the
+    // surviving edge in its place.
+    Tab<int>& farEdges = m.vedg[static_cast<size_t>(far)];
+    {
+        int w = 0;
+        for (int k = 0; k < farEdges.Count(); ++k) {
+            const int y = farEdges[k];
+            if (y == gone) {
+                farEdges[w++] = keep;
+            } else if (y >= 0) {
+                farEdges[w++] = y;
+            }
+        }
+        farEdges.SetCount(w);
+    }
+    m.vedg[static_cast<size_t>(x)].ZeroCount();
+    m.vfac[static_cast<size_t>(x)].ZeroCount();
+    // Edges.
+    MNEdge& K = m.e[static_cast<size_t>(keep)];
+    K.v1 = from[0];
+    K.v2 = from[0] == a ? b : a;
+    K.f1 = face[0];
+    K.f2 = nf == 2 ? face[1] : -1;
+    MNEdge& G = m.e[static_cast<size_t>(gone)];
+    G.flags = MN_DEAD;
+    G.v1 = G.v2 = G.f1 = G.f2 = -1;
+    // Faces: the corner goes, the side before it becomes the surviving edge.
+    const int nch = m.MNum();
+    for (int k = 0; k < nf; ++k) {
+        MNFace& fc = m.f[static_cast<size_t>(face[k])];
+        const int n = fc.deg, p = pos[k];
+        fc.edg[(p + n - 1) % n] = keep;
+        fc.vtx.Delete(p, 1);
+        fc.edg.Delete(p, 1);
+        fc.deg = n - 1;
+        for (int ch = 0; ch < nch; ++ch) {
+            MNMapFace* mf = m.MF(ch, face[k]);
+            if (!mf) continue;
+            mf->tv.Delete(p, 1);
+            mf->deg = n - 1;
+        }
+        s.Owe(face[k]);
+    }
+    return 1;
+}
 }  // namespace
 
 bool mnmesh_internal::fastFaceMerge = true;
@@ -1010,14 +1190,28 @@ int MNMesh::RemoveEdges(const BitArray& edges) {
     return removed;
 }
 
+bool mnmesh_internal::fastVertexRemoval = true;
+
 int MNMesh::RemoveVertices(const BitArray& verts) {
     const int nv = std::min(numv, verts.GetSize());
     int removed = 0;
     MergeScratch scratch;
+    TwoEdgeScratch twos;
     std::vector<int> faces;
     std::vector<Corner> boundary;
+    const bool fastTwos = fastVertexRemoval && TwoEdgeRemovalPossible(*this);
     for (int x = verts.NextSet(0); x >= 0 && x < nv; x = verts.NextSet(x + 1)) {
         if (v[static_cast<size_t>(x)].GetFlag(MN_DEAD)) continue;
+        if (fastTwos && vedg[static_cast<size_t>(x)].Count() == 2) {
+            const int done = RemoveTwoEdgeVertInPlace(*this, x, twos);
+            if (done > 0) {
+                v[static_cast<size_t>(x)].flags = MN_DEAD;
+                ++removed;
+            }
+            if (done >= 0) continue;
+        }
+        // Every other path may change faces and edges the in-place removal has checked.
+        twos.Invalidate();
         const Tab<int> edgesAt = vedg[static_cast<size_t>(x)];
         const Tab<int> facesAt = vfac[static_cast<size_t>(x)];
         if (edgesAt.Count() == 0) {
@@ -1073,6 +1267,7 @@ int MNMesh::RemoveVertices(const BitArray& verts) {
         v[static_cast<size_t>(x)].flags = MN_DEAD;
         ++removed;
     }
+    twos.Retriangulate(*this);
     return removed;
 }
 

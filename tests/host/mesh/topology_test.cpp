@@ -572,3 +572,89 @@ TEST(MNMeshRemoveEdges, InPlaceMergesMatchTheGeneralPath) {
         EXPECT_SOUND(fast);
     }
 }
+
+// Many random vertex removals (among edge removals and divisions that make two-edged vertices
+// on n-gons, on uneven positions so that triangulations are clipped), each made with the
+// in-place two-edge removal and through the general path on two copies: the meshes stay
+// identical, and so do the counts returned. The sets mix two-edged vertices with inner and
+// border vertices of more edges, so both paths alternate within one call.
+TEST(MNMeshRemoveVertices, InPlaceTwoEdgeRemovalMatchesTheGeneralPath) {
+    struct Case {
+        const char* name;
+        std::function<MNMesh()> make;
+    };
+    auto uneven = [](MNMesh m) {
+        for (int i = 0; i < m.numv; ++i) {
+            Point3& p = m.v[static_cast<size_t>(i)].p;
+            p.z += 0.3f * std::sin(1.7f * p.x + 0.4f * p.y);
+            if (i % 3 == 1) p.x += 0.35f;
+        }
+        return m;
+    };
+    const Case cases[] = {
+        {"uneven grid with a map", [&] { MNMesh m = uneven(MakeQuadGrid(7, 6)); m.InitMap(1); return m; }},
+        {"flat grid", [] { return MakeQuadGrid(6, 6); }},
+        {"capped cylinder with two maps", [] { MNMesh m = MakeCylinder(7, 3, true); m.InitMap(0); m.InitMap(2); return m; }},
+        {"torus", [&] { return uneven(MakeTorus(6, 4)); }},
+        {"strip with an n-gon", MakeStripWithNgon},
+        {"dead elements", MakeGridWithDeadElements},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh fast = c.make();
+        for (int i = 0; i < fast.numf; ++i) {
+            MNFace& fc = fast.f[static_cast<size_t>(i)];
+            fc.material = i % 3;
+            fc.smGroup = 1u << (i % 4);
+            if (i % 4 == 1) fc.SetFlag(MN_SEL);
+        }
+        for (int i = 0; i < fast.nume; ++i)
+            if (i % 3 == 0) fast.e[static_cast<size_t>(i)].SetFlag(MN_SEL);
+        MNMesh general = fast;
+        Random rng;
+        rng.srand(5);
+        int twoEdged = 0;
+        for (int step = 0; step < 80; ++step) {
+            const int op = rng.rand() % 6;
+            const int density = 10 + rng.rand() % 70;  // percent of the elements set
+            auto bits = [&](int n) {
+                BitArray b(n);
+                for (int i = 0; i < n; ++i)
+                    if (rng.rand() % 100 < density) b.Set(i);
+                return b;
+            };
+            int a = 0, g = 0;
+            if (op <= 1) {
+                for (int k = 0; k < 3; ++k) {
+                    const int e = rng.rand() % fast.nume;
+                    const float t = static_cast<float>(rng.rand() % 1000) / 1000.0f;
+                    a += fast.DivideEdge(e, t);
+                    g += general.DivideEdge(e, t);
+                }
+            } else if (op == 2) {
+                const BitArray set = bits(fast.nume);
+                a = fast.RemoveEdges(set);
+                g = general.RemoveEdges(set);
+            } else {
+                BitArray set = bits(fast.numv);
+                for (int x = 0; x < fast.numv; ++x)
+                    if (fast.vedg[static_cast<size_t>(x)].Count() == 2 && rng.rand() % 4 != 0) {
+                        set.Set(x);
+                        ++twoEdged;
+                    }
+                a = fast.RemoveVertices(set);
+                HostCtlSetFastVertexRemoval(false);
+                g = general.RemoveVertices(set);
+                HostCtlSetFastVertexRemoval(true);
+            }
+            ASSERT_EQ(a, g) << "step " << step << " op " << op;
+            ASSERT_EQ(DivisionState(fast), DivisionState(general)) << "step " << step << " op " << op;
+            if (step % 20 == 19) {
+                fast.CollapseDeadStructs();
+                general.CollapseDeadStructs();
+            }
+        }
+        EXPECT_GT(twoEdged, 20);
+        EXPECT_SOUND(fast);
+    }
+}

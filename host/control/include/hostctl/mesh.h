@@ -24,3 +24,8 @@ void HostCtlSetFastEdgeDivision(bool on);
 // Face merges of edge and vertex removal are applied in place by default; off, they take the
 // general face-change path. Both give the same mesh; tests compare them.
 void HostCtlSetFastFaceMerge(bool on);
+
+// Vertices with two edges are removed in place by default (each face triangulated once at the
+// end of the call); off, each removal takes the general face-change path. Both give the same
+// mesh; tests compare them.
+void HostCtlSetFastVertexRemoval(bool on);
