@@ -57,9 +57,10 @@ Value* MeshWSelToBitmap(Value** args, int count);
 // normalNode: for every pixel the triangles of the node's evaluated mesh cover in the channel
 // (the last triangle wins), the world position and normal there (normals from normalNode's
 // Editable Poly, numbered like the triangle mesh's vertices), the image sampled on the box's
-// three planes and blended by the normal (triangles without UV area and pixels without a normal
-// are left unpainted); border growth, shown as "Texture Wrap" (type 6 with alpha). Result ok; undefined (no bitmap made) when the image cannot be loaded, normalNode has
-// no Editable Poly, the node has no triangle mesh or no such channel, or width or height is
+// three planes and blended by the normal (a pixel without a normal weighs the three alike;
+// triangles without UV area are left unpainted); border growth, shown as "Texture Wrap" (type 6
+// with alpha). Result ok; undefined (no bitmap made) when the image cannot be loaded, normalNode
+// has no Editable Poly, the node has no triangle mesh or no such channel, or width or height is
 // below 1.
 Value* MeshWTextureWrap(Value** args, int count);
 

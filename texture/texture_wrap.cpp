@@ -156,10 +156,14 @@ Value* MeshWTextureWrap(Value** args, int count) {
 
                 float wa = std::fabs(n.x), wb = std::fabs(n.y), wc = std::fabs(n.z);
                 const float sum = wa + wb + wc;
-                if (!(sum > 0.0f)) continue;  // no normal to weigh the planes by: left unpainted
-                wa /= sum;
-                wb /= sum;
-                wc /= sum;
+                if (sum > 0.0f) {
+                    wa /= sum;
+                    wb /= sum;
+                    wc /= sum;
+                } else {
+                    // No normal to weigh the planes by: each counts alike.
+                    wa = wb = wc = 1.0f / 3.0f;
+                }
                 const Point3 fr = BoxFractions(box, wp);
                 const BMM_Color_fl s1 = Sample(pixels, fiw - fiw * fr.x, fih - fih * fr.z);  // X-Z plane
                 const BMM_Color_fl s2 = Sample(pixels, fiw * fr.y, fih * fr.z);              // Y-Z plane

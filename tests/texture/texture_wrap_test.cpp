@@ -167,15 +167,36 @@ TEST_F(TextureWrapTest, BordersGrowAndANormalNodeOfFewerVerticesFallsBackToFaceN
     EXPECT_EQ(px.A(7, 7), 0);
 }
 
-TEST_F(TextureWrapTest, PixelsWithoutANormalAreLeftUnpainted) {
-    // The normal node's four vertices have no faces, so every normal is zero.
+TEST_F(TextureWrapTest, PixelsWithoutANormalWeighTheThreePlanesAlike) {
+    // The normal node's four vertices have no faces, so every normal is zero: each of the three
+    // plane samples counts a third. The quad at z = 0.5 over x, y in [0, 1], UVs following x and
+    // y, in a unit box: f = (uc, vc, 0.5) at the pixel centre.
     SceneNode* node = PolyNode(Quad(P3(0, 0, 0.5), P3(1, 0, 0), P3(0, 1, 0)));
     MNMesh bare;
     ASSERT_TRUE(bare.Build({P3(0, 0, 0), P3(1, 0, 0), P3(1, 1, 0), P3(0, 1, 0)}, {}));
-    EXPECT_EQ(Wrap(node, P3(1, 1, 1), P3(0, 0, 0), 1.0f, 2, PolyNode(bare, "NoNormals")), &ok);
+    EXPECT_EQ(Wrap(node, P3(1, 1, 1), P3(0, 0, 0), 1.0f, 0, PolyNode(bare, "NoNormals")), &ok);
     const Levels px = ShownLevels("Texture Wrap");
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) EXPECT_EQ(px.A(x, y), 0) << x << "," << y;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const double fx = Frac(CentreU(x)), fy = Frac(CentreV(y)), fz = 0.5;
+            const int s1x = static_cast<int>(kImage - kImage * fx), s1y = static_cast<int>(kImage - kImage * fz);
+            const int s2x = static_cast<int>(kImage * fy), s2y = static_cast<int>(kImage * fz);
+            const int s3x = static_cast<int>(kImage * fy), s3y = static_cast<int>(kImage - kImage * fx);
+            // The image as its 8-bit file holds it.
+            auto channel = [](int sx, int sy, int ch) {
+                if (sx < 0 || sy < 0 || sx >= kImage || sy >= kImage) return 0.0;
+                const BMM_Color_fl c = Gradient(sx, sy);
+                return Level(ch == 0 ? c.r : ch == 1 ? c.g : c.b) / 255.0;
+            };
+            for (int ch = 0; ch < 3; ++ch) {
+                const double want = (channel(s1x, s1y, ch) + channel(s2x, s2y, ch) + channel(s3x, s3y, ch)) / 3.0;
+                const int got = ch == 0 ? px.R(x, y) : ch == 1 ? px.G(x, y) : px.B(x, y);
+                EXPECT_NEAR(got, want * 255.0, 0.51) << "channel " << ch;
+            }
+            EXPECT_EQ(px.A(x, y), 255);
+        }
+    }
 }
 
 TEST_F(TextureWrapTest, RefusesWithoutLoadingOrMakingABitmap) {
