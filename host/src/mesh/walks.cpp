@@ -1,6 +1,8 @@
-// MNMesh walks over the topology: edge loops, edge rings, elements and borders. Each walk is
-// local: it follows the per-vertex lists and touches only the elements on its way.
+// MNMesh walks over the topology: edge loops, edge rings, elements and borders. The loop, ring and
+// border walks are local: they follow the per-vertex lists and touch only the elements on their
+// way. The element of a face takes every face in it, so it is found by passes over all faces.
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "host/mesh/mnmesh.h"
@@ -108,23 +110,42 @@ int MNMesh::EdgeRingNext(int edge, int face) const {
 void MNMesh::ElementFromFace(int face, BitArray& faces) const {
     faces.SetSize(numf, 1);
     if (face < 0 || face >= numf || f[static_cast<size_t>(face)].GetFlag(MN_DEAD)) return;
-    std::vector<char> seen(static_cast<size_t>(numf), 0);
-    std::vector<int> stack{face};
-    seen[static_cast<size_t>(face)] = 1;
-    while (!stack.empty()) {
-        const int cur = stack.back();
-        stack.pop_back();
-        faces.Set(cur);
-        const MNFace& fc = f[static_cast<size_t>(cur)];
-        for (int k = 0; k < fc.deg; ++k) {
-            const Tab<int>& around = vfac[static_cast<size_t>(fc.vtx[k])];
-            for (int j = 0; j < around.Count(); ++j) {
-                const int g = around[j];
-                if (seen[static_cast<size_t>(g)]) continue;
-                seen[static_cast<size_t>(g)] = 1;
-                stack.push_back(g);
-            }
+    faces.Set(face);
+    const MNFace& start = f[static_cast<size_t>(face)];
+    if (start.deg <= 0) return;
+    // Faces that share a vertex are in one element, so the element is the set of live faces whose
+    // corners lie in the vertex component of the start face's corners. The components come from a
+    // union-find over the vertices (lowest vertex as root, path halving) joined face by face in one
+    // pass over the faces in index order, which reads the mesh in its own order and costs far less
+    // than a walk hopping through the per-vertex lists; each live face's first corner is kept so
+    // the second pass reads a compact table instead of the faces again.
+    std::vector<int> parent(static_cast<size_t>(numv));
+    std::vector<int> firstCorner(static_cast<size_t>(numf), -1);
+    for (int i = 0; i < numv; ++i) parent[static_cast<size_t>(i)] = i;
+    auto find = [&parent](int x) {
+        while (parent[static_cast<size_t>(x)] != x) {
+            const int up = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
+            parent[static_cast<size_t>(x)] = up;
+            x = up;
         }
+        return x;
+    };
+    for (int g = 0; g < numf; ++g) {
+        const MNFace& fc = f[static_cast<size_t>(g)];
+        if (fc.deg <= 0 || fc.GetFlag(MN_DEAD)) continue;
+        firstCorner[static_cast<size_t>(g)] = fc.vtx[0];
+        int root = find(fc.vtx[0]);
+        for (int k = 1; k < fc.deg; ++k) {
+            int other = find(fc.vtx[k]);
+            if (other == root) continue;
+            if (other < root) std::swap(root, other);
+            parent[static_cast<size_t>(other)] = root;
+        }
+    }
+    const int element = find(start.vtx[0]);
+    for (int g = 0; g < numf; ++g) {
+        const int c = firstCorner[static_cast<size_t>(g)];
+        if (c >= 0 && find(c) == element) faces.SetIfInside(g);
     }
 }
 

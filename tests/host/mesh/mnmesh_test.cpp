@@ -220,6 +220,72 @@ TEST(MNMeshQueries, ElementFromFaceFollowsSharedVertices) {
     EXPECT_TRUE(none.IsEmpty());
 }
 
+// The element read from the per-vertex face lists, face by face: every face in the face list of a
+// corner of a face already in the element joins it.
+std::vector<int> ElementByWalk(const MNMesh& m, int face) {
+    std::vector<char> seen(static_cast<size_t>(m.numf), 0);
+    std::vector<int> stack{face}, out;
+    seen[static_cast<size_t>(face)] = 1;
+    while (!stack.empty()) {
+        const int cur = stack.back();
+        stack.pop_back();
+        out.push_back(cur);
+        const MNFace& fc = m.f[static_cast<size_t>(cur)];
+        for (int k = 0; k < fc.deg; ++k) {
+            const Tab<int>& around = m.vfac[static_cast<size_t>(fc.vtx[k])];
+            for (int j = 0; j < around.Count(); ++j)
+                if (!seen[static_cast<size_t>(around[j])]) {
+                    seen[static_cast<size_t>(around[j])] = 1;
+                    stack.push_back(around[j]);
+                }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Grids and a torus with faces deleted at random fall apart into elements, some joined only at a
+// corner: the element of every live face is the one the walk over the face lists finds, and bits
+// already set in the result are kept.
+TEST(MNMeshQueries, ElementFromFaceMatchesTheWalkOverTheFaceLists) {
+    unsigned seed = 12345u;
+    auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    int elements = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        MNMesh m = round % 4 == 3 ? MakeTorus(7, 5) : MakeQuadGrid(6 + round % 3, 5);
+        BitArray gone(m.numf);
+        for (int f = 0; f < m.numf; ++f)
+            if (next() % 100 < 50u + 5u * static_cast<unsigned>(round % 4)) gone.Set(f);
+        m.DeleteFaceSet(gone, round % 2 == 0);
+        ASSERT_SOUND(m);
+        for (int f = 0; f < m.numf; ++f) {
+            SCOPED_TRACE(f);
+            BitArray b(m.numf);
+            m.ElementFromFace(f, b);
+            if (m.f[static_cast<size_t>(f)].GetFlag(MN_DEAD)) {
+                EXPECT_TRUE(b.IsEmpty());
+                continue;
+            }
+            const std::vector<int> walk = ElementByWalk(m, f);
+            EXPECT_EQ(BitIndices(b), walk);
+            elements += walk.front() == f ? 1 : 0;
+            BitArray kept(m.numf + 3);
+            kept.Set(m.numf + 2);
+            m.ElementFromFace(f, kept);
+            EXPECT_EQ(kept.GetSize(), m.numf);
+            EXPECT_EQ(BitIndices(kept), walk);
+            BitArray short_(1);
+            short_.Set(0);
+            m.ElementFromFace(f, short_);
+            std::vector<int> withFirst = walk;
+            if (withFirst.front() != 0) withFirst.insert(withFirst.begin(), 0);
+            EXPECT_EQ(BitIndices(short_), withFirst);
+        }
+    }
+    EXPECT_GT(elements, 20);  // the meshes fall apart into several elements
+}
+
 TEST(MNMeshQueries, BorderFromEdgeFollowsOneHole) {
     MNMesh cyl = MakeCylinder(5, 2, false);
     BitArray b;
