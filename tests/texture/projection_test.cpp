@@ -3,6 +3,8 @@
 // with a texture of TW x TW texels pixel (i, j) covers texels TW (i - 8) / 16 .. TW (i - 7) / 16
 // across and likewise TW (j - 8) / 16 .. down.
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,9 @@
 
 #include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
+#include "host/scene/core.h"
 #include "host/scene/editable_poly.h"
+#include "host/view/viewport.h"
 #include "hostctl/scene.h"
 #include "mesh/builders.h"
 #include "shell/frame.h"
@@ -302,6 +306,243 @@ TEST_F(ProjectionTest, AWholeImageIsProjectedOverTheMeshBounds) {
     EXPECT_EQ(Canvas().canvasBitmap->Type(), kBitmapType32);  // the loaded image is the canvas now
     EXPECT_EQ(Canvas().minX, 8.0f);
     EXPECT_EQ(Canvas().maxX, kSize - 7.0f);
+}
+
+// ---- against the plain search ----------------------------------------------------------------
+
+// One face of the plain search: world corners, Gram terms, screen box and map coordinates.
+struct PlainFace {
+    Point3 P2, A, B;
+    double AA = 0, AB = 0, BB = 0, den = 0;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    Point3 t0, t1, t2;
+};
+
+bool PlainHit(const PlainFace& e, const Point3& o, const Point3& d, float& distance) {
+    const Point3 pv = d ^ e.B;
+    const float det = pv % e.A;
+    if (!(det > 0.0f)) return false;
+    const Point3 s = o - e.P2;
+    const float u = pv % s;
+    if (u < 0.0f || u > det) return false;
+    const Point3 q = s ^ e.A;
+    const float v = d % q;
+    if (v < 0.0f || u + v > det) return false;
+    distance = (q % e.B) / det;
+    return std::isfinite(distance);
+}
+
+// The pixel projection written out plainly into `texture` (TW x TH): each changed pixel of the
+// prepared rectangle, each of its corner rays cast anew, the last-hit face tried first and
+// otherwise every face in index order whose screen box grown by a pixel reaches the pixel.
+void PlainProjection(SceneNode* snapshot, Bitmap* texture) {
+    const ::Mesh& mesh = *snapshot->NodeWorldState(0).TriMesh();
+    Interface* ip = GetCOREInterface();
+    HostViewport* vp = ip->HostActiveViewport();
+    ViewportGraphics* gw = vp->ViewportGraphicsOf();
+    gw->SetDrawTransform(Matrix3());
+    const Matrix3 tm = snapshot->NodeObjectTransform(0);
+    std::vector<PlainFace> faces(static_cast<size_t>(mesh.numFaces));
+    for (int i = 0; i < mesh.numFaces; ++i) {
+        PlainFace& e = faces[static_cast<size_t>(i)];
+        Point3 w[3];
+        float sx[3], sy[3];
+        for (int k = 0; k < 3; ++k) {
+            w[k] = mesh.verts[static_cast<size_t>(mesh.faces[static_cast<size_t>(i)].v[k])] * tm;
+            const IPoint3 s = gw->WorldToScreen(w[k]);
+            sx[k] = static_cast<float>(s.x);
+            sy[k] = static_cast<float>(s.y);
+        }
+        e.P2 = w[2];
+        e.A = w[0] - w[2];
+        e.B = w[1] - w[2];
+        e.AA = e.A % e.A;
+        e.AB = e.A % e.B;
+        e.BB = e.B % e.B;
+        e.den = e.BB * e.AA - e.AB * e.AB;
+        e.minX = std::min({sx[0], sx[1], sx[2]});
+        e.maxX = std::max({sx[0], sx[1], sx[2]});
+        e.minY = std::min({sy[0], sy[1], sy[2]});
+        e.maxY = std::max({sy[0], sy[1], sy[2]});
+        const TVFace& tf = mesh.mapFaces(1)[i];
+        e.t0 = mesh.mapVerts(1)[tf.t[0]];
+        e.t1 = mesh.mapVerts(1)[tf.t[1]];
+        e.t2 = mesh.mapVerts(1)[tf.t[2]];
+    }
+    const CanvasState& c = Canvas();
+    const int W = c.canvasBitmap->Width(), TW = texture->Width(), TH = texture->Height();
+    std::vector<BMM_Color_64> canvasRow(static_cast<size_t>(W)), refRow(static_cast<size_t>(W));
+    int last = -1;
+    for (int y = static_cast<int>(c.minY); static_cast<float>(y) < c.maxY; ++y) {
+        c.canvasBitmap->GetPixels(0, y, W, canvasRow.data());
+        c.referenceBitmap->GetPixels(0, y, W, refRow.data());
+        for (int x = static_cast<int>(c.minX); static_cast<float>(x) < c.maxX; ++x) {
+            const BMM_Color_64& px = canvasRow[static_cast<size_t>(x)];
+            const BMM_Color_64& ref = refRow[static_cast<size_t>(x)];
+            if (px.r == ref.r && px.g == ref.g && px.b == ref.b) continue;
+            const float cx[4] = {float(x), float(x + 1), float(x + 1), float(x)};
+            const float cy[4] = {float(y), float(y), float(y + 1), float(y + 1)};
+            Point2 texel[4];
+            int hits = 0;
+            for (int k = 0; k < 4; ++k) {
+                const WorldRay ray = vp->ViewportRayAt(cx[k], cy[k]);
+                float dist = 0.0f;
+                int face = -1;
+                if (last >= 0) {
+                    if (PlainHit(faces[static_cast<size_t>(last)], ray.p, ray.dir, dist)) face = last;
+                    else last = -1;
+                }
+                if (face < 0) {
+                    float nearest = 1000000.0f;
+                    for (int j = 0; j < mesh.numFaces; ++j) {
+                        const PlainFace& e = faces[static_cast<size_t>(j)];
+                        if (e.den == 0.0) continue;
+                        if (!(y + 1 >= e.minY && y - 1 <= e.maxY && x + 1 >= e.minX && x - 1 <= e.maxX)) continue;
+                        float d = 0.0f;
+                        if (PlainHit(e, ray.p, ray.dir, d) && d < nearest) {
+                            nearest = d;
+                            face = j;
+                        }
+                    }
+                    dist = nearest;
+                    last = face;
+                }
+                if (face < 0) continue;
+                const PlainFace& e = faces[static_cast<size_t>(face)];
+                const Point3 r = ray.p + ray.dir * dist - e.P2;
+                const double ra = r % e.A, rb = r % e.B;
+                const double w0 = (ra * e.BB - rb * e.AB) / e.den, w1 = (rb * e.AA - ra * e.AB) / e.den;
+                const double u = e.t2.x + w0 * (e.t0.x - e.t2.x) + w1 * (e.t1.x - e.t2.x);
+                const double v = e.t2.y + w0 * (e.t0.y - e.t2.y) + w1 * (e.t1.y - e.t2.y);
+                texel[hits++] = Point2(static_cast<float>(std::floor(TW * u + 0.5)),
+                                       static_cast<float>(std::floor((1.0 - v) * TH + 0.5)));
+            }
+            if (hits < 4) continue;
+            int minU = static_cast<int>(texel[0].x), maxU = minU, minV = static_cast<int>(texel[0].y), maxV = minV;
+            for (int k = 1; k < 4; ++k) {
+                minU = std::min(minU, static_cast<int>(texel[k].x));
+                maxU = std::max(maxU, static_cast<int>(texel[k].x));
+                minV = std::min(minV, static_cast<int>(texel[k].y));
+                maxV = std::max(maxV, static_cast<int>(texel[k].y));
+            }
+            auto put = [&](int tx, int ty) {
+                if (tx >= 0 && ty >= 0 && tx < TW && ty < TH) texture->PutPixels(tx, ty, 1, &px);
+            };
+            if (minU == maxU && minV == maxV) {
+                put(minU, minV);
+                continue;
+            }
+            if (maxU - minU > 18 || maxV - minV > 18) continue;
+            static const int kOrders[3][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {0, 2, 1, 3}};
+            int order = 0;
+            float shortest = 0.0f;
+            for (int o = 0; o < 3; ++o) {
+                float perimeter = 0.0f;
+                for (int k = 0; k < 4; ++k) perimeter += (texel[kOrders[o][(k + 1) % 4]] - texel[kOrders[o][k]]).Length();
+                if (o == 0 || perimeter < shortest) {
+                    shortest = perimeter;
+                    order = o;
+                }
+            }
+            Point2 q[4];
+            for (int k = 0; k < 4; ++k) q[k] = texel[kOrders[order][k]];
+            for (int ty = minV; ty < maxV; ++ty)
+                for (int tx = minU; tx < maxU; ++tx) {
+                    bool zero = false;
+                    int positive = 0, negative = 0;
+                    for (int k = 0; k < 4 && !zero; ++k) {
+                        const Point2& a = q[k];
+                        const Point2& prev = q[(k + 3) % 4];
+                        const float side = (static_cast<float>(ty) - a.y) * (prev.x - a.x) - (prev.y - a.y) * (static_cast<float>(tx) - a.x);
+                        if (side == 0.0f) zero = true;
+                        else if (side > 0.0f) ++positive;
+                        else ++negative;
+                    }
+                    if (zero || positive == 4 || negative == 4) put(tx, ty);
+                }
+        }
+    }
+    ip->HostReleaseViewport(vp);
+}
+
+TEST_F(ProjectionTest, TheFaceGridAndSharedCornerRaysWriteWhatThePlainSearchWrites) {
+    // Scattered triangles facing the viewer, overlapping, with UVs near their screen positions
+    // plus noise; a few dozen painted pixels; the texture compared texel by texel with the plain
+    // projection. The poly node faces away, so the seam fill writes nothing.
+    MNMesh away;
+    ASSERT_TRUE(away.Build({{-8, -8, 0}, {8, -8, 0}, {8, 8, 0}, {-8, 8, 0}}, {{0, 3, 2, 1}}));
+    ASSERT_TRUE(away.SetMapChannel(1, {Point3(0.0f, 0.0f, 0.0f), Point3(0.0f, 1.0f, 0.0f), Point3(1.0f, 1.0f, 0.0f),
+                                       Point3(1.0f, 0.0f, 0.0f)},
+                                   {{0, 1, 2, 3}}));
+    const struct {
+        const char* what;
+        bool perspective;
+        int triangles, tw;
+        unsigned seed;
+    } cases[] = {
+        {"orthographic, texels about pixel size", false, 40, 32, 1},
+        {"orthographic, several texels a pixel", false, 60, 96, 2},
+        {"orthographic, dense overlapping triangles", false, 150, 48, 3},
+        {"perspective", true, 60, 40, 4},
+        {"perspective, dense", true, 150, 80, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostCtlCamera cam;
+        if (c.perspective) {
+            cam.perspective = true;
+            cam.fov = 0.9f;
+            cam.cameraTM = HostCtlLookAt(Point3(4, -6, 30), Point3(0, 0, 0), Point3(0, 1, 0));
+        } else {
+            cam.orthoWidth = static_cast<float>(kSize);
+            cam.cameraTM = TransMatrix(Point3(0.0f, 0.0f, 100.0f));
+        }
+        ASSERT_TRUE(HostCtlSetViewportCamera(0, cam));
+        std::mt19937 rng(c.seed);
+        std::uniform_real_distribution<float> at(-13.0f, 13.0f), side(-5.0f, 5.0f), height(-2.0f, 2.0f), noise(-0.03f, 0.03f);
+        ::Mesh tris;
+        tris.setNumMaps(2);
+        tris.setMapSupport(1);
+        for (int i = 0; i < c.triangles; ++i) {
+            const Point3 a(at(rng), at(rng), height(rng));
+            Point3 b = a + Point3(side(rng), side(rng), height(rng) * 0.2f);
+            Point3 d = a + Point3(side(rng), side(rng), height(rng) * 0.2f);
+            if (((b - a) ^ (d - a)).z < 0.0f) std::swap(b, d);
+            AddTriangle(tris, a, b, d);
+            UVVert* tv = tris.mapVerts(1);
+            const Point3 corner[3] = {a, b, d};
+            for (int k = 0; k < 3; ++k)
+                tv[tris.getNumMapVerts(1) - 3 + k] =
+                    UVVert(corner[k].x / 32.0f + 0.5f + noise(rng), corner[k].y / 32.0f + 0.5f + noise(rng), 0.0f);
+        }
+        ASSERT_EQ(Call(MeshWVCEnd, {}), &ok);
+        snapshot_ = AddSnapshot(tris, std::string("Snapshot ") + c.what);
+        poly_ = HostCtlAddPolyNode(std::string("Away ") + c.what, away);
+        SetUniformBackground(0, 0, 0);
+        HostCtlRedrawViewport(0);
+        ASSERT_EQ(Setup(WhiteBrush(1), 1, snapshot_), &ok);
+        std::uniform_int_distribution<int> pixel(1, kSize - 3);
+        for (int k = 0; k < 40; ++k) PaintPixel(pixel(rng), pixel(rng));
+        const std::string file = Texture(c.tw);
+        ASSERT_EQ(SetMap(file, false, false), &ok);
+        const Bitmap* shown = Shown("Viewport Canvas");
+        ASSERT_NE(shown, nullptr);
+
+        BitmapInfo info(file.c_str());
+        int status = 0;
+        Bitmap* plain = TheManager->LoadBitmapFile(info, &status);
+        ASSERT_NE(plain, nullptr);
+        PlainProjection(snapshot_, plain);
+        EXPECT_FALSE(Changed(plain, kGrey).empty());
+        for (int y = 0; y < c.tw; ++y)
+            for (int x = 0; x < c.tw; ++x) {
+                BMM_Color_64 a, b;
+                shown->GetPixels(x, y, 1, &a);
+                plain->GetPixels(x, y, 1, &b);
+                EXPECT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << "texel " << x << "," << y;
+            }
+        plain->DeleteThis();
+    }
 }
 
 }  // namespace
