@@ -601,13 +601,18 @@ Value* MeshWVCErase(Value** args, int count) {
         const int y = f.y0 + j;
         if (y < 0 || y > H - 1) continue;
         c.canvasBitmap->GetPixels(f.x0, y, f.nx, canvasRow.data());
-        // Where the reference has no pixel the canvas pixel stays.
-        ReadRowClipped(c.referenceBitmap, f.x0, y, f.nx, refRow.data(), canvasRow.data());
+        ReadRowClipped(c.referenceBitmap, f.x0, y, f.nx, refRow.data(), nullptr);
+        // Columns x0 .. refEnd - 1 have a reference pixel; beyond them the canvas pixel stays as
+        // it is (a loaded reference smaller than the canvas).
+        const Bitmap* ref = c.referenceBitmap;
+        const int refEnd = ref && y < ref->Height() ? std::min(f.x0 + f.nx, ref->Width()) : f.x0;
         ReadBrushRow(0, j, f.nx, brushRow);
         for (int k = 0; k < f.nx; ++k) {
-            const float E = o * brushRow[static_cast<std::size_t>(k)].r;
             BMM_Color_fl& px = canvasRow[static_cast<std::size_t>(k)];
-            px = Mix(px, refRow[static_cast<std::size_t>(k)], E);
+            if (f.x0 + k < refEnd) {
+                const float E = o * brushRow[static_cast<std::size_t>(k)].r;
+                px = Mix(px, refRow[static_cast<std::size_t>(k)], E);
+            }
             Plot(gw, f.x0 + k, y, px);
         }
         c.canvasBitmap->PutPixels(f.x0, y, f.nx, canvasRow.data());

@@ -322,6 +322,16 @@ TEST_F(CanvasPaintTest, AReferenceSmallerThanTheCanvasIsReadOnlyWhereItHasPixels
     ASSERT_EQ(Erase(100), &ok);
     ExpectRgb(CanvasPixel(8, 8), 0, 0, 1);  // back to the loaded reference
     ExpectRgb(CanvasPixel(10, 10), Byte(80), 0, 0);  // no reference pixel: the canvas pixel stays
+    // An eraser wholly beyond the reference leaves the canvas pixels as they are, alpha included.
+    Mouse(20, 20);
+    const BMM_Color_fl unpainted = CanvasPixel(20, 20);
+    ASSERT_EQ(unpainted.a, 1.0f);
+    ASSERT_EQ(Erase(100), &ok);
+    const BMM_Color_fl after = CanvasPixel(20, 20);
+    EXPECT_EQ(after.r, unpainted.r);
+    EXPECT_EQ(after.g, unpainted.g);
+    EXPECT_EQ(after.b, unpainted.b);
+    EXPECT_EQ(after.a, unpainted.a);
     EXPECT_EQ(HostCtlRefusedPixelRowCount(), refused);
 }
 
