@@ -91,12 +91,16 @@ Value* MeshWUVToPoly(Value** args, int count) {
     const MapChannel map(m, channel);
     if (!map.Usable()) return &undefined;
 
+    // Every face with a map face, dead or not; a map face of another degree is read up to the
+    // smaller degree, and a map vertex beyond the set counts as clear.
+    const MNMap& mp = *m.M(channel);
     BitArray verts(m.numv);
     for (int i = 0; i < map.FaceCount(); ++i) {
-        const int* corners = map.Corners(i);
         const MNFace& face = m.f[static_cast<size_t>(i)];
-        for (int k = 0; corners && k < face.deg; ++k)
-            if (mapSel.Test(corners[k])) verts.SetIfInside(face.vtx[k]);
+        const MNMapFace& mf = mp.f[static_cast<size_t>(i)];
+        const int n = std::min({face.deg, face.vtx.Count(), mf.deg, mf.tv.Count()});
+        for (int k = 0; k < n; ++k)
+            if (mapSel.Test(mf.tv[k])) verts.SetIfInside(face.vtx[k]);
     }
     if (mode == 1) return new BitArrayValue(verts);
     if (mode == 2) return new BitArrayValue(ConvertSelectionStrict(1, 2, m, verts));

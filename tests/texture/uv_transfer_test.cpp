@@ -9,6 +9,7 @@
 #include "host/mesh/mnmesh.h"
 #include "host/scene/node.h"
 #include "host/script/value.h"
+#include "host/scene/editable_poly.h"
 #include "hostctl/scene.h"
 #include "mesh/builders.h"
 #include "scene/scene_fixture.h"
@@ -123,6 +124,32 @@ TEST_P(UVTransferTest, MapVerticesBackToMeshVerticesAndEdges) {
     // A short set: the map vertices beyond its end count as clear.
     EXPECT_EQ(BitsOf(Call(MeshWUVToPoly, 1, MakeBits(3, {2}), 1)), MakeBits(8, {2}));
     EXPECT_EQ(BitsOf(Call(MeshWUVToPoly, 1, BitArray(10), 1)), BitArray(8));
+}
+
+TEST_P(UVTransferTest, MapFacesOfAnotherDegreeAreReadUpToTheSmallerDegree) {
+    // Face f2 (2, 3, 7, 6) holds map vertices m6 m7 m8 m9; its map face is then cut short,
+    // lengthened or given a map vertex beyond the channel. Corners up to the smaller of the two
+    // degrees are read; a map vertex beyond the set counts as clear. Both kinds read the base
+    // object's mesh.
+    const struct {
+        const char* what;
+        std::vector<int> tv;
+        std::initializer_list<int> verts;
+    } cases[] = {
+        {"three map corners", {6, 7, 8}, {2, 3, 7}},
+        {"five map corners", {6, 7, 8, 9, 6}, {2, 3, 6, 7}},
+        {"a map vertex beyond the channel", {6, 7, 8, 42}, {2, 3, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(SeamStrip());
+        MNMesh& base = *HostCtlPolyObjectOf(Scene().node)->PolyObjectMeshQuiet();
+        MNMapFace& mf = base.M(1)->f[2];
+        mf.deg = static_cast<int>(c.tv.size());
+        mf.tv.SetCount(mf.deg);
+        for (int k = 0; k < mf.deg; ++k) mf.tv[k] = c.tv[static_cast<size_t>(k)];
+        EXPECT_EQ(BitsOf(Call(MeshWUVToPoly, 1, MakeBits(10, {6, 7, 8, 9}), 1)), MakeBits(8, c.verts));
+    }
 }
 
 TEST_P(UVTransferTest, EdgesOfAUVFaceIncludeAChordBetweenItsVertices) {
