@@ -19,12 +19,29 @@
 namespace {
 
 struct EditScene {
-    EditScene(int64_t faces, int kind) : side(static_cast<int>(std::sqrt(static_cast<double>(faces)))) {
+    // With `holes`, the cells of the first `holes` spots are left out of the grid.
+    EditScene(int64_t faces, int kind, int holes = 0) : side(static_cast<int>(std::sqrt(static_cast<double>(faces)))) {
         HostTraceSetEnabled(false);
         HostCtlReset();
-        scene = HostCtlBuildEditScene(MakeQuadGrid(side, side),
+        scene = HostCtlBuildEditScene(holes ? GridWithHoles(holes) : MakeQuadGrid(side, side),
                                       kind ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
         mesh = scene.mesh;
+    }
+    MNMesh GridWithHoles(int holes) const {
+        std::vector<Point3> pts;
+        for (int j = 0; j <= side; ++j)
+            for (int i = 0; i <= side; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+        std::vector<bool> hole(static_cast<size_t>(side) * static_cast<size_t>(side), false);
+        for (int k = 0; k < holes; ++k) hole[static_cast<size_t>(Face(k))] = true;
+        std::vector<std::vector<int>> faces;
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i)
+                if (!hole[static_cast<size_t>(j * side + i)])
+                    faces.push_back({GridVert(side, i, j), GridVert(side, i + 1, j), GridVert(side, i + 1, j + 1),
+                                     GridVert(side, i, j + 1)});
+        MNMesh m;
+        m.Build(pts, faces);
+        return m;
     }
     ~EditScene() {
         HostCtlReset();
@@ -103,5 +120,18 @@ MW_EDIT_BENCH(BorderDragVert, MeshWBorderDragVert, [&](int k) {
     const int v = GridVert(s.side, 1 + (3 * k) % (s.side - 2), s.side);
     return std::vector<Value*>{new Integer(v + 1), new Point3Value(Point3(static_cast<float>(v), -0.5f, 0.0f))};
 });
+
+// The face over the four corners of the k-th spot's hole (the hole's cell as built), picked in
+// ascending vertex order as the drawing panel passes them.
+void BM_CreateFace(benchmark::State& state) {
+    constexpr int kCalls = 20;
+    EditScene s(state.range(0), static_cast<int>(state.range(1)), kCalls);
+    Run(state, s, MeshWCreateFace, [&](int k) {
+        const int i = s.I(k), j = s.J(k);
+        return std::vector<Value*>{new BitArrayValue(s.Bits(s.mesh->numv, {GridVert(s.side, i, j), GridVert(s.side, i + 1, j),
+                                                                         GridVert(s.side, i + 1, j + 1), GridVert(s.side, i, j + 1)}))};
+    });
+}
+BENCHMARK(BM_CreateFace)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

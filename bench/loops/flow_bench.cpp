@@ -170,6 +170,34 @@ void BM_AdjustSpinner2Init(benchmark::State& state) {
 }
 BENCHMARK(BM_AdjustSpinner2Init)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The commit of one preview step of the rungs between every 8th row and the next, in an undo
+// transaction that is cancelled again (outside the timing) so every run commits the same step.
+// range(1): 0 Editable Poly, 1 Edit Poly modifier.
+void BM_AdjustUndo(benchmark::State& state) {
+    Scene sc(state.range(0), 2, state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
+    BitArray rows = sc.Rows(8);
+    for (int j = 8 / 2 + 1; j <= sc.side; j += 8)
+        for (int i = 0; i < sc.side; ++i) rows.Set(GridEdge(*sc.mesh, sc.side, i, j, i + 1, j));
+    sc.Select(2, rows);
+    std::vector<Value*> init = {B(false), F(0.0f), F(0.0f), I(1)};
+    Call(MeshWAdjustSpinner1, init);
+    std::vector<Value*> step = {B(false), F(1.0f), F(10.0f), I(0)};
+    std::vector<Value*> none;
+    for (auto _ : state) {
+        state.PauseTiming();
+        HostCtlBeginHold();
+        Call(MeshWAdjustSpinner1, step);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Call(MeshWAdjustUndo, none));
+        state.PauseTiming();
+        HostCtlCancelHold();
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = sc.mesh->numf;
+    ScriptCollectAll();
+}
+BENCHMARK(BM_AdjustUndo)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+
 // ---- regular polygon, centring, rotation ----------------------------------------------------
 
 void BM_GeoPoly(benchmark::State& state) {
@@ -213,6 +241,24 @@ void BM_SymmetryFlip(benchmark::State& state) {
 }
 BENCHMARK(BM_SymmetryFlip)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// A third of the vertices copied to the clipboard, and pasted back.
+void BM_SymmetryCopy(benchmark::State& state) {
+    Scene sc(state.range(0), 1);
+    Run(state, sc, 1, sc.Every(1, 3), MeshWSymmetryCopy, {});
+}
+BENCHMARK(BM_SymmetryCopy)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_SymmetryPaste(benchmark::State& state) {
+    Scene sc(state.range(0), 1);
+    sc.Select(1, sc.Every(1, 3));
+    std::vector<Value*> none;
+    Call(MeshWSymmetryCopy, none);
+    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWSymmetryPaste, none));
+    state.counters["verts"] = sc.mesh->numv;
+    ScriptCollectAll();
+}
+BENCHMARK(BM_SymmetryPaste)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // ---- quadrify, hiding, size copy ------------------------------------------------------------
 
 void BM_QuadrifySelect(benchmark::State& state) {
@@ -252,5 +298,17 @@ void BM_SetSize(benchmark::State& state) {
     ScriptCollectAll();
 }
 BENCHMARK(BM_SetSize)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The vertex-colour change notice and refresh of the edited node (in microseconds: the host
+// defers the rebuild to the next evaluation). range(1): 0 Editable Poly,
+// 1 Edit Poly modifier.
+void BM_UpdateUV(benchmark::State& state) {
+    Scene sc(state.range(0), 1, state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
+    std::vector<Value*> args = {new NodeValue(sc.scene.node)};
+    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWUpdateUV, args));
+    state.counters["faces"] = sc.mesh->numf;
+    ScriptCollectAll();
+}
+BENCHMARK(BM_UpdateUV)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

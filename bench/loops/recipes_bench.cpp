@@ -114,6 +114,19 @@ Setup Corner(int side) {
     return s;
 }
 
+// The middle cell with its right and top sides halved (a hexagon, as a corner loop leaves it),
+// the two middles selected as vertices.
+Setup CornerFace(int side) {
+    Setup s;
+    s.mesh = Grid(side, side);
+    const int c = side / 2;
+    const int a = s.mesh.DivideEdge(EdgeOf(s.mesh, side, c + 1, c, c + 1, c + 1), 0.5f);
+    const int b = s.mesh.DivideEdge(EdgeOf(s.mesh, side, c, c + 1, c + 1, c + 1), 0.5f);
+    s.level = 1;
+    s.verts = {a, b};
+    return s;
+}
+
 // One inner edge.
 Setup OneEdge(int side) {
     Setup s;
@@ -153,6 +166,9 @@ void BM_BuildEndLoops(benchmark::State& state) {
 }
 void BM_BuildCornerLoop(benchmark::State& state) {
     RunRecipe(state, Corner, [] { return Call(MeshWBuildCornerLoop, {&false_value}); });
+}
+void BM_BuildCorner(benchmark::State& state) {
+    RunRecipe(state, CornerFace, [] { return Call(MeshWBuildCorner); });
 }
 void BM_DistanceConnect(benchmark::State& state) {
     RunRecipe(state, Column, [] { return Call(MeshWDistanceConnect); });
@@ -212,6 +228,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_BuildEnd)->Apply(Sizes);
 BENCHMARK(BM_BuildEndLoops)->Apply(Sizes);
 BENCHMARK(BM_BuildCornerLoop)->Apply(Sizes);
+BENCHMARK(BM_BuildCorner)->Apply(Sizes);
 BENCHMARK(BM_DistanceConnect)->Apply(Sizes);
 BENCHMARK(BM_RandomConnectRing)->Apply(Sizes);
 BENCHMARK(BM_InsertVertRing)->Apply(Sizes);

@@ -137,6 +137,15 @@ BENCHMARK_CAPTURE(BM_Pattern, Pattern7_faces, MeshWPattern7, 3)->Arg(100000)->Ar
 BENCHMARK_CAPTURE(BM_Pattern, Pattern8_edges, MeshWPattern8, 2)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pattern, Pattern3_verts, MeshWPattern3, 1)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pattern, Checker_edges, MeshWPatternChecker, 2)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pattern, Pattern2_faces, MeshWPattern2, 3)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pattern, Pattern2_verts, MeshWPattern2, 1)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pattern, Pattern4_edges, MeshWPattern4, 2)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pattern, Pattern5_faces, MeshWPattern5, 3)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pattern, Pattern6_edges, MeshWPattern6, 2)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pattern, Dots_faces, MeshWPatternDots, 3)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pattern, Dots_verts, MeshWPatternDots, 1)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pattern, Growline_edges, MeshWPatternGrowline, 2)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pattern, Growline_verts, MeshWPatternGrowline, 1)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_PatternOnering(benchmark::State& state) {
     Scene sc(state.range(0), 3);

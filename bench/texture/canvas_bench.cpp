@@ -125,6 +125,52 @@ void BM_DabWithWire(benchmark::State& state) {
 }
 BENCHMARK(BM_DabWithWire)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The other calls that end a dab (or a mouse move) with the wire of the same grid: the brush
+// gizmo, a clone from 30 pixels to the right and an erase towards the reference, each with the
+// mouse moving as above.
+enum class WireTool { kGizmo, kClone, kErase };
+
+void BM_WireTool(benchmark::State& state, WireTool tool) {
+    Host host(640, 480);
+    const int side = Side(state.range(0));
+    SceneNode* poly = HostCtlAddPolyNode("Grid", MakeQuadGrid(side, side, 90.0f / static_cast<float>(side)));
+    HostCtlSetNodeTransform(poly, TransMatrix(Point3(-45.0f, -45.0f, 0.0f)));
+    host.Setup(HostCtlAddTriNode("Snapshot", TriangleGrid(4, 40.0f)), 20);
+    Value* node = new NodeValue(poly);
+    Value* green = new Point3Value(Point3(0, 255, 0));
+    PrimitiveFn fn = MeshWVCDrawGizmo;
+    std::vector<Value*> args;
+    switch (tool) {
+        case WireTool::kGizmo:
+            args = {new Integer(0), new Integer(0), &true_value, node, green};
+            break;
+        case WireTool::kClone:
+            fn = MeshWVCClone;
+            args = {new Float(50.0f), new Point2Value(Point2(0.0f, 0.0f)), new Point2Value(Point2(30.0f, 0.0f)),
+                    &true_value, node, green};
+            break;
+        case WireTool::kErase:
+            fn = MeshWVCErase;
+            args = {new Float(50.0f), &true_value, node, green};
+            break;
+    }
+    const int n = static_cast<int>(args.size());
+    HostCtlSetCursorClientPos(0, 300, 240);
+    if (fn(args.data(), n) != &ok) state.SkipWithError("the call refused its arguments");  // builds the screen grid
+    int step = 0;
+    for (auto _ : state) {
+        HostCtlSetCursorClientPos(0, 200 + (step * 7) % 240, 120 + (step * 5) % 240);
+        ++step;
+        benchmark::DoNotOptimize(fn(args.data(), n));
+        HostCtlClearDrawRecords(0);
+    }
+    state.counters["faces"] = static_cast<double>(side) * side;
+    ScriptCollectAll();
+}
+BENCHMARK_CAPTURE(BM_WireTool, Gizmo, WireTool::kGizmo)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WireTool, Clone, WireTool::kClone)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WireTool, Erase, WireTool::kErase)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // The first dab after the mesh or the view changed: the screen grid is rebuilt.
 void BM_DabWithWireRebuild(benchmark::State& state) {
     Host host(640, 480);
