@@ -123,6 +123,13 @@ bool MouseOnSegment(const Point2& s1, const Point2& s2, const Point2& m, float& 
     return true;
 }
 
+// Whether edge `e` has two ends among the mesh's vertices, so both can be projected (a dead edge
+// keeps none).
+bool HasEnds(const MNMesh& m, int e) {
+    const MNEdge& ed = m.e[static_cast<size_t>(e)];
+    return ed.v1 >= 0 && ed.v1 < m.numv && ed.v2 >= 0 && ed.v2 < m.numv;
+}
+
 }  // namespace
 
 Value* MeshWGetMouseEdge(Value** args, int count) {
@@ -149,6 +156,7 @@ Value* MeshWGetMouseEdge(Value** args, int count) {
     if (mode) {
         float bestDot = kNoDot;
         candidates.ForEachSetBelow(m.nume, [&](int e) {
+            if (!HasEnds(m, e)) return;
             const MNEdge& ed = m.e[static_cast<size_t>(e)];
             const float dot = EndPointDot(s.VertScreenPoint(ed.v1), s.VertScreenPoint(ed.v2), s.Mouse());
             if (dot < bestDot) {
@@ -160,6 +168,7 @@ Value* MeshWGetMouseEdge(Value** args, int count) {
     }
     float fraction = 0.0f;
     for (int e = candidates.NextSet(0); e >= 0 && e < m.nume; e = candidates.NextSet(e + 1)) {
+        if (!HasEnds(m, e)) continue;
         const MNEdge& ed = m.e[static_cast<size_t>(e)];
         if (MouseOnSegment(s.VertScreenPoint(ed.v1), s.VertScreenPoint(ed.v2), s.Mouse(), fraction)) {
             best = e;

@@ -217,6 +217,29 @@ TEST_P(PickingTest, MouseEdgeByDotAndNearCandidates) {
     EXPECT_EQ(IntOf(Call(MeshWGetMouseEdge, {Int(1), Int(1)})), 0);
 }
 
+// A dead edge in the given set has no ends to project (they are -1): it is never a candidate, in
+// either mode, and the live edges of the set are still searched.
+TEST_P(PickingTest, MouseEdgeGivenSetSkipsEdgesWithoutEnds) {
+    Build(MakeGridWithDeadElements());
+    const MNMesh& m = Mesh();
+    int dead = -1;
+    for (int e = 0; e < m.nume && dead < 0; ++e)
+        if (m.e[static_cast<size_t>(e)].GetFlag(MN_DEAD) && m.e[static_cast<size_t>(e)].v1 < 0) dead = e;
+    ASSERT_GE(dead, 0);
+    const int live = m.FindEdgeFromVertToVert(0, 1);
+    ASSERT_GE(live, 0);
+    for (const Point2& at : {Point2(-20.0f, -20.0f), Point2(0.0f, 0.0f), Point2(0.5f, 0.0f)}) {
+        SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+        MouseAt(at.x, at.y);
+        EXPECT_EQ(IntOf(Call(MeshWGetMouseEdge, {Int(1), Int(0), Bits(m.nume, {dead})})), 0);
+        EXPECT_EQ(P2Of(Call(MeshWGetMouseEdge, {Int(0), Int(0), Bits(m.nume, {dead})})), Point2(0, 0));
+    }
+    MouseAt(0.5f, 0.0f);  // on the middle of the live edge 0-1
+    EXPECT_EQ(IntOf(Call(MeshWGetMouseEdge, {Int(1), Int(0), Bits(m.nume, {dead, live})})), live + 1);
+    EXPECT_EQ(P2Of(Call(MeshWGetMouseEdge, {Int(0), Int(0), Bits(m.nume, {dead, live})})),
+              Point2(static_cast<float>(live + 1), 0.5f));
+}
+
 // ---- gap corners ----------------------------------------------------------------------------
 
 TEST_P(PickingTest, DrawVertsFourNearestOnFrontBorders) {
