@@ -42,6 +42,10 @@ extern bool fastFaceMerge;
 // Off only in tests that compare the two.
 extern bool fastVertexRemoval;
 
+// Whether tessellation splits each sound face in place rather than through ApplyFaceChanges;
+// both give the same mesh. Off only in tests that compare the two.
+extern bool fastTessellation;
+
 // Map corner values in FaceChange::mapCorners: >= 0 an existing map vertex; -1 the map vertex
 // that the corner's vertex already has in one of its faces (else a new one at the origin);
 // <= -2 the new map vertex number (-2 - value) of FaceEdit::newMapVerts of that channel.

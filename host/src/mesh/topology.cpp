@@ -978,75 +978,58 @@ int RemoveEdgesFlat(MNMesh& m, const BitArray& edges) {
 
 // ---- two-edge vertex removal in place ---------------------------------------------------------
 
-// Faces checked once per RemoveVertices call (stamped with the current epoch, which every change
-// made by another path moves on) and faces whose triangulation is owed. A face's triangulation
-// depends only on its final corners and the positions, which vertex removal never moves, so
-// every changed face is triangulated once at the end instead of at each corner it loses.
-struct TwoEdgeScratch {
-    std::vector<unsigned> checked, vertMark, owed;
-    unsigned epoch = 1, markStamp = 0;
-    std::vector<int> retriangulate;
-
-    void Invalidate() {
-        if (++epoch == 0) {
-            std::fill(checked.begin(), checked.end(), 0u);
-            epoch = 1;
+// Marks for the corner checks of the in-place paths, stamped so that nothing is cleared between
+// faces.
+struct CornerMarks {
+    std::vector<unsigned> mark;
+    unsigned stamp = 0;
+    void Begin(int numv) {
+        if (mark.size() < static_cast<size_t>(numv)) mark.resize(static_cast<size_t>(numv), 0);
+        if (++stamp == 0) {
+            std::fill(mark.begin(), mark.end(), 0u);
+            stamp = 1;
         }
     }
-    void Owe(int face) {
-        if (owed.size() < checked.size()) owed.resize(checked.size(), 0);
-        if (owed[static_cast<size_t>(face)]) return;
-        owed[static_cast<size_t>(face)] = 1;
-        retriangulate.push_back(face);
-    }
-    void Retriangulate(MNMesh& m) {
-        for (int face : retriangulate) {
-            MNFace& fc = m.f[static_cast<size_t>(face)];
-            if (fc.GetFlag(MN_DEAD)) continue;
-            Triangulate(m, fc, fc.tri);
-        }
-        retriangulate.clear();
+    // False when `x` was marked since Begin.
+    bool Take(int x) {
+        if (mark[static_cast<size_t>(x)] == stamp) return false;
+        mark[static_cast<size_t>(x)] = stamp;
+        return true;
     }
 };
 
-// The mesh-wide conditions of the in-place path: counts that match the arrays (the general
-// path sets them from the arrays) and every map channel in use with a map face per face (the
-// general path would grow it).
-bool TwoEdgeRemovalPossible(const MNMesh& m) {
+// The mesh-wide conditions of the in-place paths: counts that match the arrays (the general
+// path sets them from the arrays) and every map channel in use with exactly a map face per face
+// (the general path would grow it).
+bool InPlacePossible(const MNMesh& m) {
     if (static_cast<int>(m.v.size()) != m.numv || static_cast<int>(m.e.size()) != m.nume ||
         static_cast<int>(m.f.size()) != m.numf || static_cast<int>(m.vedg.size()) != m.numv ||
         static_cast<int>(m.vfac.size()) != m.numv)
         return false;
     for (int ch = 0; ch < m.MNum(); ++ch) {
         const MNMap* map = m.M(ch);
-        if (map && !map->GetFlag(MN_DEAD) && (map->numf < m.numf || static_cast<int>(map->f.size()) < map->numf))
+        if (map && !map->GetFlag(MN_DEAD) && (map->numf != m.numf || static_cast<int>(map->f.size()) != map->numf))
             return false;
     }
     return true;
 }
 
-// Whether face `g` is sound in the sense the in-place removal relies on: live, its corners
-// live and distinct, each side the live edge that FindEdgeFromVertToVert finds between its
-// corners and recorded with the face on the side it runs along (so that the general path would
-// leave the edge as it is), and its map faces in every channel in use of its degree with map
-// vertices in range. Remembered until the epoch moves on.
-bool TwoEdgeFaceSound(const MNMesh& m, int g, TwoEdgeScratch& s) {
+// Whether face `g` is sound in the sense the in-place paths rely on: live, its corners live and
+// distinct, each side the live edge that FindEdgeFromVertToVert finds between its corners and
+// recorded with the face on the side it runs along (so that the general path, which matches
+// sides by their ends, would take that edge and leave its record as it is), and its map faces in
+// every channel in use of its degree with map vertices in range (so that the general path would
+// keep them).
+bool FaceSoundInPlace(const MNMesh& m, int g, CornerMarks& marks) {
     if (g < 0 || g >= m.numf) return false;
-    if (s.checked.size() < static_cast<size_t>(m.numf)) s.checked.resize(static_cast<size_t>(m.numf), 0);
-    if (s.checked[static_cast<size_t>(g)] == s.epoch) return true;
     const MNFace& fc = m.f[static_cast<size_t>(g)];
     const int n = fc.deg;
     if (fc.GetFlag(MN_DEAD) || n < 3 || fc.vtx.Count() != n || fc.edg.Count() != n) return false;
-    if (s.vertMark.size() < static_cast<size_t>(m.numv)) s.vertMark.resize(static_cast<size_t>(m.numv), 0);
-    if (++s.markStamp == 0) {
-        std::fill(s.vertMark.begin(), s.vertMark.end(), 0u);
-        s.markStamp = 1;
-    }
+    marks.Begin(m.numv);
     for (int k = 0; k < n; ++k) {
         const int x = fc.vtx[k];
         if (x < 0 || x >= m.numv || m.v[static_cast<size_t>(x)].GetFlag(MN_DEAD)) return false;
-        if (s.vertMark[static_cast<size_t>(x)] == s.markStamp) return false;
-        s.vertMark[static_cast<size_t>(x)] = s.markStamp;
+        if (!marks.Take(x)) return false;
     }
     for (int k = 0; k < n; ++k) {
         const int a = fc.vtx[k], b = fc.vtx[(k + 1) % n], ed = fc.edg[k];
@@ -1064,9 +1047,66 @@ bool TwoEdgeFaceSound(const MNMesh& m, int g, TwoEdgeScratch& s) {
         for (int k = 0; k < n; ++k)
             if (mf->tv[k] < 0 || mf->tv[k] >= map->numv) return false;
     }
-    s.checked[static_cast<size_t>(g)] = s.epoch;
     return true;
 }
+
+// The incidence-list update of the general face-change path: items found in `leave` are
+// replaced in place by the entering items in order (removed once those run out), negative items
+// are removed, and the entering items left over are appended.
+void DiffList(Tab<int>& list, const int* leave, int nl, const int* enter, int ne) {
+    if (nl == 0 && ne == 0) return;
+    int next = 0, w = 0;
+    for (int k = 0; k < list.Count(); ++k) {
+        const int x = list[k];
+        if (std::find(leave, leave + nl, x) != leave + nl) {
+            if (next < ne) list[w++] = enter[next++];
+            continue;
+        }
+        if (x >= 0) list[w++] = x;
+    }
+    list.SetCount(w);
+    for (; next < ne; ++next) list.Append(enter[next]);
+}
+
+// Faces checked once per RemoveVertices call (stamped with the current epoch, which every change
+// made by another path moves on) and faces whose triangulation is owed. A face's triangulation
+// depends only on its final corners and the positions, which vertex removal never moves, so
+// every changed face is triangulated once at the end instead of at each corner it loses.
+struct TwoEdgeScratch {
+    CornerMarks marks;
+    std::vector<unsigned> checked, owed;
+    unsigned epoch = 1;
+    std::vector<int> retriangulate;
+
+    void Invalidate() {
+        if (++epoch == 0) {
+            std::fill(checked.begin(), checked.end(), 0u);
+            epoch = 1;
+        }
+    }
+    bool Sound(const MNMesh& m, int g) {
+        if (g < 0 || g >= m.numf) return false;
+        if (checked.size() < static_cast<size_t>(m.numf)) checked.resize(static_cast<size_t>(m.numf), 0);
+        if (checked[static_cast<size_t>(g)] == epoch) return true;
+        if (!FaceSoundInPlace(m, g, marks)) return false;
+        checked[static_cast<size_t>(g)] = epoch;
+        return true;
+    }
+    void Owe(int face) {
+        if (owed.size() < checked.size()) owed.resize(checked.size(), 0);
+        if (owed[static_cast<size_t>(face)]) return;
+        owed[static_cast<size_t>(face)] = 1;
+        retriangulate.push_back(face);
+    }
+    void Retriangulate(MNMesh& m) {
+        for (int face : retriangulate) {
+            MNFace& fc = m.f[static_cast<size_t>(face)];
+            if (fc.GetFlag(MN_DEAD)) continue;
+            Triangulate(m, fc, fc.tri);
+        }
+        retriangulate.clear();
+    }
+};
 
 // The removal of a vertex with two edges applied in place: the vertex leaves its one or two
 // faces, the lower of its edges runs between the two outer ends (from the first face's corner
@@ -1090,7 +1130,7 @@ int RemoveTwoEdgeVertInPlace(MNMesh& m, int x, TwoEdgeScratch& s) {
     int face[2] = {-1, -1}, pos[2] = {-1, -1}, from[2] = {-1, -1};
     for (int k = 0; k < nf; ++k) {
         const int g = facesAt[k];
-        if (!TwoEdgeFaceSound(m, g, s)) return -1;
+        if (!s.Sound(m, g)) return -1;
         const MNFace& fc = m.f[static_cast<size_t>(g)];
         const int p = fc.VertIndex(x);
         if (p < 0) return -1;
@@ -1112,19 +1152,7 @@ int RemoveTwoEdgeVertInPlace(MNMesh& m, int x, TwoEdgeScratch& s) {
     const int far = m.e[static_cast<size_t>(gone)].OtherVert(x);  // the dying edge's outer end
     // Incidence: the vertex loses both edges and its faces; the dying edge's far end takes the
     // surviving edge in its place.
-    Tab<int>& farEdges = m.vedg[static_cast<size_t>(far)];
-    {
-        int w = 0;
-        for (int k = 0; k < farEdges.Count(); ++k) {
-            const int y = farEdges[k];
-            if (y == gone) {
-                farEdges[w++] = keep;
-            } else if (y >= 0) {
-                farEdges[w++] = y;
-            }
-        }
-        farEdges.SetCount(w);
-    }
+    DiffList(m.vedg[static_cast<size_t>(far)], &gone, 1, &keep, 1);
     m.vedg[static_cast<size_t>(x)].ZeroCount();
     m.vfac[static_cast<size_t>(x)].ZeroCount();
     // Edges.
@@ -1154,6 +1182,173 @@ int RemoveTwoEdgeVertInPlace(MNMesh& m, int x, TwoEdgeScratch& s) {
         s.Owe(face[k]);
     }
     return 1;
+}
+
+// ---- tessellation in place --------------------------------------------------------------------
+
+// Splits live face `i` about a new vertex at `centre` as tessellation does, in place: with step
+// 1 into the triangles (c[k], c[k+1], centre), with step 2 (corners alternating between original
+// corners and edge midpoints) into the quads (c[k], c[k+1], centre, c[k-1]) for even k. Piece 0
+// keeps the face's index, the others are appended in order; the spokes are appended in the
+// order the general path makes them (the second piece's ... the first piece's two spokes, then
+// one per piece) with their ends and faces as it gives them, the face's sides take the pieces
+// in its place, every incidence list changes as there, and each channel in use gets the centre
+// map vertex (the mean of the map vertices of every step-th corner). False, with nothing changed,
+// when the face or the mesh is not the plain case handled here.
+bool SplitAboutCentreInPlace(MNMesh& m, int i, int step, const Point3& centre, CornerMarks& marks) {
+    if (!InPlacePossible(m) || !FaceSoundInPlace(m, i, marks)) return false;
+    const MNFace& old = m.f[static_cast<size_t>(i)];
+    const int n = old.deg;
+    if (n % step != 0 || n / step < 3) return false;
+    const int pieces = n / step;
+    const int nch = m.MNum();
+    // Everything read from the face before it changes.
+    std::vector<int> c(old.vtx.begin(), old.vtx.end()), E(old.edg.begin(), old.edg.end());
+    const unsigned flags = old.flags & ~MN_DEAD, smGroup = old.smGroup;
+    const int material = old.material;
+    std::vector<std::vector<int>> mc(static_cast<size_t>(nch));
+    for (int ch = 0; ch < nch; ++ch) {
+        const MNMapFace* mf = m.MF(ch, i);
+        if (mf) mc[static_cast<size_t>(ch)].assign(mf->tv.begin(), mf->tv.end());
+    }
+
+    const int C = m.NewVert(centre);
+    const int ne = m.nume, nf = m.numf;
+    auto pieceFace = [&](int j) { return j == 0 ? i : nf + j - 1; };
+    auto corner = [&](int k) { return c[static_cast<size_t>(((k % n) + n) % n)]; };
+    auto side = [&](int k) { return E[static_cast<size_t>(((k % n) + n) % n)]; };
+    // Spoke j runs from the corner after piece j's first side (corner step * j + 1) to the
+    // centre; spoke pieces - 1 is the one at corner 0 (step 1) or n - 1 (step 2).
+    auto spoke = [&](int j) {
+        if (j == 0) return ne;
+        if (j == pieces - 1) return ne + 1;
+        return ne + 1 + j;
+    };
+    auto spokeCorner = [&](int j) { return corner(step * j + 1); };
+
+    // Edges: the spokes, and the face's sides handed to their pieces.
+    m.e.resize(static_cast<size_t>(ne + pieces));
+    for (int j = 0; j < pieces; ++j) {
+        MNEdge& sp = m.e[static_cast<size_t>(spoke(j))];
+        sp.flags = 0;
+        if (j < pieces - 1) {
+            sp.v1 = spokeCorner(j);
+            sp.v2 = C;
+            sp.f1 = pieceFace(j);
+            sp.f2 = pieceFace(j + 1);
+        } else {
+            sp.v1 = C;
+            sp.v2 = spokeCorner(j);
+            sp.f1 = pieceFace(0);
+            sp.f2 = pieceFace(j);
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        // Side k lies on piece k (step 1), or on piece k / 2 when even and (k + 1) / 2 when odd.
+        const int j = step == 1 ? k : ((k % 2 == 0 ? k / 2 : (k + 1) / 2) % pieces);
+        MNEdge& ed = m.e[static_cast<size_t>(side(k))];
+        if (ed.f1 == i) {
+            ed.f1 = pieceFace(j);
+        } else {
+            ed.f2 = pieceFace(j);
+        }
+    }
+    m.nume = static_cast<int>(m.e.size());
+
+    // Incidence.
+    for (int j = 0; j < pieces; ++j) {
+        const int sp = spoke(j);
+        DiffList(m.vedg[static_cast<size_t>(spokeCorner(j))], nullptr, 0, &sp, 1);
+    }
+    {
+        Tab<int>& ce = m.vedg[static_cast<size_t>(C)];
+        for (int k = 0; k < pieces; ++k) ce.Append(ne + k);
+        Tab<int>& cf = m.vfac[static_cast<size_t>(C)];
+        for (int j = 0; j < pieces; ++j) cf.Append(pieceFace(j));
+    }
+    for (int k = 0; k < n; ++k) {
+        // The pieces holding corner k, in piece order, and whether piece 0 holds it.
+        int holders[2], count = 0;
+        if (step == 1) {
+            const int before = (k + n - 1) % n;
+            if (before < k) holders[count++] = before;
+            holders[count++] = k;
+            if (before > k) holders[count++] = before;
+        } else if (k % 2 == 0) {
+            holders[count++] = k / 2;
+        } else {
+            const int a = (k - 1) / 2, b = ((k + 1) / 2) % pieces;
+            holders[count++] = std::min(a, b);
+            holders[count++] = std::max(a, b);
+        }
+        int enter[2], entering = 0;
+        bool inFirst = false;
+        for (int h = 0; h < count; ++h) {
+            if (holders[h] == 0) {
+                inFirst = true;
+            } else {
+                enter[entering++] = pieceFace(holders[h]);
+            }
+        }
+        DiffList(m.vfac[static_cast<size_t>(corner(k))], &i, inFirst ? 0 : 1, enter, entering);
+    }
+
+    // Map vertices at the centre and map faces for the new faces.
+    std::vector<int> centreMap(static_cast<size_t>(nch), -1);
+    for (int ch = 0; ch < nch; ++ch) {
+        MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        const std::vector<int>& t = mc[static_cast<size_t>(ch)];
+        Point3 uv(0.0f, 0.0f, 0.0f);
+        for (size_t k = 0; k < t.size(); k += static_cast<size_t>(step)) uv += map->v[static_cast<size_t>(t[k])];
+        centreMap[static_cast<size_t>(ch)] = map->numv;
+        map->NewVert(uv / static_cast<float>(n / step));
+    }
+
+    // Faces.
+    m.f.resize(static_cast<size_t>(nf + pieces - 1));
+    m.numf = static_cast<int>(m.f.size());
+    for (int ch = 0; ch < nch; ++ch) {
+        MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        map->f.resize(static_cast<size_t>(m.numf));
+        map->numf = m.numf;
+    }
+    const int deg = step == 1 ? 3 : 4;
+    for (int j = 0; j < pieces; ++j) {
+        const int b = step * j;
+        MNFace& fc = m.f[static_cast<size_t>(pieceFace(j))];
+        fc.flags = flags;
+        fc.smGroup = smGroup;
+        fc.material = material;
+        fc.deg = deg;
+        fc.vtx.SetCount(deg);
+        fc.edg.SetCount(deg);
+        fc.vtx[0] = corner(b);
+        fc.vtx[1] = corner(b + 1);
+        fc.vtx[2] = C;
+        fc.edg[0] = side(b);
+        fc.edg[1] = spoke(j);
+        fc.edg[2] = spoke((j + pieces - 1) % pieces);
+        if (deg == 4) {
+            fc.vtx[3] = corner(b - 1);
+            fc.edg[3] = side(b - 1);
+        }
+        Triangulate(m, fc, fc.tri);
+        for (int ch = 0; ch < nch; ++ch) {
+            MNMapFace* mf = m.MF(ch, pieceFace(j));
+            if (!mf) continue;
+            const std::vector<int>& t = mc[static_cast<size_t>(ch)];
+            auto at = [&](int k) { return t[static_cast<size_t>(((k % n) + n) % n)]; };
+            mf->deg = deg;
+            mf->tv.SetCount(deg);
+            mf->tv[0] = at(b);
+            mf->tv[1] = at(b + 1);
+            mf->tv[2] = centreMap[static_cast<size_t>(ch)];
+            if (deg == 4) mf->tv[3] = at(b - 1);
+        }
+    }
+    return true;
 }
 }  // namespace
 
@@ -1199,7 +1394,7 @@ int MNMesh::RemoveVertices(const BitArray& verts) {
     TwoEdgeScratch twos;
     std::vector<int> faces;
     std::vector<Corner> boundary;
-    const bool fastTwos = fastVertexRemoval && TwoEdgeRemovalPossible(*this);
+    const bool fastTwos = fastVertexRemoval && InPlacePossible(*this);
     for (int x = verts.NextSet(0); x >= 0 && x < nv; x = verts.NextSet(x + 1)) {
         if (v[static_cast<size_t>(x)].GetFlag(MN_DEAD)) continue;
         if (fastTwos && vedg[static_cast<size_t>(x)].Count() == 2) {
@@ -1376,11 +1571,15 @@ void MNMesh::UnhideAll(int level) {
         for (MNFace& x : f) x.ClearFlag(MN_HIDDEN);
 }
 
+bool mnmesh_internal::fastTessellation = true;
+
 int MNMesh::TessellateByFace(const BitArray& faces) {
     const int nf = std::min(numf, faces.GetSize());
     const int before = numv;
+    CornerMarks marks;
     for (int i = faces.NextSet(0); i >= 0 && i < nf; i = faces.NextSet(i + 1)) {
         if (f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
+        if (fastTessellation && SplitAboutCentreInPlace(*this, i, 1, GetFaceCenter(i), marks)) continue;
         const FaceChange cur = CurrentFace(*this, i);
         const int n = static_cast<int>(cur.corners.size());
         const int c = NewVert(GetFaceCenter(i));
@@ -1417,11 +1616,15 @@ int MNMesh::TessellateByEdge(const BitArray& faces) {
     std::sort(sides.begin(), sides.end());
     sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
     const int before = numv;
+    CornerMarks marks;
     std::vector<Point3> centres;
     for (int i : set) centres.push_back(GetFaceCenter(i));
     for (int ed : sides) DivideEdge(ed, 0.5f);
     for (size_t s = 0; s < set.size(); ++s) {
         const int i = set[s];
+        if (fastTessellation && f[static_cast<size_t>(i)].deg >= 6 && f[static_cast<size_t>(i)].deg % 2 == 0 &&
+            SplitAboutCentreInPlace(*this, i, 2, centres[s], marks))
+            continue;
         const FaceChange cur = CurrentFace(*this, i);
         const int n = static_cast<int>(cur.corners.size());
         if (n < 6 || n % 2) continue;

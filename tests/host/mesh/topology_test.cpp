@@ -658,3 +658,69 @@ TEST(MNMeshRemoveVertices, InPlaceTwoEdgeRemovalMatchesTheGeneralPath) {
         EXPECT_SOUND(fast);
     }
 }
+
+// Random tessellations by face and by edge (among divisions and removals that make n-gons, on
+// uneven positions so that quads are clipped), each made in place and through the general path
+// on two copies: the meshes stay identical, and so do the counts returned.
+TEST(MNMeshTessellate, InPlaceSplitsMatchTheGeneralPath) {
+    struct Case {
+        const char* name;
+        std::function<MNMesh()> make;
+    };
+    auto uneven = [](MNMesh m) {
+        for (int i = 0; i < m.numv; ++i) {
+            Point3& p = m.v[static_cast<size_t>(i)].p;
+            p.z += 0.4f * std::sin(1.3f * p.x + 0.7f * p.y);
+            if (i % 4 == 1) p.x += 0.45f;
+        }
+        return m;
+    };
+    const Case cases[] = {
+        {"uneven grid with a map", [&] { MNMesh m = uneven(MakeQuadGrid(5, 4)); m.InitMap(1); return m; }},
+        {"capped cylinder with two maps", [] { MNMesh m = MakeCylinder(6, 2, true); m.InitMap(0); m.InitMap(2); return m; }},
+        {"torus", [&] { return uneven(MakeTorus(5, 4)); }},
+        {"strip with an n-gon", MakeStripWithNgon},
+        {"dead elements", MakeGridWithDeadElements},
+        {"triangle fan", [] { return MakeTriangleFan(6); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh fast = c.make();
+        for (int i = 0; i < fast.numf; ++i) {
+            MNFace& fc = fast.f[static_cast<size_t>(i)];
+            fc.material = i % 3;
+            fc.smGroup = 1u << (i % 4);
+            if (i % 3 == 1) fc.SetFlag(MN_SEL);
+        }
+        for (int i = 0; i < fast.nume; ++i)
+            if (i % 3 == 0) fast.e[static_cast<size_t>(i)].SetFlag(MN_SEL);
+        MNMesh general = fast;
+        Random rng;
+        rng.srand(3);
+        for (int step = 0; step < 12; ++step) {
+            const int op = rng.rand() % 4;
+            const int density = 5 + rng.rand() % 40;  // percent of the elements set
+            auto bits = [&](int n) {
+                BitArray b(n);
+                for (int i = 0; i < n; ++i)
+                    if (rng.rand() % 100 < density) b.Set(i);
+                return b;
+            };
+            int a = 0, g = 0;
+            if (op == 0) {
+                const BitArray set = bits(fast.nume);
+                a = fast.RemoveEdges(set);
+                g = general.RemoveEdges(set);
+            } else if (fast.numf < 1500) {
+                const BitArray set = bits(fast.numf);
+                a = op == 1 ? fast.TessellateByFace(set) : fast.TessellateByEdge(set);
+                HostCtlSetFastTessellation(false);
+                g = op == 1 ? general.TessellateByFace(set) : general.TessellateByEdge(set);
+                HostCtlSetFastTessellation(true);
+            }
+            ASSERT_EQ(a, g) << "step " << step << " op " << op;
+            ASSERT_EQ(DivisionState(fast), DivisionState(general)) << "step " << step << " op " << op;
+        }
+        EXPECT_SOUND(fast);
+    }
+}

@@ -29,3 +29,7 @@ void HostCtlSetFastFaceMerge(bool on);
 // end of the call); off, each removal takes the general face-change path. Both give the same
 // mesh; tests compare them.
 void HostCtlSetFastVertexRemoval(bool on);
+
+// Tessellation (by face and by edge) splits sound faces in place by default; off, each face
+// takes the general face-change path. Both give the same mesh; tests compare them.
+void HostCtlSetFastTessellation(bool on);

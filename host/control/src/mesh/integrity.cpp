@@ -142,3 +142,4 @@ std::string MeshIntegrityReport(const MNMesh& mesh) {
 void HostCtlSetFastEdgeDivision(bool on) { mnmesh_internal::fastEdgeDivision = on; }
 void HostCtlSetFastFaceMerge(bool on) { mnmesh_internal::fastFaceMerge = on; }
 void HostCtlSetFastVertexRemoval(bool on) { mnmesh_internal::fastVertexRemoval = on; }
+void HostCtlSetFastTessellation(bool on) { mnmesh_internal::fastTessellation = on; }
