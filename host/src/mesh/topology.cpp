@@ -660,6 +660,171 @@ bool ApplyDivisionInPlace(MNMesh& m, const MNEdge& ed, int edge, int w, const Fa
     return true;
 }
 
+
+// DivideEdge's in-place path without building the general path's face changes first: the same
+// checks as ApplyDivisionInPlace made on the faces as they stand (every map corner an existing
+// map vertex), then the same changes, with the triangulations split as SplitTriangulationAt
+// splits them and map vertices interpolated and shared as DivideEdge makes them. Returns the
+// new vertex, or -2 (nothing changed) when this is not the plain case; the caller then takes
+// the general route.
+int DivideEdgeDirect(MNMesh& m, int edge, float fraction) {
+    const MNEdge ed = m.e[static_cast<size_t>(edge)];
+    if (ed.v1 == ed.v2 || ed.v1 < 0 || ed.v2 < 0 || ed.v1 >= m.numv || ed.v2 >= m.numv || ed.f1 < 0) return -2;
+    if (static_cast<int>(m.v.size()) != m.numv || static_cast<int>(m.vedg.size()) != m.numv ||
+        static_cast<int>(m.vfac.size()) != m.numv || static_cast<int>(m.e.size()) != m.nume)
+        return -2;
+    const int nf = ed.f2 >= 0 ? 2 : 1;
+    const int face[2] = {ed.f1, ed.f2};
+    int at[2] = {-1, -1}, from[2] = {-1, -1};
+    for (int s = 0; s < nf; ++s) {
+        if (face[s] >= m.numf) return -2;
+        const MNFace& fc = m.f[static_cast<size_t>(face[s])];
+        if (fc.GetFlag(MN_DEAD) || fc.deg < 3 || fc.vtx.Count() != fc.deg || fc.edg.Count() != fc.deg) return -2;
+        int k = -1, times = 0;
+        for (int j = 0; j < fc.deg; ++j)
+            if (fc.edg[j] == edge) {
+                if (k < 0) k = j;
+                ++times;
+            }
+        if (times != 1) return -2;
+        const int a = fc.vtx[k], b = fc.vtx[(k + 1) % fc.deg];
+        if (!((a == ed.v1 && b == ed.v2) || (a == ed.v2 && b == ed.v1))) return -2;
+        at[s] = k;
+        from[s] = a;
+    }
+    if (nf == 2 && (face[0] == face[1] || from[0] == from[1])) return -2;
+    const int nch = m.MNum();
+    for (int ch = 0; ch < nch; ++ch) {
+        const MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        if (map->numf < m.numf || static_cast<int>(map->f.size()) < map->numf) return -2;
+        for (int s = 0; s < nf; ++s) {
+            const MNMapFace* mf = m.MF(ch, face[s]);
+            const int deg = m.f[static_cast<size_t>(face[s])].deg;
+            if (!mf || mf->deg != deg || mf->tv.Count() != deg) return -2;
+            for (int j = 0; j < deg; ++j)
+                if (mf->tv[j] < 0 || mf->tv[j] >= map->numv) return -2;
+        }
+    }
+
+    const Point3 p = m.v[static_cast<size_t>(ed.v1)].p + (m.v[static_cast<size_t>(ed.v2)].p - m.v[static_cast<size_t>(ed.v1)].p) * fraction;
+    const int w = m.NewVert(p);
+    // Map corners of the new vertex in each face: the second face shares the first one's new
+    // map vertex when it runs over the same pair backwards.
+    struct MapPick {
+        int ref[2] = {-1, -1};
+        Point3 uv[2];
+        int made = 0;
+    };
+    std::vector<MapPick> picks(static_cast<size_t>(nch));
+    for (int ch = 0; ch < nch; ++ch) {
+        const MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        MapPick& pk = picks[static_cast<size_t>(ch)];
+        int firstA = -1, firstB = -1;
+        for (int s = 0; s < nf; ++s) {
+            const MNMapFace* mf = m.MF(ch, face[s]);
+            const int deg = mf->deg, k = at[s];
+            const int ta = mf->tv[k], tb = mf->tv[(k + 1) % deg];
+            const float t = from[s] == ed.v1 ? fraction : 1.0f - fraction;
+            if (s == 1 && firstA == tb && firstB == ta) {
+                pk.ref[1] = pk.ref[0];
+                continue;
+            }
+            pk.uv[pk.made] = MapLerp(*map, ta, tb, t);
+            pk.ref[s] = map->numv + pk.made;
+            ++pk.made;
+            if (s == 0) {
+                firstA = ta;
+                firstB = tb;
+            }
+        }
+    }
+    // Triangulations: the triangle on the divided side is split at the new corner, the others
+    // kept (renumbered past it); without such a triangle the face is triangulated afresh.
+    std::vector<int> split[2];
+    bool keep[2] = {false, false};
+    for (int s = 0; s < nf; ++s) {
+        const MNFace& fc = m.f[static_cast<size_t>(face[s])];
+        const int n = fc.deg, k = at[s], a = k, b = (k + 1) % n, added = k + 1;
+        const bool stored = fc.tri.Count() == 3 * (n - 2);
+        auto cornerOf = [&](int t, int j) { return stored ? fc.tri[3 * t + j] : (j == 0 ? 0 : t + j); };
+        auto renumber = [&](int x) { return x > k ? x + 1 : x; };
+        std::vector<int>& out = split[s];
+        out.reserve(static_cast<size_t>(3 * (n - 1)));
+        for (int t = 0; t < n - 2; ++t) {
+            const int c[3] = {cornerOf(t, 0), cornerOf(t, 1), cornerOf(t, 2)};
+            int side = -1;
+            for (int j = 0; j < 3 && !keep[s]; ++j)
+                if (c[j] == a && c[(j + 1) % 3] == b) side = j;
+            if (side < 0) {
+                for (int j = 0; j < 3; ++j) out.push_back(renumber(c[j]));
+                continue;
+            }
+            const int opposite = renumber(c[(side + 2) % 3]);
+            out.insert(out.end(), {renumber(a), added, opposite, added, renumber(b), opposite});
+            keep[s] = true;
+        }
+    }
+
+    // Edges: the divided one keeps its index and first end; the new one is appended.
+    const int ne = m.nume;
+    const bool forward = from[0] == ed.v1;
+    MNEdge kept = ed, far;
+    far.flags = ed.flags;
+    kept.v1 = forward ? ed.v1 : w;
+    kept.v2 = forward ? w : ed.v1;
+    far.v1 = forward ? w : ed.v2;
+    far.v2 = forward ? ed.v2 : w;
+    kept.f1 = far.f1 = face[0];
+    kept.f2 = far.f2 = nf == 2 ? face[1] : -1;
+    m.e[static_cast<size_t>(edge)] = kept;
+    m.e.push_back(far);
+    m.nume = static_cast<int>(m.e.size());
+    Tab<int>& wEdges = m.vedg[static_cast<size_t>(w)];
+    wEdges.Append(forward ? edge : ne);
+    wEdges.Append(forward ? ne : edge);
+    Tab<int>& wFaces = m.vfac[static_cast<size_t>(w)];
+    for (int s = 0; s < nf; ++s) wFaces.Append(face[s]);
+    Tab<int>& endEdges = m.vedg[static_cast<size_t>(ed.v2)];
+    for (int j = 0; j < endEdges.Count(); ++j)
+        if (endEdges[j] == edge) {
+            endEdges[j] = ne;
+            break;
+        }
+    // Faces.
+    for (int s = 0; s < nf; ++s) {
+        MNFace& fc = m.f[static_cast<size_t>(face[s])];
+        const int k = at[s];
+        const int before = from[s] == ed.v1 ? edge : ne, after = from[s] == ed.v1 ? ne : edge;
+        fc.vtx.Insert(k + 1, 1, &w);
+        fc.edg[k] = before;
+        fc.edg.Insert(k + 1, 1, &after);
+        fc.deg += 1;
+        fc.flags &= ~MN_DEAD;
+        if (keep[s]) {
+            const std::vector<int>& t = split[s];
+            fc.tri.SetCount(static_cast<int>(t.size()));
+            for (size_t j = 0; j < t.size(); ++j) fc.tri[static_cast<int>(j)] = t[j];
+        } else {
+            Triangulate(m, fc, fc.tri);
+        }
+        for (int ch = 0; ch < nch; ++ch) {
+            MNMapFace* mf = m.MF(ch, face[s]);
+            if (!mf) continue;
+            const int ref = picks[static_cast<size_t>(ch)].ref[s];
+            mf->tv.Insert(k + 1, 1, &ref);
+            mf->deg = mf->tv.Count();
+        }
+    }
+    for (int ch = 0; ch < nch; ++ch) {
+        MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        const MapPick& pk = picks[static_cast<size_t>(ch)];
+        for (int j = 0; j < pk.made; ++j) map->NewVert(pk.uv[j]);
+    }
+    return w;
+}
 }  // namespace
 
 bool mnmesh_internal::fastEdgeDivision = true;
@@ -668,6 +833,10 @@ int MNMesh::DivideEdge(int edge, float fraction) {
     if (edge < 0 || edge >= nume || e[static_cast<size_t>(edge)].GetFlag(MN_DEAD)) return -1;
     if (!(fraction >= 0.0f)) fraction = 0.0f;  // also catches NaN
     if (fraction > 1.0f) fraction = 1.0f;
+    if (fastEdgeDivision) {
+        const int direct = DivideEdgeDirect(*this, edge, fraction);
+        if (direct != -2) return direct;
+    }
     const MNEdge ed = e[static_cast<size_t>(edge)];
     const Point3 p = v[static_cast<size_t>(ed.v1)].p + (v[static_cast<size_t>(ed.v2)].p - v[static_cast<size_t>(ed.v1)].p) * fraction;
     const int w = NewVert(p);
@@ -1195,20 +1364,32 @@ int RemoveTwoEdgeVertInPlace(MNMesh& m, int x, TwoEdgeScratch& s) {
 // in its place, every incidence list changes as there, and each channel in use gets the centre
 // map vertex (the mean of the map vertices of every step-th corner). False, with nothing changed,
 // when the face or the mesh is not the plain case handled here.
-bool SplitAboutCentreInPlace(MNMesh& m, int i, int step, const Point3& centre, CornerMarks& marks) {
-    if (!InPlacePossible(m) || !FaceSoundInPlace(m, i, marks)) return false;
+// Buffers reused by the in-place splits of one tessellation.
+struct SplitScratch {
+    CornerMarks marks;
+    std::vector<int> c, E, centreMap;
+    std::vector<std::vector<int>> mc;
+};
+
+bool SplitAboutCentreInPlace(MNMesh& m, int i, int step, const Point3& centre, SplitScratch& scratch) {
+    if (!InPlacePossible(m) || !FaceSoundInPlace(m, i, scratch.marks)) return false;
     const MNFace& old = m.f[static_cast<size_t>(i)];
     const int n = old.deg;
     if (n % step != 0 || n / step < 3) return false;
     const int pieces = n / step;
     const int nch = m.MNum();
     // Everything read from the face before it changes.
-    std::vector<int> c(old.vtx.begin(), old.vtx.end()), E(old.edg.begin(), old.edg.end());
+    std::vector<int>& c = scratch.c;
+    std::vector<int>& E = scratch.E;
+    c.assign(old.vtx.begin(), old.vtx.end());
+    E.assign(old.edg.begin(), old.edg.end());
     const unsigned flags = old.flags & ~MN_DEAD, smGroup = old.smGroup;
     const int material = old.material;
-    std::vector<std::vector<int>> mc(static_cast<size_t>(nch));
+    std::vector<std::vector<int>>& mc = scratch.mc;
+    mc.resize(static_cast<size_t>(nch));
     for (int ch = 0; ch < nch; ++ch) {
         const MNMapFace* mf = m.MF(ch, i);
+        mc[static_cast<size_t>(ch)].clear();
         if (mf) mc[static_cast<size_t>(ch)].assign(mf->tv.begin(), mf->tv.end());
     }
 
@@ -1294,7 +1475,8 @@ bool SplitAboutCentreInPlace(MNMesh& m, int i, int step, const Point3& centre, C
     }
 
     // Map vertices at the centre and map faces for the new faces.
-    std::vector<int> centreMap(static_cast<size_t>(nch), -1);
+    std::vector<int>& centreMap = scratch.centreMap;
+    centreMap.assign(static_cast<size_t>(nch), -1);
     for (int ch = 0; ch < nch; ++ch) {
         MNMap* map = m.M(ch);
         if (!map || map->GetFlag(MN_DEAD)) continue;
@@ -1573,10 +1755,40 @@ void MNMesh::UnhideAll(int level) {
 
 bool mnmesh_internal::fastTessellation = true;
 
+namespace {
+
+// Room for what a tessellation appends, so that the arrays grow once.
+void ReserveFor(MNMesh& m, size_t verts, size_t edges, size_t faces) {
+    m.v.reserve(m.v.size() + verts);
+    m.vedg.reserve(m.vedg.size() + verts);
+    m.vfac.reserve(m.vfac.size() + verts);
+    m.e.reserve(m.e.size() + edges);
+    m.f.reserve(m.f.size() + faces);
+    for (int ch = 0; ch < m.MNum(); ++ch) {
+        MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        map->v.reserve(map->v.size() + verts);
+        map->f.reserve(map->f.size() + faces);
+    }
+}
+
+}  // namespace
+
 int MNMesh::TessellateByFace(const BitArray& faces) {
     const int nf = std::min(numf, faces.GetSize());
     const int before = numv;
-    CornerMarks marks;
+    SplitScratch marks;
+    if (fastTessellation) {
+        size_t verts = 0, edges = 0, pieces = 0;
+        for (int i = faces.NextSet(0); i >= 0 && i < nf; i = faces.NextSet(i + 1)) {
+            const MNFace& fc = f[static_cast<size_t>(i)];
+            if (fc.GetFlag(MN_DEAD) || fc.deg < 3) continue;
+            ++verts;
+            edges += static_cast<size_t>(fc.deg);
+            pieces += static_cast<size_t>(fc.deg - 1);
+        }
+        ReserveFor(*this, verts, edges, pieces);
+    }
     for (int i = faces.NextSet(0); i >= 0 && i < nf; i = faces.NextSet(i + 1)) {
         if (f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
         if (fastTessellation && SplitAboutCentreInPlace(*this, i, 1, GetFaceCenter(i), marks)) continue;
@@ -1616,7 +1828,16 @@ int MNMesh::TessellateByEdge(const BitArray& faces) {
     std::sort(sides.begin(), sides.end());
     sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
     const int before = numv;
-    CornerMarks marks;
+    SplitScratch marks;
+    if (fastTessellation) {
+        size_t edges = sides.size(), pieces = 0;
+        for (int i : set) {
+            const int d = f[static_cast<size_t>(i)].deg;
+            edges += static_cast<size_t>(d);
+            pieces += static_cast<size_t>(std::max(0, d - 1));
+        }
+        ReserveFor(*this, sides.size() + set.size(), edges, pieces);
+    }
     std::vector<Point3> centres;
     for (int i : set) centres.push_back(GetFaceCenter(i));
     for (int ed : sides) DivideEdge(ed, 0.5f);

@@ -9,7 +9,22 @@ namespace scene_internal {
 
 namespace {
 
+// Sorts ascending and drops repeats. Large lists of indices over a range not much wider than
+// the list are put in order by marking them, in linear time; the result is the same.
 void SortUnique(std::vector<int>& v) {
+    if (v.size() >= 64) {
+        const auto range = std::minmax_element(v.begin(), v.end());
+        const int lo = *range.first, hi = *range.second;
+        const long long width = static_cast<long long>(hi) - lo + 1;
+        if (width <= 4 * static_cast<long long>(v.size()) + 1024) {
+            std::vector<unsigned char> mark(static_cast<size_t>(width), 0);
+            for (int x : v) mark[static_cast<size_t>(static_cast<long long>(x) - lo)] = 1;
+            v.clear();
+            for (long long i = 0; i < width; ++i)
+                if (mark[static_cast<size_t>(i)]) v.push_back(static_cast<int>(lo + i));
+            return;
+        }
+    }
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
 }
@@ -200,6 +215,11 @@ void MeshChange::Capture(const MNMesh& m, Region& r, const std::vector<int>& vi,
     r.vi = vi;
     r.ei = ei;
     r.fi = fi;
+    r.vs.reserve(vi.size());
+    r.ve.reserve(vi.size());
+    r.vf.reserve(vi.size());
+    r.es.reserve(ei.size());
+    r.fs.reserve(fi.size());
     for (int v : vi) {
         r.vs.push_back(m.v[Idx(v)]);
         r.ve.push_back(m.vedg[Idx(v)]);
@@ -224,14 +244,15 @@ void MeshChange::Capture(const MNMesh& m, Region& r, const std::vector<int>& vi,
             r.mapTailStart[Idx(ch)] = map->numv;
         }
     }
-    for (int f : fi) {
+    r.fmapCount = nmaps;
+    r.fmaps.assign(fi.size() * Idx(nmaps), MNMapFace());
+    for (size_t k = 0; k < fi.size(); ++k) {
+        const int f = fi[k];
         r.fs.push_back(m.f[Idx(f)]);
-        std::vector<MNMapFace> maps(Idx(nmaps));
         for (int ch = 0; ch < nmaps; ++ch) {
             const MNMap* map = m.M(ch);
-            if (map && f < map->numf && Idx(f) < map->f.size()) maps[Idx(ch)] = map->f[Idx(f)];
+            if (map && f < map->numf && Idx(f) < map->f.size()) r.fmaps[k * Idx(nmaps) + Idx(ch)] = map->f[Idx(f)];
         }
-        r.fmaps.push_back(std::move(maps));
     }
     r.scope = scope;
     if (scope & kScopeVertSel) CaptureBits(m, 1, MN_SEL, r.vsel);
@@ -274,7 +295,7 @@ void MeshChange::Apply(MNMesh& m, const Region& r) {
         map->numf = r.mapNumf[Idx(ch)];
         for (size_t k = 0; k < r.fi.size(); ++k) {
             const size_t f = Idx(r.fi[k]);
-            if (f < map->f.size() && Idx(ch) < r.fmaps[k].size()) map->f[f] = r.fmaps[k][Idx(ch)];
+            if (f < map->f.size() && ch < r.fmapCount) map->f[f] = r.fmaps[k * Idx(r.fmapCount) + Idx(ch)];
         }
     }
     if (r.scope & kScopeVertSel) WriteBits(m.v, m.numv, MN_SEL, r.vsel);

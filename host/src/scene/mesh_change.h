@@ -53,7 +53,8 @@ private:
         std::vector<Tab<int>> ve, vf;
         std::vector<MNEdge> es;
         std::vector<MNFace> fs;
-        std::vector<std::vector<MNMapFace>> fmaps;     // per captured face, per channel
+        std::vector<MNMapFace> fmaps;                  // per captured face, fmapCount channels each
+        int fmapCount = 0;
         std::vector<int> mapTailStart;                 // per channel
         std::vector<std::vector<Point3>> mapTail;      // map vertices from mapTailStart on
         unsigned scope = 0;

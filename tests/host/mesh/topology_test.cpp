@@ -491,6 +491,32 @@ TEST(MNMeshDivideEdge, InPlaceDivisionMatchesTheGeneralPath) {
         {"torus", [] { return MakeTorus(4, 3); }},
         {"strip with an n-gon", MakeStripWithNgon},
         {"dead elements", MakeGridWithDeadElements},
+        {"uneven grid with a map and clipped faces", [] {
+             MNMesh m = MakeQuadGrid(4, 3);
+             for (int i = 0; i < m.numv; ++i) {
+                 Point3& p = m.v[static_cast<size_t>(i)].p;
+                 p.z = 0.4f * std::sin(1.3f * p.x + 0.7f * p.y);
+                 if (i % 4 == 1) p.x += 0.45f;
+             }
+             m.RetriangulateAll();
+             m.InitMap(1);
+             return m;
+         }},
+        {"grid with map seams at every edge", [] {
+             MNMesh m = MakeQuadGrid(4, 3);
+             std::vector<Point3> uv;
+             std::vector<std::vector<int>> faces;
+             for (int i = 0; i < m.numf; ++i) {
+                 std::vector<int> corners;
+                 for (int k = 0; k < m.F(i)->deg; ++k) {
+                     corners.push_back(static_cast<int>(uv.size()));
+                     uv.push_back(Point3(0.1f * static_cast<float>(i), 0.3f * static_cast<float>(k), 0.0f));
+                 }
+                 faces.push_back(corners);
+             }
+             m.SetMapChannel(2, uv, faces);
+             return m;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
