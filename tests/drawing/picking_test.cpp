@@ -1,6 +1,7 @@
 // Viewport picking against a known camera (tests/drawing/drawing_testing.h: world (x, y) is client
 // pixel (320 + 10 x, 240 - 10 y)): the element under a cursor position, ties to the lowest index,
 // back faces and hidden elements skipped, the "none" results, and the shared picking steps.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -381,6 +382,70 @@ struct Literal {
         }
         return best + 1;
     }
+    bool FrontBorder(int e) const {
+        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        return !ed.GetFlag(MN_DEAD) && ed.f1 >= 0 && ed.f2 == -1 && !back[ed.f1];
+    }
+    float Dot(int e) const {
+        const IPoint3 a = gw->WorldToScreen(m.P(m.e[static_cast<size_t>(e)].v1) * tm);
+        const IPoint3 b = gw->WorldToScreen(m.P(m.e[static_cast<size_t>(e)].v2) * tm);
+        const Point3 u = Point3(mouse.x - a.x, mouse.y - a.y, 0.0f).Normalize();
+        const Point3 w = Point3(mouse.x - b.x, mouse.y - b.y, 0.0f).Normalize();
+        return u % w;
+    }
+    // MeshWGetMouseVert 1: ends of front border edges not hidden, plus isolated vertices.
+    Point2 BorderVert() const {
+        BitArray c(m.numv);
+        for (int e = 0; e < m.nume; ++e) {
+            if (!FrontBorder(e)) continue;
+            for (int v : {m.e[static_cast<size_t>(e)].v1, m.e[static_cast<size_t>(e)].v2})
+                if (!m.v[static_cast<size_t>(v)].GetFlag(MN_HIDDEN)) c.Set(v);
+        }
+        for (int v = 0; v < m.numv; ++v)
+            if (m.vfac[static_cast<size_t>(v)].Count() == 0) c.Set(v);
+        return Nearest(c);
+    }
+    Point2 BorderEdge() const {
+        int best = -1;
+        float dot = 100.0f;
+        for (int e = 0; e < m.nume; ++e)
+            if (FrontBorder(e) && Dot(e) < dot) dot = Dot(e), best = e;
+        return Point2(static_cast<float>(best + 1), dot);
+    }
+    // MeshWGetDrawVerts: the 4 nearest of the first-face corners of front border edges (and the
+    // isolated vertices), each isolated or on a front border edge; the vertex numbers, or {-1}.
+    std::vector<int> DrawVerts() const {
+        BitArray c(m.numv), borders(m.nume);
+        for (int e = 0; e < m.nume; ++e) {
+            if (!FrontBorder(e)) continue;
+            borders.Set(e);
+            const MNFace& f = m.f[static_cast<size_t>(m.e[static_cast<size_t>(e)].f1)];
+            for (int k = 0; k < f.deg; ++k)
+                if (!m.v[static_cast<size_t>(f.vtx[k])].GetFlag(MN_HIDDEN)) c.Set(f.vtx[k]);
+        }
+        for (int v = 0; v < m.numv; ++v)
+            if (m.vfac[static_cast<size_t>(v)].Count() == 0) c.Set(v);
+        if (c.NumberSet() < 4) return {-1};
+        Tab<float> dist;
+        std::vector<int> slot(4, -1);
+        for (int i = 0; i < 4; ++i) dist.Append(50000.0f);
+        for (int v = 0; v < m.numv; ++v) {
+            if (!c[v]) continue;
+            const int w = FindMaxIndex(dist);
+            if (Dist(m.P(v)) < dist[w]) dist[w] = Dist(m.P(v)), slot[static_cast<size_t>(w)] = v;
+        }
+        std::vector<int> out;
+        for (int v : slot) {
+            if (v < 0) return {-1};
+            const Tab<int>& list = m.vedg[static_cast<size_t>(v)];
+            bool ok = list.Count() == 0;
+            for (int j = 0; j < list.Count(); ++j) ok = ok || borders[list[j]];
+            if (!ok) return {-1};
+            out.push_back(v);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     int NearEdge() const {
         const BitArray vis = Visible();
         const int k = std::min(m.numv, 8);
@@ -434,7 +499,7 @@ TEST_P(PickingTest, SearchesMatchTheLiteralOnesUnderBothCameras) {
     Build(Wavy());
     HostCtlSetNodeTransform(Scene().node, RotateZMatrix(0.3f) * TransMatrix(Point3(1, -2, 0)));
     ViewportGraphics* gw = HostCtlViewport(HostCtlActiveViewportIndex())->ViewportGraphicsOf();
-    int checked = 0;
+    int checked = 0, borders = 0, draws = 0;
     for (size_t c = 0; c < cams.size(); ++c) {
         ASSERT_TRUE(HostCtlSetViewportCamera(HostCtlActiveViewportIndex(), cams[c]));
         for (int px = 20; px < 640; px += 75) {
@@ -450,6 +515,12 @@ TEST_P(PickingTest, SearchesMatchTheLiteralOnesUnderBothCameras) {
                 EXPECT_EQ(P2Of(Call(MeshWGetPSMouseVert)), lit.Nearest(unhidden));
                 EXPECT_EQ(IntOf(Call(MeshWGetMouseFace)), lit.Face());
                 EXPECT_EQ(IntOf(Call(MeshWGetMouseEdge, {Int(1), Int(1)})), lit.NearEdge());
+                EXPECT_EQ(P2Of(Call(MeshWGetMouseVert, {Int(1)})), lit.BorderVert());
+                EXPECT_EQ(P2Of(Call(MeshWGetBorderEdge, {Int(1)})), lit.BorderEdge());
+                Value* draw = Call(MeshWGetDrawVerts);
+                EXPECT_EQ(draw == &undefined ? std::vector<int>{-1} : SetOf(draw), lit.DrawVerts());
+                borders += lit.BorderEdge().x > 0 ? 1 : 0;
+                draws += draw != &undefined ? 1 : 0;
                 const BitArray given = MakeBits(Mesh().numv, {40, 41, 60, 100});
                 EXPECT_EQ(P2Of(Call(MeshWGetConnectVert, {new BitArrayValue(given)})), lit.Connect(given));
                 checked += lit.Nearest(lit.Visible()).x > 0 ? 1 : 0;
@@ -457,6 +528,8 @@ TEST_P(PickingTest, SearchesMatchTheLiteralOnesUnderBothCameras) {
         }
     }
     EXPECT_GT(checked, 100);  // most positions find a vertex: the cases are not all "none"
+    EXPECT_GT(borders, 100);
+    EXPECT_GT(draws, 0);
 }
 
 // Dead faces and vertices (a 3 x 3 grid whose faces 4 and 8 were deleted) under the test camera,
