@@ -216,14 +216,16 @@ void MeshChange::Capture(const MNMesh& m, Region& r, const std::vector<int>& vi,
     r.ei = ei;
     r.fi = fi;
     r.vs.reserve(vi.size());
-    r.ve.reserve(vi.size());
-    r.vf.reserve(vi.size());
+    r.ve.start.reserve(vi.size() + 1);
+    r.vf.start.reserve(vi.size() + 1);
+    r.ve.items.reserve(4 * vi.size());
+    r.vf.items.reserve(4 * vi.size());
     r.es.reserve(ei.size());
     r.fs.reserve(fi.size());
     for (int v : vi) {
         r.vs.push_back(m.v[Idx(v)]);
-        r.ve.push_back(m.vedg[Idx(v)]);
-        r.vf.push_back(m.vfac[Idx(v)]);
+        r.ve.Add(m.vedg[Idx(v)]);
+        r.vf.Add(m.vfac[Idx(v)]);
     }
     for (int e : ei) r.es.push_back(m.e[Idx(e)]);
     const int nmaps = m.MNum();
@@ -245,13 +247,33 @@ void MeshChange::Capture(const MNMesh& m, Region& r, const std::vector<int>& vi,
         }
     }
     r.fmapCount = nmaps;
-    r.fmaps.assign(fi.size() * Idx(nmaps), MNMapFace());
+    r.fmapDeg.assign(fi.size() * Idx(nmaps), 0);
+    for (Lists* l : {&r.fvtx, &r.fedg, &r.ftri}) {
+        l->start.reserve(fi.size() + 1);
+        l->items.reserve(4 * fi.size());
+    }
+    const Tab<int> none;
     for (size_t k = 0; k < fi.size(); ++k) {
         const int f = fi[k];
-        r.fs.push_back(m.f[Idx(f)]);
+        const MNFace& fc = m.f[Idx(f)];
+        FaceRecord rec;
+        rec.flags = fc.flags;
+        rec.deg = fc.deg;
+        rec.smGroup = fc.smGroup;
+        rec.material = fc.material;
+        r.fs.push_back(rec);
+        r.fvtx.Add(fc.vtx);
+        r.fedg.Add(fc.edg);
+        r.ftri.Add(fc.tri);
         for (int ch = 0; ch < nmaps; ++ch) {
             const MNMap* map = m.M(ch);
-            if (map && f < map->numf && Idx(f) < map->f.size()) r.fmaps[k * Idx(nmaps) + Idx(ch)] = map->f[Idx(f)];
+            if (map && f < map->numf && Idx(f) < map->f.size()) {
+                const MNMapFace& mf = map->f[Idx(f)];
+                r.fmapDeg[k * Idx(nmaps) + Idx(ch)] = mf.deg;
+                r.fmapTv.Add(mf.tv);
+            } else {
+                r.fmapTv.Add(none);
+            }
         }
     }
     r.scope = scope;
@@ -275,11 +297,21 @@ void MeshChange::Apply(MNMesh& m, const Region& r) {
     for (size_t k = 0; k < r.vi.size(); ++k) {
         const size_t v = Idx(r.vi[k]);
         m.v[v] = r.vs[k];
-        m.vedg[v] = r.ve[k];
-        m.vfac[v] = r.vf[k];
+        r.ve.Get(k, m.vedg[v]);
+        r.vf.Get(k, m.vfac[v]);
     }
     for (size_t k = 0; k < r.ei.size(); ++k) m.e[Idx(r.ei[k])] = r.es[k];
-    for (size_t k = 0; k < r.fi.size(); ++k) m.f[Idx(r.fi[k])] = r.fs[k];
+    for (size_t k = 0; k < r.fi.size(); ++k) {
+        MNFace& fc = m.f[Idx(r.fi[k])];
+        const FaceRecord& rec = r.fs[k];
+        fc.flags = rec.flags;
+        fc.deg = rec.deg;
+        fc.smGroup = rec.smGroup;
+        fc.material = rec.material;
+        r.fvtx.Get(k, fc.vtx);
+        r.fedg.Get(k, fc.edg);
+        r.ftri.Get(k, fc.tri);
+    }
     const int nmaps = std::min(m.MNum(), static_cast<int>(r.mapNumv.size()));
     for (int ch = 0; ch < nmaps; ++ch) {
         MNMap* map = m.M(ch);
@@ -295,7 +327,11 @@ void MeshChange::Apply(MNMesh& m, const Region& r) {
         map->numf = r.mapNumf[Idx(ch)];
         for (size_t k = 0; k < r.fi.size(); ++k) {
             const size_t f = Idx(r.fi[k]);
-            if (f < map->f.size() && ch < r.fmapCount) map->f[f] = r.fmaps[k * Idx(r.fmapCount) + Idx(ch)];
+            if (f < map->f.size() && ch < r.fmapCount) {
+                const size_t at = k * Idx(r.fmapCount) + Idx(ch);
+                map->f[f].deg = r.fmapDeg[at];
+                r.fmapTv.Get(at, map->f[f].tv);
+            }
         }
     }
     if (r.scope & kScopeVertSel) WriteBits(m.v, m.numv, MN_SEL, r.vsel);

@@ -45,15 +45,38 @@ public:
     size_t Bytes() const;
 
 private:
+    // Integer lists held one after another: list k is items[start[k] .. start[k + 1]).
+    struct Lists {
+        std::vector<int> start{0};
+        std::vector<int> items;
+        void Add(const Tab<int>& t) {
+            items.insert(items.end(), t.begin(), t.end());
+            start.push_back(static_cast<int>(items.size()));
+        }
+        void Get(size_t k, Tab<int>& out) const {
+            const int b = start[k], n = start[k + 1] - b;
+            out.SetCount(n);
+            for (int j = 0; j < n; ++j) out[j] = items[static_cast<size_t>(b + j)];
+        }
+    };
+    // A face without its lists (held in the region's Lists, one entry per face each).
+    struct FaceRecord {
+        unsigned flags = 0;
+        int deg = 0;
+        unsigned smGroup = 0;
+        int material = 0;
+    };
     struct Region {
         int numv = 0, nume = 0, numf = 0, selLevel = 0;
         std::vector<int> mapNumv, mapNumf;
         std::vector<int> vi, ei, fi;
         std::vector<MNVert> vs;
-        std::vector<Tab<int>> ve, vf;
+        Lists ve, vf;                                  // per captured vertex
         std::vector<MNEdge> es;
-        std::vector<MNFace> fs;
-        std::vector<MNMapFace> fmaps;                  // per captured face, fmapCount channels each
+        std::vector<FaceRecord> fs;
+        Lists fvtx, fedg, ftri;                        // per captured face
+        std::vector<int> fmapDeg;                      // per captured face, fmapCount channels each
+        Lists fmapTv;                                  // likewise
         int fmapCount = 0;
         std::vector<int> mapTailStart;                 // per channel
         std::vector<std::vector<Point3>> mapTail;      // map vertices from mapTailStart on
