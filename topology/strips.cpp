@@ -1,5 +1,7 @@
 // Strip generators: bricks beside drawn edges, and planks along edge rings and loops.
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "frame.h"
 #include "generator.h"
@@ -13,7 +15,6 @@ using namespace topology_detail;
 
 namespace {
 
-bool Has(const Local& s, int x) { return std::binary_search(s.begin(), s.end(), x); }
 
 // S = (ring of S) and (face band of S), `steps` times: the stretch of the rings through S that
 // reaches `steps` ring steps beyond it on either side.
@@ -27,6 +28,74 @@ BitArray EndsOffBorder(const MNMesh& m, const BitArray& R) {
     return EdgesToVerts(m, SubtractSelection(R, GetOpenEdges(m)));
 }
 
+
+// The strip a ring crosses, found with stamped marks instead of sorted sets: its ends (the
+// ends of the ring's edges), the faces at those ends with every corner among them, and the
+// inner edges of those faces (both faces in the strip), ascending. The same edges as the
+// literal form: EndsOfEdges, FacesOfVerts, the corner test and SidesOfFaces with the same
+// range checks.
+class RingStrips {
+public:
+    explicit RingStrips(const MNMesh& m)
+        : m_(m), vertMark_(static_cast<size_t>(std::max(0, m.numv)), 0), faceMark_(static_cast<size_t>(std::max(0, m.numf)), 0),
+          edgeMark_(static_cast<size_t>(std::max(0, m.nume)), 0) {}
+
+    Local InnerEdges(const int* begin, const int* end) {
+        ++stamp_;
+        const int nv = m_.numv, ne = m_.nume, nf = m_.numf;
+        ends_.clear();
+        for (const int* it = begin; it != end; ++it) {
+            const int e = *it;
+            if (e < 0 || e >= ne || e >= static_cast<int>(m_.e.size())) continue;
+            const MNEdge& ed = m_.e[static_cast<size_t>(e)];
+            for (int v : {ed.v1, ed.v2})
+                if (v >= 0 && v < nv && vertMark_[static_cast<size_t>(v)] != stamp_) {
+                    vertMark_[static_cast<size_t>(v)] = stamp_;
+                    ends_.push_back(v);
+                }
+        }
+        auto isEnd = [&](int v) { return v >= 0 && v < nv && vertMark_[static_cast<size_t>(v)] == stamp_; };
+        // Faces at the ends (each looked at once) with all corners among the ends.
+        strip_.clear();
+        for (int v : ends_) {
+            if (v >= static_cast<int>(m_.v.size()) || v >= static_cast<int>(m_.vfac.size())) continue;
+            const Tab<int>& list = m_.vfac[static_cast<size_t>(v)];
+            for (int k = 0; k < list.Count(); ++k) {
+                const int f = list[k];
+                if (f < 0 || f >= nf || faceMark_[static_cast<size_t>(f)] == stamp_ ||
+                    faceMark_[static_cast<size_t>(f)] == stamp_ + 1)
+                    continue;
+                const MNFace& face = m_.f[static_cast<size_t>(f)];
+                bool inside = true;
+                for (int c = 0; c < face.deg && inside; ++c) inside = isEnd(face.vtx[c]);
+                faceMark_[static_cast<size_t>(f)] = inside ? stamp_ + 1 : stamp_;
+                if (inside) strip_.push_back(f);
+            }
+        }
+        auto inStrip = [&](int f) { return f >= 0 && f < nf && faceMark_[static_cast<size_t>(f)] == stamp_ + 1; };
+        Local S;
+        for (int f : strip_) {
+            if (f >= static_cast<int>(m_.f.size())) continue;
+            const MNFace& fc = m_.f[static_cast<size_t>(f)];
+            for (int k = 0, n = std::min(fc.deg, fc.edg.Count()); k < n; ++k) {
+                const int x = fc.edg[k];
+                if (x < 0 || x >= ne || edgeMark_[static_cast<size_t>(x)] == stamp_) continue;
+                edgeMark_[static_cast<size_t>(x)] = stamp_;
+                const MNEdge& ed = m_.e[static_cast<size_t>(x)];
+                if (ed.f2 >= 0 && inStrip(ed.f1) && inStrip(ed.f2)) S.push_back(x);
+            }
+        }
+        std::sort(S.begin(), S.end());
+        ++stamp_;  // the face marks used stamp_ + 1
+        return S;
+    }
+
+private:
+    const MNMesh& m_;
+    std::vector<unsigned> vertMark_, faceMark_, edgeMark_;
+    unsigned stamp_ = 0;
+    std::vector<int> ends_, strip_;
+};
 }  // namespace
 
 Value* MeshWTopoBrick3(Value** args, int count) {
@@ -142,27 +211,26 @@ Value* MeshWTopoPlanks4(Value** args, int count) {
     const BitArray C = EdgeCandidates(m, useSelection, AtObjectLevel::kAll);  // border edges kept
     const EdgeStrips rings(m, EdgeStrips::kRings);
     BitArray R(m.nume), K(m.nume);
+    // The mesh does not change while the seeds are visited, so each ring's strip is found once,
+    // and K only grows, so the strip edges found in K are dropped from it for good: what is kept
+    // is the strip less K as of the ring's last visit, which gives the same A.
+    std::unordered_map<int, Local> stripOfRing;
+    RingStrips strips(m);
     VisitPermutation(gen, C, [&](int e) {
         if (K[e]) return;
         // Rule: the inner edges of the strip that e's ring crosses: the edges both of whose faces
         // have all their corners on the ring's vertices.
         const int id = rings.Id(e);
-        Local ring;
-        ring.insert(ring.end(), rings.Begin(id), rings.End(id));
-        const Local ends = EndsOfEdges(m, ring);
-        Local strip;
-        for (int f : FacesOfVerts(m, ends)) {
-            const MNFace& face = m.f[static_cast<size_t>(f)];
-            bool inside = true;
-            for (int k = 0; k < face.deg && inside; ++k) inside = Has(ends, face.vtx[k]);
-            if (inside) strip.push_back(f);
+        auto known = stripOfRing.find(id);
+        if (known != stripOfRing.end()) {
+            known->second = NotIn(known->second, K);
+            const Local A = In(known->second, C);
+            SetAll(R, A);
+            SetAll(K, FaceBand(m, A));
+            return;
         }
-        Local S;
-        for (int x : SidesOfFaces(m, strip)) {
-            const MNEdge& ed = m.e[static_cast<size_t>(x)];
-            if (ed.f2 >= 0 && Has(strip, ed.f1) && Has(strip, ed.f2)) S.push_back(x);
-        }
-        const Local A = In(NotIn(S, K), C);
+        const Local S = strips.InnerEdges(rings.Begin(id), rings.End(id));
+        const Local A = In(stripOfRing.emplace(id, NotIn(S, K)).first->second, C);
         SetAll(R, A);
         SetAll(K, FaceBand(m, A));
     });
