@@ -131,42 +131,42 @@ int SelectBit(uint64_t w, int r) {
 
 CandidateList::CandidateList(const BitArray& candidates) {
     // The remaining candidates are bits of a copy of the set: the k-th remaining entry is its
-    // k-th set bit, so no list of indices is kept.
+    // k-th set bit, so no list of indices is kept. Counts are kept per word, per group of 64
+    // words and per block of 64 groups; finding entry k scans at most 64 counts at each level.
     const int nw = (candidates.GetSize() + 63) / 64;
-    words_.assign(static_cast<size_t>(nw), 0);
+    const int ng = (nw + 63) / 64, nb = (ng + 63) / 64;
+    words_.assign(static_cast<size_t>(ng) * 64, 0);
     candidates.ForEachSet([&](int i) {
         words_[static_cast<size_t>(i) >> 6] |= uint64_t(1) << (i & 63);
         ++remaining_;
     });
-    // Node i covers the words (i - lowbit(i), i].
-    tree_.assign(static_cast<size_t>(nw) + 1, 0);
-    for (int i = 1; i <= nw; ++i) {
-        tree_[static_cast<size_t>(i)] += CountBits(words_[static_cast<size_t>(i) - 1]);
-        const int parent = i + (i & -i);
-        if (parent <= nw) tree_[static_cast<size_t>(parent)] += tree_[static_cast<size_t>(i)];
+    wordCount_.assign(words_.size(), 0);
+    groupCount_.assign(static_cast<size_t>(nb) * 64, 0);
+    blockCount_.assign(static_cast<size_t>(nb), 0);
+    for (size_t w = 0; w < words_.size(); ++w) {
+        const int c = CountBits(words_[w]);
+        wordCount_[w] = static_cast<uint8_t>(c);
+        groupCount_[w >> 6] = static_cast<uint16_t>(groupCount_[w >> 6] + c);
+        blockCount_[w >> 12] += c;
     }
-    topBit_ = 1;
-    while (topBit_ * 2 <= nw) topBit_ *= 2;
 }
 
 int CandidateList::TakeAt(int k) {
-    // The word holding the (k + 1)-th remaining slot: descend the tree from the top bit.
-    const int nw = static_cast<int>(words_.size());
-    int pos = 0;
     int rest = k;  // remaining entries to skip
-    for (int step = topBit_; step > 0; step /= 2) {
-        const int next = pos + step;
-        if (next <= nw && tree_[static_cast<size_t>(next)] <= rest) {
-            pos = next;
-            rest -= tree_[static_cast<size_t>(next)];
-        }
-    }
-    // Word `pos` (0-based); its (rest + 1)-th set bit.
-    const int bit = SelectBit(words_[static_cast<size_t>(pos)], rest);
-    words_[static_cast<size_t>(pos)] &= ~(uint64_t(1) << bit);
-    for (int i = pos + 1; i <= nw; i += i & -i) tree_[static_cast<size_t>(i)] -= 1;
+    size_t b = 0;
+    while (blockCount_[b] <= rest) rest -= blockCount_[b++];
+    size_t g = b * 64;
+    while (groupCount_[g] <= rest) rest -= groupCount_[g++];
+    size_t w = g * 64;
+    while (wordCount_[w] <= rest) rest -= wordCount_[w++];
+    // Word w; its (rest + 1)-th set bit.
+    const int bit = SelectBit(words_[w], rest);
+    words_[w] &= ~(uint64_t(1) << bit);
+    --wordCount_[w];
+    --groupCount_[g];
+    --blockCount_[b];
     --remaining_;
-    return pos * 64 + bit;
+    return static_cast<int>(w) * 64 + bit;
 }
 
 // ---- local sets ---------------------------------------------------------------------------------

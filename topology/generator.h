@@ -84,8 +84,9 @@ void VisitInOrder(const BitArray& seeds, F&& visit) {
 
 // The candidate list of the permutation scheme: the candidates' indices in ascending order, from
 // which entry k is taken out while the entries behind it move down by one. Entry k (the k-th
-// remaining candidate) is found through a counting tree over the candidates' bit words, so
-// taking every entry costs n log n instead of the shifting list's n squared, in the same order.
+// remaining candidate) is found through counts of the remaining candidates per bit word, per 64
+// words and per 4096 words, so taking every entry costs n times a few short scans instead of the
+// shifting list's n squared, in the same order.
 class CandidateList {
 public:
     explicit CandidateList(const BitArray& candidates);
@@ -94,12 +95,13 @@ public:
     int TakeAt(int k);
 
 private:
-    // The remaining candidates as bits, 64 to a word, and a counting tree over the words' counts
-    // (both small enough to stay in cache even for millions of candidates).
-    std::vector<uint64_t> words_;  // bit j of word w: element 64 w + j remains
-    std::vector<int> tree_;        // counting tree over the words (1-based)
+    // The remaining candidates as bits, 64 to a word, and their counts (all small enough to stay
+    // in cache even for millions of candidates).
+    std::vector<uint64_t> words_;        // bit j of word w: element 64 w + j remains
+    std::vector<uint8_t> wordCount_;     // per word
+    std::vector<uint16_t> groupCount_;   // per 64 words
+    std::vector<int> blockCount_;        // per 4096 words
     int remaining_ = 0;
-    int topBit_ = 0;
 };
 
 // Permutation scheme: while candidates remain, entry Draw(gen, count) is taken out and visited.

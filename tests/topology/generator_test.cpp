@@ -27,13 +27,17 @@ TEST(CandidateListTest, TakesEntriesInTheShiftingTablesOrder) {
         const char* name;
         int size;
         int (*choose)(int step, int count);
+        int steps;  // entries taken (all when 0)
     };
     const Case cases[] = {
-        {"AlwaysFirst", 37, [](int, int) { return 0; }},
-        {"AlwaysLast", 37, [](int, int c) { return c - 1; }},
-        {"Middle", 64, [](int, int c) { return c / 2; }},
-        {"Scattered", 1000, [](int s, int c) { return static_cast<int>((static_cast<unsigned>(s) * 2654435761u) % static_cast<unsigned>(c)); }},
-        {"One", 1, [](int, int) { return 0; }},
+        {"AlwaysFirst", 37, [](int, int) { return 0; }, 0},
+        {"AlwaysLast", 37, [](int, int c) { return c - 1; }, 0},
+        {"Middle", 64, [](int, int c) { return c / 2; }, 0},
+        {"Scattered", 1000, [](int s, int c) { return static_cast<int>((static_cast<unsigned>(s) * 2654435761u) % static_cast<unsigned>(c)); }, 0},
+        {"One", 1, [](int, int) { return 0; }, 0},
+        // Past 4096 words: entries found across several blocks of counts.
+        {"ScatteredOverBlocks", 400000, [](int s, int c) { return static_cast<int>((static_cast<unsigned>(s) * 2654435761u) % static_cast<unsigned>(c)); }, 600},
+        {"LastOverBlocks", 400000, [](int, int c) { return c - 1; }, 300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,7 +50,7 @@ TEST(CandidateListTest, TakesEntriesInTheShiftingTablesOrder) {
             if (C[i]) table.Append(i);
         CandidateList list(C);
         ASSERT_EQ(list.Count(), table.Count());
-        for (int step = 0; table.Count() > 0; ++step) {
+        for (int step = 0; table.Count() > 0 && (c.steps == 0 || step < c.steps); ++step) {
             const int k = c.choose(step, table.Count());
             const int want = table[k];
             table.Delete(k, 1);
