@@ -2,6 +2,7 @@
 // baked into a new bitmap laid out in a map channel, its borders grown, shown in a frame-buffer
 // window.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,10 @@ void ComputeThicknessPerMapVert(const MNMesh& mesh, const MapChannel& map, int s
     std::vector<char> measured;
     const std::vector<float> means = ComputeThicknessPerVert(mesh, samples, &measured, [&] {
         progress += step;
-        RunScriptText(FormatScriptText(kProgressText, static_cast<double>(progress)).c_str());
+        // Formatted once into a buffer on the stack: this runs once per vertex.
+        char text[96];
+        std::snprintf(text, sizeof text, kProgressText, static_cast<double>(progress));
+        RunScriptText(text);
     });
     float smallest = 1000000.0f, largest = 0.0f;
     for (int v = 0; v < numv; ++v) {

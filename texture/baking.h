@@ -179,10 +179,12 @@ void ComputeDustPerMapVert(const MNMesh& mesh, const MapChannel& map, const Matr
 // The mean sums the distances in ascending order, so it does not depend on the order in which
 // candidates are met. `measured` (when not null) gets, per vertex, whether it has faces.
 // `afterVertex` (when set) runs once per vertex as the measuring goes (the mesh's vertex count of
-// times in all, the last when every vertex is measured).
+// times in all, the last when every vertex is measured), always on the calling thread; what it
+// throws propagates once the search has stopped. The search runs on up to `workers` threads (0:
+// as many as the hardware runs at once; 1: the calling thread alone), with the same result.
 std::vector<float> ComputeThicknessPerVert(const MNMesh& mesh, int samples,
                                            std::vector<char>* measured = nullptr,
-                                           const std::function<void()>& afterVertex = {});
+                                           const std::function<void()>& afterVertex = {}, int workers = 0);
 // The mean of the filled slots (those below 1000000) of a thickness measurement, summed in
 // ascending order; 0 when none is filled.
 float ThicknessMean(std::vector<float> slots);

@@ -4,6 +4,9 @@ list(APPEND MW_texture_SOURCES ${CMAKE_CURRENT_LIST_DIR}/uv_transfer.cpp)
 list(APPEND MW_texture_SOURCES ${CMAKE_CURRENT_LIST_DIR}/baking.cpp)
 list(APPEND MW_texture_SOURCES ${CMAKE_CURRENT_LIST_DIR}/bakers.cpp)
 list(APPEND MW_texture_SOURCES ${CMAKE_CURRENT_LIST_DIR}/thickness.cpp)
+# The thickness search runs on worker threads.
+find_package(Threads REQUIRED)
+list(APPEND MW_texture_LIBRARIES Threads::Threads)
 list(APPEND MW_texture_SOURCES ${CMAKE_CURRENT_LIST_DIR}/selection_bitmap.cpp)
 list(APPEND MW_texture_SOURCES ${CMAKE_CURRENT_LIST_DIR}/texture_wrap.cpp)
 # The viewport canvas: setup, reference and brush, painting, gizmo and wire overlay.

@@ -4,8 +4,14 @@
 // The vertices of one leaf are measured together, sharing the walk of the tree. The distances
 // found are exactly those that comparing every pair would keep.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "baking.h"
@@ -246,19 +252,116 @@ private:
     std::vector<Node> nodes_;
     std::vector<int> leaves_;
 };
-}  // namespace
 
-float ThicknessMean(std::vector<float> slots) {
-    slots.erase(std::remove(slots.begin(), slots.end(), kNoDistance), slots.end());
-    if (slots.empty()) return 0.0f;
-    std::sort(slots.begin(), slots.end());
+// The mean of the filled slots in [first, last), which it reorders.
+float MeanOfSlots(float* first, float* last) {
+    last = std::remove(first, last, kNoDistance);
+    if (first == last) return 0.0f;
+    std::sort(first, last);
     float sum = 0.0f;
-    for (float d : slots) sum += d;
-    return sum / static_cast<float>(slots.size());
+    for (const float* d = first; d != last; ++d) sum += *d;
+    return sum / static_cast<float>(last - first);
 }
 
+// Measures the vertices of leaves [first, last) of Leaves() into `means`, `slots` being scratch.
+void MeasureLeaves(const OppositeFacingIndex& index, size_t first, size_t last, int k, std::vector<float>& slots,
+                   std::vector<float>& means) {
+    for (size_t l = first; l < last; ++l) {
+        const int leaf = index.Leaves()[l];
+        const int begin = index.LeafBegin(leaf), end = index.LeafEnd(leaf);
+        slots.assign(static_cast<size_t>(end - begin) * k, kNoDistance);
+        index.SearchLeaf(leaf, k, slots);
+        for (int i = begin; i < end; ++i) {
+            float* own = &slots[static_cast<size_t>(i - begin) * k];
+            means[static_cast<size_t>(index.VertexAt(i))] = MeanOfSlots(own, own + k);
+        }
+    }
+}
+
+// The leaf searches on worker threads. The leaves are cut into runs ("batches") in tree order;
+// each worker takes the next batch not yet taken, measures it into `means` (a batch's vertices
+// are its own, so no two threads write the same entry) and marks it done. The calling thread
+// waits for the batches in order and reports their vertices, so `afterVertex` runs there alone,
+// in tree order, while the later batches are measured. The destructor stops and joins the
+// workers, also when `afterVertex` throws.
+class LeafCrew {
+public:
+    LeafCrew(const OppositeFacingIndex& index, int k, std::vector<float>& means, size_t batchLeaves)
+        : index_(index), k_(k), means_(means), batchLeaves_(batchLeaves),
+          batches_((index.Leaves().size() + batchLeaves - 1) / batchLeaves), done_(batches_, 0) {}
+    LeafCrew(const LeafCrew&) = delete;
+    LeafCrew& operator=(const LeafCrew&) = delete;
+    ~LeafCrew() {
+        stop_.store(true);
+        for (std::thread& t : threads_) t.join();
+    }
+
+    size_t Batches() const { return batches_; }
+    size_t FirstLeaf(size_t batch) const { return batch * batchLeaves_; }
+    size_t EndLeaf(size_t batch) const { return std::min(index_.Leaves().size(), (batch + 1) * batchLeaves_); }
+
+    // Starts up to `count` workers; the number started (fewer when the system refuses a thread).
+    int Start(int count) {
+        for (int t = 0; t < count; ++t) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        return static_cast<int>(threads_.size());
+    }
+
+    // Waits until `batch` is measured; rethrows what a worker failed with.
+    void Await(size_t batch) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [&] { return done_[batch] != 0 || failure_; });
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    void Work() {
+        try {
+            std::vector<float> slots;
+            while (!stop_.load()) {
+                const size_t batch = next_.fetch_add(1);
+                if (batch >= batches_) break;
+                MeasureLeaves(index_, FirstLeaf(batch), EndLeaf(batch), k_, slots, means_);
+                {
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    done_[batch] = 1;
+                }
+                finished_.notify_one();
+            }
+        } catch (...) {
+            stop_.store(true);
+            {
+                const std::lock_guard<std::mutex> lock(mutex_);
+                if (!failure_) failure_ = std::current_exception();
+            }
+            finished_.notify_one();
+        }
+    }
+
+    const OppositeFacingIndex& index_;
+    const int k_;
+    std::vector<float>& means_;
+    const size_t batchLeaves_, batches_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;  // guards done_ and failure_
+    std::condition_variable finished_;
+    std::vector<char> done_;
+    std::exception_ptr failure_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+float ThicknessMean(std::vector<float> slots) { return MeanOfSlots(slots.data(), slots.data() + slots.size()); }
+
 std::vector<float> ComputeThicknessPerVert(const MNMesh& mesh, int samples, std::vector<char>* measured,
-                                           const std::function<void()>& afterVertex) {
+                                           const std::function<void()>& afterVertex, int workers) {
     const int numv = mesh.numv;
     std::vector<Point3> normals;
     mesh.ComputeVertexNormals(normals);
@@ -275,22 +378,42 @@ std::vector<float> ComputeThicknessPerVert(const MNMesh& mesh, int samples, std:
     }
     // Slots beyond the number of candidates would stay unfilled and count for nothing.
     const int slotCount = std::max(1, std::min(samples, static_cast<int>(items.size())));
-    const OppositeFacingIndex index(mesh, normals, items);
+    const size_t candidates = items.size();
+    const OppositeFacingIndex index(mesh, normals, std::move(items));
     std::vector<float> means(static_cast<size_t>(numv), 0.0f);
     // The vertices are measured a leaf at a time; the others (no faces, or a zero normal, which
     // has a zero dot product with every normal, so nothing faces away from it) measure 0.
-    std::vector<float> slots;
-    for (int leaf : index.Leaves()) {
-        const int begin = index.LeafBegin(leaf), end = index.LeafEnd(leaf);
-        slots.assign(static_cast<size_t>(end - begin) * slotCount, kNoDistance);
-        index.SearchLeaf(leaf, slotCount, slots);
-        for (int i = begin; i < end; ++i) {
-            const auto first = slots.begin() + static_cast<std::ptrdiff_t>(i - begin) * slotCount;
-            means[static_cast<size_t>(index.VertexAt(i))] = ThicknessMean(std::vector<float>(first, first + slotCount));
-            if (afterVertex) afterVertex();
+    const size_t leaves = index.Leaves().size();
+    if (workers <= 0) workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // Batches small enough for every worker to get several, at most 32 leaves each.
+    const size_t batchLeaves = std::max<size_t>(1, std::min<size_t>(32, leaves / (static_cast<size_t>(workers) * 8)));
+    const size_t batches = (leaves + batchLeaves - 1) / batchLeaves;
+    const int threads = static_cast<int>(std::min<size_t>(static_cast<size_t>(workers), batches));
+    bool searched = false;
+    if (threads > 1) {
+        LeafCrew crew(index, slotCount, means, batchLeaves);
+        if (crew.Start(threads) > 0) {
+            for (size_t b = 0; b < crew.Batches(); ++b) {
+                crew.Await(b);
+                if (!afterVertex) continue;
+                for (size_t l = crew.FirstLeaf(b); l < crew.EndLeaf(b); ++l) {
+                    const int leaf = index.Leaves()[l];
+                    for (int i = index.LeafBegin(leaf); i < index.LeafEnd(leaf); ++i) afterVertex();
+                }
+            }
+            searched = true;
         }
     }
-    for (size_t v = items.size(); v < static_cast<size_t>(numv); ++v)
+    if (!searched) {
+        std::vector<float> slots;
+        for (size_t l = 0; l < leaves; ++l) {
+            MeasureLeaves(index, l, l + 1, slotCount, slots, means);
+            if (!afterVertex) continue;
+            const int leaf = index.Leaves()[l];
+            for (int i = index.LeafBegin(leaf); i < index.LeafEnd(leaf); ++i) afterVertex();
+        }
+    }
+    for (size_t v = candidates; v < static_cast<size_t>(numv); ++v)
         if (afterVertex) afterVertex();
     if (measured) *measured = std::move(hasFaces);
     return means;

@@ -3,12 +3,14 @@
 // thickness search against comparing every pair of vertices.
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "host/mesh/mesh.h"
 #include "host/script/execute.h"
+#include "host/script/value.h"
 #include "hostctl/script.h"
 #include "support/mesh/builders.h"
 #include "tests/texture/texture_testing.h"
@@ -276,8 +278,8 @@ MNMesh Plates(float d) {
 
 // A torus whose vertices are pushed in and out by a fixed pseudo-random pattern, so that the
 // normals vary from vertex to vertex.
-MNMesh BumpyTorus() {
-    MNMesh m = MakeTorus(16, 10);
+MNMesh BumpyTorus(int ring = 16, int tube = 10) {
+    MNMesh m = MakeTorus(ring, tube);
     unsigned seed = 12345u;
     for (int v = 0; v < m.numv; ++v) {
         seed = seed * 1103515245u + 12345u;
@@ -307,6 +309,57 @@ TEST_F(TextureTest, ThicknessSearchKeepsTheDistancesOfEveryPairComparison) {
             const std::vector<float> got = ComputeThicknessPerVert(c.mesh, samples);
             ASSERT_EQ(got.size(), want.size());
             for (size_t v = 0; v < got.size(); ++v) EXPECT_EQ(got[v], want[v]) << "vertex " << v;
+        }
+    }
+}
+
+// A bumpy torus of 960 vertices (64 leaves of the search, enough to keep many workers busy) and
+// an isolated vertex, which is reported after the measured ones.
+MNMesh WorkerTorus() {
+    MNMesh m = BumpyTorus(40, 24);
+    m.NewVert(Point3(0.1f, 0.2f, 0.3f));
+    return m;
+}
+
+TEST_F(TextureTest, ThicknessOnWorkerThreadsKeepsTheDistancesOfEveryPairComparison) {
+    const MNMesh m = WorkerTorus();
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int samples : {1, 8}) {
+        const std::vector<float> want = PairwiseThickness(m, samples);
+        // 0: as many workers as the hardware runs at once.
+        for (int workers : {1, 2, 5, 16, 0}) {
+            SCOPED_TRACE("samples " + std::to_string(samples) + ", workers " + std::to_string(workers));
+            int calls = 0;
+            bool elsewhere = false;
+            std::vector<char> measured;
+            const std::vector<float> got = ComputeThicknessPerVert(m, samples, &measured, [&] {
+                ++calls;
+                if (std::this_thread::get_id() != caller) elsewhere = true;
+            }, workers);
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(calls, m.numv);
+            EXPECT_FALSE(elsewhere) << "afterVertex ran off the calling thread";
+            ASSERT_EQ(measured.size(), static_cast<size_t>(m.numv));
+            EXPECT_EQ(measured.back(), 0);
+            EXPECT_EQ(measured.front(), 1);
+        }
+    }
+}
+
+TEST_F(TextureTest, ThicknessPassesOnWhatAfterVertexThrowsOnceItsWorkersStopped) {
+    const MNMesh m = WorkerTorus();
+    const std::vector<float> whole = ComputeThicknessPerVert(m, 8, nullptr, {}, 1);
+    // The first call, one in the middle of the search and the last (for the isolated vertex).
+    for (int workers : {1, 4, 16}) {
+        for (int throwAt : {1, 300, m.numv}) {
+            SCOPED_TRACE("workers " + std::to_string(workers) + ", throw at call " + std::to_string(throwAt));
+            int calls = 0;
+            EXPECT_THROW(ComputeThicknessPerVert(m, 8, nullptr, [&] {
+                if (++calls == throwAt) throw SignalException();
+            }, workers), SignalException);
+            EXPECT_EQ(calls, throwAt);  // no call after the throw
+            // Nothing of the stopped search lingers: the next one measures the same.
+            EXPECT_EQ(ComputeThicknessPerVert(m, 8, nullptr, {}, workers), whole);
         }
     }
 }
