@@ -42,10 +42,18 @@ void Extend(Box& b, const Point3& p) {
 // the normals beneath it.
 class OppositeFacingIndex {
 public:
-    OppositeFacingIndex(const MNMesh& mesh, const std::vector<Point3>& normals, std::vector<int> items)
+    // The top levels of the tree are built on up to `workers` threads.
+    OppositeFacingIndex(const MNMesh& mesh, const std::vector<Point3>& normals, std::vector<int> items, int workers)
         : mesh_(mesh), normals_(normals), items_(std::move(items)) {
         if (items_.empty()) return;
-        Build(0, static_cast<int>(items_.size()), 0);
+        const int count = static_cast<int>(items_.size());
+        nodes_.resize(static_cast<size_t>(SubtreeNodes(count, 0)));
+        int splitLevels = 0;
+        while (splitLevels < 8 && (1 << splitLevels) < workers) ++splitLevels;
+        Build(0, 0, count, 0, splitLevels);
+        // The nodes are numbered in depth-first order, the leaves with them.
+        for (size_t i = 0; i < nodes_.size(); ++i)
+            if (nodes_[i].left < 0) leaves_.push_back(static_cast<int>(i));
         // Positions and normals in the tree's order, so that a leaf reads them side by side.
         pts_.reserve(items_.size());
         nrms_.reserve(items_.size());
@@ -125,17 +133,26 @@ private:
         int left = -1, right = -1;
     };
 
-    int Build(int begin, int end, int depth) {
-        const int index = static_cast<int>(nodes_.size());
-        nodes_.emplace_back();
+    // The number of nodes of the subtree over `count` vertices at `depth`: its shape depends on
+    // nothing else, so every subtree's place in nodes_ is known before it is built.
+    static int SubtreeNodes(int count, int depth) {
+        if (count <= kLeafSize || depth >= kMaxDepth) return 1;
+        return 1 + SubtreeNodes(count / 2, depth + 1) + SubtreeNodes(count - count / 2, depth + 1);
+    }
+
+    // Builds the subtree over positions [begin, end) of items_ into nodes_ from `index` on, in
+    // depth-first order; for `splitLevels` more levels the left subtree is built on a thread of
+    // its own (the subtrees share no node and no stretch of items_).
+    void Build(int index, int begin, int end, int depth, int splitLevels) {
+        Node& node = nodes_[static_cast<size_t>(index)];
         Box pos, nrm;
         for (int i = begin; i < end; ++i) {
             const int v = items_[static_cast<size_t>(i)];
             Extend(pos, mesh_.P(v));
             Extend(nrm, normals_[static_cast<size_t>(v)]);
         }
-        nodes_[static_cast<size_t>(index)].pos = pos;
-        nodes_[static_cast<size_t>(index)].nrm = nrm;
+        node.pos = pos;
+        node.nrm = nrm;
         Point3 sum(0.0f, 0.0f, 0.0f);
         for (int i = begin; i < end; ++i) sum += normals_[static_cast<size_t>(items_[static_cast<size_t>(i)])];
         const Point3 coneAxis = Normalize(sum);
@@ -144,27 +161,33 @@ private:
             for (int i = begin; i < end; ++i)
                 lowest = std::min(lowest, Dot(coneAxis, normals_[static_cast<size_t>(items_[static_cast<size_t>(i)])]));
             lowest = std::max(-1.0, lowest);
-            nodes_[static_cast<size_t>(index)].axis = coneAxis;
-            if (lowest > 0.0)
-                nodes_[static_cast<size_t>(index)].coneLimit = std::sqrt(1.0 - lowest * lowest) + 1e-4;
-            nodes_[static_cast<size_t>(index)].coneAngle = std::acos(lowest) + 1e-6;
+            node.axis = coneAxis;
+            if (lowest > 0.0) node.coneLimit = std::sqrt(1.0 - lowest * lowest) + 1e-4;
+            node.coneAngle = std::acos(lowest) + 1e-6;
         }
-        nodes_[static_cast<size_t>(index)].begin = begin;
-        nodes_[static_cast<size_t>(index)].end = end;
-        if (end - begin <= kLeafSize || depth >= kMaxDepth) {
-            leaves_.push_back(index);
-            return index;
-        }
+        node.begin = begin;
+        node.end = end;
+        if (end - begin <= kLeafSize || depth >= kMaxDepth) return;
         const float ex = pos.hi[0] - pos.lo[0], ey = pos.hi[1] - pos.lo[1], ez = pos.hi[2] - pos.lo[2];
         const int axis = ex >= ey && ex >= ez ? 0 : (ey >= ez ? 1 : 2);
         const int mid = begin + (end - begin) / 2;
         std::nth_element(items_.begin() + begin, items_.begin() + mid, items_.begin() + end,
                          [this, axis](int a, int b) { return mesh_.P(a)[axis] < mesh_.P(b)[axis]; });
-        const int left = Build(begin, mid, depth + 1);
-        const int right = Build(mid, end, depth + 1);
-        nodes_[static_cast<size_t>(index)].left = left;
-        nodes_[static_cast<size_t>(index)].right = right;
-        return index;
+        node.left = index + 1;
+        node.right = index + 1 + SubtreeNodes(mid - begin, depth + 1);
+        const int left = node.left, right = node.right;
+        std::thread leftBuilder;
+        if (splitLevels > 0) {
+            try {
+                leftBuilder = std::thread(
+                    [this, left, begin, mid, depth, splitLevels] { Build(left, begin, mid, depth + 1, splitLevels - 1); });
+            } catch (const std::system_error&) {
+                // No thread to be had: built here instead.
+            }
+        }
+        if (!leftBuilder.joinable()) Build(left, begin, mid, depth + 1, splitLevels - 1);
+        Build(right, mid, end, depth + 1, splitLevels - 1);
+        if (leftBuilder.joinable()) leftBuilder.join();
     }
 
     static double Dot(const Point3& a, const Point3& b) {
@@ -379,12 +402,12 @@ std::vector<float> ComputeThicknessPerVert(const MNMesh& mesh, int samples, std:
     // Slots beyond the number of candidates would stay unfilled and count for nothing.
     const int slotCount = std::max(1, std::min(samples, static_cast<int>(items.size())));
     const size_t candidates = items.size();
-    const OppositeFacingIndex index(mesh, normals, std::move(items));
+    if (workers <= 0) workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const OppositeFacingIndex index(mesh, normals, std::move(items), workers);
     std::vector<float> means(static_cast<size_t>(numv), 0.0f);
     // The vertices are measured a leaf at a time; the others (no faces, or a zero normal, which
     // has a zero dot product with every normal, so nothing faces away from it) measure 0.
     const size_t leaves = index.Leaves().size();
-    if (workers <= 0) workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     // Batches small enough for every worker to get several, at most 32 leaves each.
     const size_t batchLeaves = std::max<size_t>(1, std::min<size_t>(32, leaves / (static_cast<size_t>(workers) * 8)));
     const size_t batches = (leaves + batchLeaves - 1) / batchLeaves;
