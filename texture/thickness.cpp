@@ -83,13 +83,15 @@ public:
             for (int i = 0; i < count; ++i) w = std::max(w, slots[static_cast<size_t>(i) * k]);
             return w;
         };
+        // The slots change only where a leaf is reached, so the worst of them is found anew there.
+        float worst = farthestWorst();
         Pending stack[kMaxDepth + 2];
         int top = 0;
         stack[top++] = Pending{0, BoxReachSquared(L.pos, nodes_[0].pos)};
         while (top > 0) {
             const Pending next = stack[--top];
             const Node& node = nodes_[static_cast<size_t>(next.node)];
-            if (!WithinReach(next.reach, farthestWorst()) || !MayFaceAwayFromAny(L, node)) continue;
+            if (!WithinReach(next.reach, worst) || !MayFaceAwayFromAny(L, node)) continue;
             if (node.left < 0) {
                 for (int i = 0; i < count; ++i) {
                     const size_t qi = static_cast<size_t>(L.begin + i);
@@ -101,6 +103,7 @@ public:
                     if (!WithinReach(ReachSquared(node.pos, q), heap[0]) || !MayFaceAway(node, nq)) continue;
                     for (int j = node.begin; j < node.end; ++j) Offer(static_cast<size_t>(j), p, n, heap, k);
                 }
+                worst = farthestWorst();
                 continue;
             }
             const double l = BoxReachSquared(L.pos, nodes_[static_cast<size_t>(node.left)].pos);
@@ -263,9 +266,18 @@ private:
         if (DotProd(n, nrms_[i]) >= 0.0f) return;
         const float dist = std::sqrt(d2);  // Length(d), formed the same way
         if (!(dist < heap[0])) return;
-        std::pop_heap(heap, heap + k);
-        heap[k - 1] = dist;
-        std::push_heap(heap, heap + k);
+        // The largest slot gives way to dist: sifted down from the top (the same slots as popping
+        // the largest and pushing dist, in fewer steps).
+        int at = 0;
+        for (;;) {
+            int child = 2 * at + 1;
+            if (child >= k) break;
+            if (child + 1 < k && heap[child + 1] > heap[child]) ++child;
+            if (!(heap[child] > dist)) break;
+            heap[at] = heap[child];
+            at = child;
+        }
+        heap[at] = dist;
     }
 
     const MNMesh& mesh_;
