@@ -257,6 +257,46 @@ Local SidesOfFaces(const MNMesh& m, const Local& faces) {
     return out;
 }
 
+FaceSides::FaceSides(const MNMesh& m) : m_(m) {
+    const int nf = std::max(0, m.numf);
+    slots_.assign(static_cast<size_t>(nf) * kSlot, 0);
+    for (int f = 0; f < nf; ++f) {
+        int* slot = &slots_[static_cast<size_t>(f) * kSlot];
+        const MNFace* fc = FaceAt(m, f);
+        if (!fc) continue;  // no sides
+        int count = 0;
+        for (int k = 0, n = std::min(fc->deg, fc->edg.Count()); k < n; ++k) {
+            if (!Inside(fc->edg[k], m.nume)) continue;
+            if (count == kSlot - 1) {
+                count = -1;  // read from the mesh
+                break;
+            }
+            slot[1 + count++] = fc->edg[k];
+        }
+        slot[0] = count;
+    }
+}
+
+void FaceSides::Append(int f, Local& out) const {
+    const int* slot = &slots_[static_cast<size_t>(f) * kSlot];
+    if (slot[0] >= 0) {
+        out.insert(out.end(), slot + 1, slot + 1 + slot[0]);
+        return;
+    }
+    const MNFace& fc = m_.f[static_cast<size_t>(f)];
+    for (int k = 0, n = std::min(fc.deg, fc.edg.Count()); k < n; ++k)
+        if (Inside(fc.edg[k], m_.nume)) out.push_back(fc.edg[k]);
+}
+
+Local SidesOfFaces(const FaceSides& m, const Local& faces) {
+    Local out;
+    const int nf = m.Mesh().numf;
+    for (int f : faces)
+        if (Inside(f, nf)) m.Append(f, out);
+    Normalize(out);
+    return out;
+}
+
 Local EndsOfEdges(const MNMesh& m, const Local& edges) {
     Local out;
     for (int e : edges) {

@@ -214,6 +214,30 @@ Local FacesOfVerts(const MNMesh& m, const Local& verts);   // VertsToFaces
 // The face band: the sides of the faces of the edges.
 inline Local FaceBand(const MNMesh& m, const Local& edges) { return SidesOfFaces(m, FacesOfEdges(m, edges)); }
 
+// The mesh with the sides of every face read once into one slot of eight ints per face (the
+// count, then up to seven sides; larger faces are read from the mesh), for the rule loops that
+// look up the sides of many faces in random order: one cache line per face instead of the face
+// and its side list. Built before a loop over a mesh that does not change during it; it stands
+// for the mesh everywhere else.
+class FaceSides {
+public:
+    explicit FaceSides(const MNMesh& m);
+    operator const MNMesh&() const { return m_; }
+    const MNMesh& Mesh() const { return m_; }
+    // Appends the sides of face f (inside the face count) as SidesOfFaces takes them.
+    void Append(int f, Local& out) const;
+
+private:
+    static constexpr int kSlot = 8;
+    const MNMesh& m_;
+    std::vector<int> slots_;
+};
+// SidesOfFaces and FaceBand through the slots: the same elements.
+Local SidesOfFaces(const FaceSides& m, const Local& faces);
+inline Local FaceBand(const FaceSides& m, const Local& edges) {
+    return SidesOfFaces(m, FacesOfEdges(m.Mesh(), edges));
+}
+
 // Vertex to edge incidence read from the edge array (dead edges included, as the whole-set edge
 // growth reads it): the edges whose end is each vertex, ascending.
 class EdgeIncidence {

@@ -33,10 +33,11 @@ BitArray InnerVertCandidates(const MNMesh& m, bool useSelection) {
 BitArray PairEdges(const MNMesh& m, Random& gen, bool useSelection) {
     const BitArray C = SubtractSelection(EdgeCandidates(m, useSelection, AtObjectLevel::kAll), GetOpenEdges(m));
     BitArray R(m.nume), K(m.nume);
+    const FaceSides sides(m);
     VisitPermutation(gen, C, [&](int w) {
         if (K[w]) return;
         R.Set(w);
-        SetAll(K, FaceBand(m, {w}));
+        SetAll(K, FaceBand(sides, {w}));
     });
     return R;
 }
@@ -54,10 +55,11 @@ Value* MeshWTopoBrick(Value** args, int count) {
     const BitArray D = IntersectSelections(DrawSeeds(gen, m.nume, m.nume),
                                            EdgeCandidates(m, useSelection, AtObjectLevel::kNone));
     BitArray R(m.nume), K(m.nume);
+    const FaceSides sides(m);
     VisitInOrder(D, [&](int i) {
         if (K[i]) return;
         // Rule: faces with 7 sides together (two quads) merge; their sides block.
-        const Local S = FaceBand(m, {i});
+        const Local S = FaceBand(sides, {i});
         if (S.size() != 7) return;
         R.Set(i);
         SetAll(K, S);
@@ -77,11 +79,12 @@ Value* MeshWTopoBrick2(Value** args, int count) {
     // Seeds: numv draws among the inner vertex candidates, ascending; K holds vertices.
     const BitArray D = IntersectSelections(DrawSeeds(gen, m.numv, m.numv), InnerVertCandidates(m, useSelection));
     BitArray Q(m.numv), K(m.numv);
+    const FaceSides sides(m);
     VisitInOrder(D, [&](int v) {
         if (K[v]) return;
         // Rule: faces about the vertex with 12 sides together (four quads) merge; every corner
         // of them blocks.
-        const Local S = SidesOfFaces(m, FacesOfVerts(m, {v}));
+        const Local S = SidesOfFaces(sides, FacesOfVerts(m, {v}));
         if (S.size() != 12) return;
         Q.Set(v);
         SetAll(K, EndsOfEdges(m, S));

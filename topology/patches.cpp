@@ -24,9 +24,9 @@ ToolStateResetRegistrar resetSimplify([] { SimplifyProtectedEdges = BitArray(); 
 
 // The face-seeded pattern step of the star and the cross: A taken into R, its faces into U, their
 // sides into K.
-void TakeFacePattern(const MNMesh& m, const Local& A, BitArray& R, BitArray& K, BitArray& U) {
+void TakeFacePattern(const FaceSides& m, const Local& A, BitArray& R, BitArray& K, BitArray& U) {
     SetAll(R, A);
-    const Local FA = FacesOfEdges(m, A);
+    const Local FA = FacesOfEdges(m.Mesh(), A);
     SetAll(K, SidesOfFaces(m, FA));
     SetAll(U, FA);
 }
@@ -87,12 +87,13 @@ Value* MeshWTopoStar(Value** args, int count) {
     const BitArray EC = FacesToEdges(m, C);
     const EdgeStrips rings(m, EdgeStrips::kRings);
     BitArray R(m.nume), K(m.nume), U(m.numf);
+    const FaceSides sides(m);
     VisitPermutation(gen, C, [&](int f) {
         if (U[f]) return;
         // Rule: f's sides and the ring edges one step beyond them (the far sides of the faces
         // across f's sides), among the candidates' sides.
-        const Local E = SidesOfFaces(m, {f});
-        TakeFacePattern(m, In(NotIn(rings.OnStripsOf(E, FaceBand(m, E)), K), EC), R, K, U);
+        const Local E = SidesOfFaces(sides, {f});
+        TakeFacePattern(sides, In(NotIn(rings.OnStripsOf(E, FaceBand(sides, E)), K), EC), R, K, U);
     });
     WriteSelection(t, 3, EdgesToFaces(m, R));
     RemoveEdges(t, R);
@@ -110,10 +111,11 @@ Value* MeshWTopoCross(Value** args, int count) {
     const BitArray C = FaceCandidates(m, useSelection);
     const BitArray EC = FacesToEdges(m, C);
     BitArray R(m.nume), K(m.nume), U(m.numf);
+    const FaceSides sides(m);
     VisitPermutation(gen, C, [&](int f) {
         if (U[f]) return;
         // Rule: f's free sides among the candidates' sides.
-        TakeFacePattern(m, In(NotIn(SidesOfFaces(m, {f}), K), EC), R, K, U);
+        TakeFacePattern(sides, In(NotIn(SidesOfFaces(sides, {f}), K), EC), R, K, U);
     });
     RemoveEdges(t, R);
     FinishGenerator(t, false);
@@ -130,11 +132,12 @@ Value* MeshWTopoChaos(Value** args, int count) {
     const BitArray C = SubtractSelection(EdgeCandidates(m, useSelection, AtObjectLevel::kAll), GetOpenEdges(m));
     WriteSelection(t, 3, EdgesToFaces(m, C));
     BitArray R(m.nume), K(m.nume);
+    const FaceSides sides(m);
     VisitPermutation(gen, C, [&](int e) {
         if (K[e]) return;
         // Rule: e alone, blocking its faces' sides.
         R.Set(e);
-        SetAll(K, FaceBand(m, {e}));
+        SetAll(K, FaceBand(sides, {e}));
     });
     TwoEdgeCleanUp W(m, EdgesToVerts(m, R));
     RemoveEdges(t, R);
@@ -169,6 +172,7 @@ Value* MeshWTopoTatter(Value** args, int count) {
     const EdgeIncidence around(m);
     BitArray R(m.nume), K(m.nume), U(m.numv);
     int64_t L = 0;  // the size step: 0, 1, ..., sizeSteps - 1 over the passes
+    const FaceSides sides(m);
     VisitPermutation(gen, C, [&](int v) {
         if (!U[v]) {
             // Rule: the patch grown from v, (size - 1) + L steps (no further once it stops
@@ -182,7 +186,7 @@ Value* MeshWTopoTatter(Value** args, int count) {
             P = In(P, C);
             const Local F = GrowFaces(m, FacesOfVerts(m, P));
             const Local A = NotIn(EdgesOfVerts(m, P), K);
-            SetAll(K, SidesOfFaces(m, F));
+            SetAll(K, SidesOfFaces(sides, F));
             SetAll(R, A);
             SetAll(U, CornersOfFaces(m, F));
         }

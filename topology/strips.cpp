@@ -18,7 +18,7 @@ namespace {
 
 // S = (ring of S) and (face band of S), `steps` times: the stretch of the rings through S that
 // reaches `steps` ring steps beyond it on either side.
-Local RingStretch(const MNMesh& m, const EdgeStrips& rings, Local S, int steps) {
+Local RingStretch(const FaceSides& m, const EdgeStrips& rings, Local S, int steps) {
     for (int k = 0; k < steps; ++k) S = rings.OnStripsOf(S, FaceBand(m, S));
     return S;
 }
@@ -110,15 +110,16 @@ Value* MeshWTopoBrick3(Value** args, int count) {
     if (useSelection) D = IntersectSelections(D, EdgeCandidates(m, true, AtObjectLevel::kNone));
     const EdgeStrips loops(m, EdgeStrips::kLoops), rings(m, EdgeStrips::kRings);
     BitArray R(m.nume), K(m.nume);
+    const FaceSides sides(m);
     VisitInOrder(D, [&](int i) {
         if (K[i]) return;
         // Rule: the loop neighbours at i's ends and the ring neighbours across i's faces.
         const Local self{i};
         const Local LN = Minus(loops.OnStripsOf(self, EdgesOfVerts(m, EndsOfEdges(m, self))), self);
-        const Local RN = Minus(rings.OnStripsOf(self, FaceBand(m, self)), self);
+        const Local RN = Minus(rings.OnStripsOf(self, FaceBand(sides, self)), self);
         const Local A = NotIn(Plus(LN, RN), K);
         SetAll(R, A);
-        SetAll(K, FaceBand(m, A));
+        SetAll(K, FaceBand(sides, A));
     });
     RemoveEdges(t, R);
     FinishGenerator(t, false);
@@ -135,12 +136,13 @@ Value* MeshWTopoPlanks1(Value** args, int count) {
     const BitArray C = EdgeCandidates(m, useSelection, AtObjectLevel::kAll);  // border edges kept
     const EdgeStrips rings(m, EdgeStrips::kRings);
     BitArray R(m.nume), K(m.nume);
+    const FaceSides sides(m);
     VisitPermutation(gen, C, [&](int e) {
         if (K[e]) return;
         // Rule: the ring stretch of four steps each side of e.
-        const Local A = In(NotIn(RingStretch(m, rings, {e}, 4), K), C);
+        const Local A = In(NotIn(RingStretch(sides, rings, {e}, 4), K), C);
         SetAll(R, A);
-        SetAll(K, FaceBand(m, A));
+        SetAll(K, FaceBand(sides, A));
     });
     TwoEdgeCleanUp W(m, EndsOffBorder(m, R));
     RemoveEdges(t, R);
@@ -160,6 +162,7 @@ Value* MeshWTopoPlanks2(Value** args, int count) {
     const EdgeStrips loops(m, EdgeStrips::kLoops);
     const EdgeIncidence around(m);
     BitArray R(m.nume), K(m.nume);
+    const FaceSides sides(m);
     VisitPermutation(gen, C, [&](int e) {
         if (K[e]) return;
         // Rule: e with up to two loop edges each side, grown by one step of edge neighbours.
@@ -169,7 +172,7 @@ Value* MeshWTopoPlanks2(Value** args, int count) {
         const Local S2 = loops.OnStripsOf(S1, P);
         const Local A = In(NotIn(around.Grow(m, S2), K), C);
         SetAll(R, A);
-        SetAll(K, FaceBand(m, A));
+        SetAll(K, FaceBand(sides, A));
     });
     RemoveEdges(t, R);
     FinishGenerator(t, false);
@@ -187,13 +190,14 @@ Value* MeshWTopoPlanks3(Value** args, int count) {
     const BitArray EC = FacesToEdges(m, C);
     const EdgeStrips rings(m, EdgeStrips::kRings);
     BitArray R(m.nume), K(m.nume), U(m.numf);
+    const FaceSides sides(m);
     VisitPermutation(gen, C, [&](int f) {
         if (U[f]) return;
         // Rule: f's sides and the ring stretch of four steps beyond each.
-        const Local A = In(NotIn(RingStretch(m, rings, SidesOfFaces(m, {f}), 4), K), EC);
+        const Local A = In(NotIn(RingStretch(sides, rings, SidesOfFaces(sides, {f}), 4), K), EC);
         SetAll(R, A);
         const Local FA = FacesOfEdges(m, A);
-        SetAll(K, SidesOfFaces(m, FA));
+        SetAll(K, SidesOfFaces(sides, FA));
         SetAll(U, FA);
     });
     RemoveEdges(t, R);
@@ -216,6 +220,7 @@ Value* MeshWTopoPlanks4(Value** args, int count) {
     // is the strip less K as of the ring's last visit, which gives the same A.
     std::unordered_map<int, Local> stripOfRing;
     RingStrips strips(m);
+    const FaceSides sides(m);
     VisitPermutation(gen, C, [&](int e) {
         if (K[e]) return;
         // Rule: the inner edges of the strip that e's ring crosses: the edges both of whose faces
@@ -226,13 +231,13 @@ Value* MeshWTopoPlanks4(Value** args, int count) {
             known->second = NotIn(known->second, K);
             const Local A = In(known->second, C);
             SetAll(R, A);
-            SetAll(K, FaceBand(m, A));
+            SetAll(K, FaceBand(sides, A));
             return;
         }
         const Local S = strips.InnerEdges(rings.Begin(id), rings.End(id));
         const Local A = In(stripOfRing.emplace(id, NotIn(S, K)).first->second, C);
         SetAll(R, A);
-        SetAll(K, FaceBand(m, A));
+        SetAll(K, FaceBand(sides, A));
     });
     TwoEdgeCleanUp W(m, EndsOffBorder(m, R));
     RemoveEdges(t, R);

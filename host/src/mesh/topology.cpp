@@ -1105,10 +1105,24 @@ int RemoveEdgesFlat(MNMesh& m, const BitArray& edges) {
         const int a = find(ed.f1), b = find(ed.f2);
         if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
     }
-    std::vector<std::pair<int, int>> byRoot;  // (lowest face of the group, edge)
-    byRoot.reserve(cand.size());
-    for (int i : cand) byRoot.emplace_back(find(m.e[static_cast<size_t>(i)].f1), i);
-    std::sort(byRoot.begin(), byRoot.end());
+    // (lowest face of the group, edge) in ascending order: the candidates are ascending, so
+    // placing them by root in a counting pass keeps them ascending within each root.
+    std::vector<std::pair<int, int>> byRoot(cand.size());
+    {
+        std::vector<int> at(static_cast<size_t>(m.numf) + 1, 0);
+        for (int& i : cand) {
+            const int root = find(m.e[static_cast<size_t>(i)].f1);
+            ++at[static_cast<size_t>(root) + 1];
+            byRoot[static_cast<size_t>(&i - cand.data())].first = root;
+        }
+        for (size_t r = 1; r < at.size(); ++r) at[r] += at[r - 1];
+        std::vector<std::pair<int, int>> placed(cand.size());
+        for (size_t k = 0; k < cand.size(); ++k) {
+            const int root = byRoot[k].first;
+            placed[static_cast<size_t>(at[static_cast<size_t>(root)]++)] = {root, cand[k]};
+        }
+        byRoot.swap(placed);
+    }
     MergeScratch s;
     std::vector<int> ge, faces;
     std::vector<Corner> boundary;
