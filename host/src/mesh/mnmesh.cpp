@@ -419,7 +419,12 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
     tri.ZeroCount();
     const int n = fc.deg;
     if (n <= 3) return;
-    std::vector<Point3> pos(static_cast<size_t>(n));
+    // Working arrays kept between calls (faces are triangulated one after another, millions of
+    // them in one operation).
+    thread_local std::vector<Point3> pos;
+    thread_local std::vector<double> px, py;
+    thread_local std::vector<int> prev, next;
+    pos.resize(static_cast<size_t>(n));
     Point3 nrm(0.0f, 0.0f, 0.0f);
     for (int k = 0; k < n; ++k) pos[static_cast<size_t>(k)] = mesh.v[static_cast<size_t>(fc.vtx[k])].p;
     for (int k = 1; k + 1 < n; ++k)
@@ -432,7 +437,8 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
     float sign = nrm.z;
     if (ax >= ay && ax >= az) { u = 1; w = 2; sign = nrm.x; }
     else if (ay >= az) { u = 2; w = 0; sign = nrm.y; }
-    std::vector<double> px(static_cast<size_t>(n)), py(static_cast<size_t>(n));
+    px.resize(static_cast<size_t>(n));
+    py.resize(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
         px[static_cast<size_t>(k)] = pos[static_cast<size_t>(k)][u];
         py[static_cast<size_t>(k)] = sign < 0 ? -static_cast<double>(pos[static_cast<size_t>(k)][w])
@@ -449,7 +455,8 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
         if (cross((k + n - 1) % n, k, (k + 1) % n) <= 0) convex = false;
     if (convex) return;
 
-    std::vector<int> prev(static_cast<size_t>(n)), next(static_cast<size_t>(n));
+    prev.resize(static_cast<size_t>(n));
+    next.resize(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
         prev[static_cast<size_t>(k)] = (k + n - 1) % n;
         next[static_cast<size_t>(k)] = (k + 1) % n;
