@@ -30,9 +30,35 @@ BitArray Selected(const MNMesh& m, int level) {
 }
 
 // One queued operation.
+// A list whose first element is held in place: the many one-vertex moves allocate nothing
+// for their vertex and old position.
+template <typename T>
+class FirstInPlace {
+public:
+    void push_back(const T& x) {
+        if (n_ == 0) {
+            first_ = x;
+        } else {
+            rest_.push_back(x);
+        }
+        ++n_;
+    }
+    void clear() {
+        n_ = 0;
+        rest_.clear();
+    }
+    size_t size() const { return n_; }
+    const T& operator[](size_t k) const { return k == 0 ? first_ : rest_[k - 1]; }
+
+private:
+    T first_{};
+    std::vector<T> rest_;
+    size_t n_ = 0;
+};
+
 struct Pending {
     enum Kind { kMove, kCreateVertex, kCreateFace, kDivide } kind = kMove;
-    std::vector<int> verts;    // move: the vertices
+    FirstInPlace<int> verts;   // move: the vertices
     Point3 pos;                // move target, or the new vertex's position
     std::vector<int> corners;  // face
     int edge = -1;
@@ -40,7 +66,7 @@ struct Pending {
     bool recorded = false;     // a record refers to it: capture its change when applied
     bool queued = true;
     bool applied = false;
-    std::vector<Point3> oldPos, redoPos;  // move
+    FirstInPlace<Point3> oldPos, redoPos;  // move
     // Creations and divisions, when recorded; allocated only then, so that the many one-vertex
     // moves stay small.
     std::unique_ptr<MeshChange> change;
@@ -128,7 +154,8 @@ void EditPolyModifier::Impl::Apply(Pending& p) {
     switch (p.kind) {
     case Pending::kMove:
         p.oldPos.clear();
-        for (int v : p.verts) {
+        for (size_t k = 0; k < p.verts.size(); ++k) {
+            const int v = p.verts[k];
             if (v >= m.numv || m.v[Idx(v)].GetFlag(MN_DEAD)) {
                 p.oldPos.push_back(Point3());
                 continue;
