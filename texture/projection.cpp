@@ -302,8 +302,12 @@ public:
         const UVVert* tv = mesh.mapVerts(1);
         const int ntv = mesh.getNumMapVerts(1);
         entries_.resize(static_cast<std::size_t>(mesh.numFaces));
-        cols_ = (W + kCell - 1) / kCell + 2;
-        rows_ = (H + kCell - 1) / kCell + 2;
+        // Cells of 4 pixels when the faces are small (under 16 pixels a face on average), so that
+        // a search tries few faces; otherwise of 8, so that large faces fill fewer cells. A cell
+        // lists every face whose box reaches its pixels, so the size changes no result.
+        cell_ = static_cast<long long>(mesh.numFaces) * 16 > static_cast<long long>(W) * H ? 4 : 8;
+        cols_ = (W + cell_ - 1) / cell_ + 2;
+        rows_ = (H + cell_ - 1) / cell_ + 2;
         std::vector<std::pair<int, int>> cellItem;
         // World positions and screen pixels of the vertices, each projected once.
         std::vector<Point3> world(static_cast<std::size_t>(mesh.numVerts));
@@ -391,24 +395,23 @@ public:
     const FaceEntry& Entry(int face) const { return entries_[static_cast<std::size_t>(face)]; }
 
 private:
-    static constexpr int kCell = 8;
-    // Cell columns cover x from -kCell; anything left or right of the canvas lands in the border
+    // Cell columns cover x from -cell_; anything left or right of the canvas lands in the border
     // cells, which no canvas pixel reads.
     int CellX(float x) const {
-        if (!(x < static_cast<float>(W_ + kCell))) return cols_ - 1;
-        if (!(x >= -static_cast<float>(kCell))) return 0;
-        return std::min(cols_ - 1, static_cast<int>(std::floor(x / kCell)) + 1);
+        if (!(x < static_cast<float>(W_ + cell_))) return cols_ - 1;
+        if (!(x >= -static_cast<float>(cell_))) return 0;
+        return std::min(cols_ - 1, static_cast<int>(std::floor(x / static_cast<float>(cell_))) + 1);
     }
     int CellY(float y) const {
-        if (!(y < static_cast<float>(H_ + kCell))) return rows_ - 1;
-        if (!(y >= -static_cast<float>(kCell))) return 0;
-        return std::min(rows_ - 1, static_cast<int>(std::floor(y / kCell)) + 1);
+        if (!(y < static_cast<float>(H_ + cell_))) return rows_ - 1;
+        if (!(y >= -static_cast<float>(cell_))) return 0;
+        return std::min(rows_ - 1, static_cast<int>(std::floor(y / static_cast<float>(cell_))) + 1);
     }
     int CellIndex(int x, int y) const {
         if (x < 0 || y < 0 || x >= W_ || y >= H_) return -1;
-        return (y / kCell + 1) * cols_ + (x / kCell + 1);
+        return (y / cell_ + 1) * cols_ + (x / cell_ + 1);
     }
-    int W_, H_, cols_ = 0, rows_ = 0;
+    int W_, H_, cell_ = 8, cols_ = 0, rows_ = 0;
     std::vector<FaceEntry> entries_;
     std::vector<int> start_, items_;
 };

@@ -468,7 +468,8 @@ void PlainProjection(SceneNode* snapshot, Bitmap* texture) {
 TEST_F(ProjectionTest, TheFaceGridAndSharedCornerRaysWriteWhatThePlainSearchWrites) {
     // Scattered triangles facing the viewer, overlapping, with UVs near their screen positions
     // plus noise; a few dozen painted pixels; the texture compared texel by texel with the plain
-    // projection. The poly node faces away, so the seam fill writes nothing.
+    // projection. The poly node faces away, so the seam fill writes nothing. On the 32 x 32 view
+    // the 40 and 60 triangles are searched through cells of 8 pixels, the 150 through cells of 4.
     MNMesh away;
     ASSERT_TRUE(away.Build({{-8, -8, 0}, {8, -8, 0}, {8, 8, 0}, {-8, 8, 0}}, {{0, 3, 2, 1}}));
     ASSERT_TRUE(away.SetMapChannel(1, {Point3(0.0f, 0.0f, 0.0f), Point3(0.0f, 1.0f, 0.0f), Point3(1.0f, 1.0f, 0.0f),
