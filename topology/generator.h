@@ -112,6 +112,26 @@ void VisitPermutation(Random& gen, const BitArray& candidates, F&& visit) {
     while (T.Count() > 0) visit(T.TakeAt(Draw(gen, T.Count())));
 }
 
+// The same visits in the same order, the candidates drawn two visits ahead (the visits never
+// draw, so the draws are the same), so that the mesh data a visit reads can be fetched early:
+// `ahead(x, 0)` is called two visits before x is visited, `ahead(x, 1)` one visit before.
+template <typename F, typename A>
+void VisitPermutation(Random& gen, const BitArray& candidates, F&& visit, A&& ahead) {
+    CandidateList T(candidates);
+    auto take = [&] { return T.Count() > 0 ? T.TakeAt(Draw(gen, T.Count())) : -1; };
+    int cur = take();
+    int next = take();
+    if (next >= 0) ahead(next, 0);
+    while (cur >= 0) {
+        const int after = take();
+        if (after >= 0) ahead(after, 0);
+        if (next >= 0) ahead(next, 1);
+        visit(cur);
+        cur = next;
+        next = after;
+    }
+}
+
 // ---- local sets ---------------------------------------------------------------------------------
 // A handful of element indices, ascending and distinct: the local form of a set that holds only
 // a seed's neighbourhood. Each conversion gives exactly the elements that the toolkit conversion
@@ -226,6 +246,34 @@ public:
     const MNMesh& Mesh() const { return m_; }
     // Appends the sides of face f (inside the face count) as SidesOfFaces takes them.
     void Append(int f, Local& out) const;
+
+    // Hints that start fetching what a visit of an edge or a face reads (no effect on results):
+    // the edge, or the faces of an edge already fetched; the face's slot, or the edges of a slot
+    // already fetched.
+    void FetchEdge(int e) const {
+        if (e >= 0 && e < m_.nume && e < static_cast<int>(m_.e.size())) __builtin_prefetch(&m_.e[static_cast<size_t>(e)]);
+    }
+    void FetchFacesOfEdge(int e) const {
+        if (e < 0 || e >= m_.nume || e >= static_cast<int>(m_.e.size())) return;
+        const MNEdge& ed = m_.e[static_cast<size_t>(e)];
+        FetchFace(ed.f1);
+        FetchFace(ed.f2);
+    }
+    void FetchFace(int f) const {
+        if (f >= 0 && static_cast<size_t>(f) * kSlot < slots_.size()) __builtin_prefetch(&slots_[static_cast<size_t>(f) * kSlot]);
+    }
+    void FetchEdgesOfFace(int f) const {
+        if (f < 0 || static_cast<size_t>(f) * kSlot >= slots_.size()) return;
+        const int* slot = &slots_[static_cast<size_t>(f) * kSlot];
+        for (int k = 0; k < slot[0]; ++k) FetchEdge(slot[1 + k]);
+    }
+    // The look-ahead of VisitPermutation for edge and face seeds.
+    auto EdgeAhead() const {
+        return [this](int e, int stage) { stage == 0 ? FetchEdge(e) : FetchFacesOfEdge(e); };
+    }
+    auto FaceAhead() const {
+        return [this](int f, int stage) { stage == 0 ? FetchFace(f) : FetchEdgesOfFace(f); };
+    }
 
 private:
     static constexpr int kSlot = 8;

@@ -38,7 +38,7 @@ BitArray PairEdges(const MNMesh& m, Random& gen, bool useSelection) {
         if (K[w]) return;
         R.Set(w);
         SetAll(K, FaceBand(sides, {w}));
-    });
+    }, sides.EdgeAhead());
     return R;
 }
 

@@ -94,7 +94,7 @@ Value* MeshWTopoStar(Value** args, int count) {
         // across f's sides), among the candidates' sides.
         const Local E = SidesOfFaces(sides, {f});
         TakeFacePattern(sides, In(NotIn(rings.OnStripsOf(E, FaceBand(sides, E)), K), EC), R, K, U);
-    });
+    }, sides.FaceAhead());
     WriteSelection(t, 3, EdgesToFaces(m, R));
     RemoveEdges(t, R);
     RelaxSelectedFaces(t, 1);
@@ -116,7 +116,7 @@ Value* MeshWTopoCross(Value** args, int count) {
         if (U[f]) return;
         // Rule: f's free sides among the candidates' sides.
         TakeFacePattern(sides, In(NotIn(SidesOfFaces(sides, {f}), K), EC), R, K, U);
-    });
+    }, sides.FaceAhead());
     RemoveEdges(t, R);
     FinishGenerator(t, false);
     return &ok;
@@ -138,7 +138,7 @@ Value* MeshWTopoChaos(Value** args, int count) {
         // Rule: e alone, blocking its faces' sides.
         R.Set(e);
         SetAll(K, FaceBand(sides, {e}));
-    });
+    }, sides.EdgeAhead());
     TwoEdgeCleanUp W(m, EdgesToVerts(m, R));
     RemoveEdges(t, R);
     W.Run(t);

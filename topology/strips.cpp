@@ -143,7 +143,7 @@ Value* MeshWTopoPlanks1(Value** args, int count) {
         const Local A = In(NotIn(RingStretch(sides, rings, {e}, 4), K), C);
         SetAll(R, A);
         SetAll(K, FaceBand(sides, A));
-    });
+    }, sides.EdgeAhead());
     TwoEdgeCleanUp W(m, EndsOffBorder(m, R));
     RemoveEdges(t, R);
     W.Run(t);
@@ -173,7 +173,7 @@ Value* MeshWTopoPlanks2(Value** args, int count) {
         const Local A = In(NotIn(around.Grow(m, S2), K), C);
         SetAll(R, A);
         SetAll(K, FaceBand(sides, A));
-    });
+    }, sides.EdgeAhead());
     RemoveEdges(t, R);
     FinishGenerator(t, false);
     return &ok;
@@ -199,7 +199,7 @@ Value* MeshWTopoPlanks3(Value** args, int count) {
         const Local FA = FacesOfEdges(m, A);
         SetAll(K, SidesOfFaces(sides, FA));
         SetAll(U, FA);
-    });
+    }, sides.FaceAhead());
     RemoveEdges(t, R);
     FinishGenerator(t, false);
     return &ok;
