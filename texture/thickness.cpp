@@ -2,7 +2,9 @@
 // the vertex positions whose nodes also bound their normals, so that whole stretches of surface
 // facing the same way as the measured vertex are passed over without visiting their vertices.
 // The vertices of one leaf are measured together, sharing the walk of the tree. The distances
-// found are exactly those that comparing every pair would keep.
+// found are exactly those that comparing every pair would keep. The top levels of the tree are
+// built, and the leaves measured, on worker threads; the calling thread reports the vertices in
+// tree order as their leaves are done.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -24,6 +26,10 @@ constexpr int kLeafSize = 16;
 // Splitting stops at this depth at the latest (each split halves a node, so only vertices at one
 // position could get this deep).
 constexpr int kMaxDepth = 60;
+
+// The least number of vertices whose subtree is split between two threads while building (a
+// thread takes about as long to start as a few hundred vertices take to build).
+constexpr int kThreadedBuildSize = 512;
 
 struct Box {
     float lo[3] = {3.0e38f, 3.0e38f, 3.0e38f};
@@ -144,8 +150,9 @@ private:
     }
 
     // Builds the subtree over positions [begin, end) of items_ into nodes_ from `index` on, in
-    // depth-first order; for `splitLevels` more levels the left subtree is built on a thread of
-    // its own (the subtrees share no node and no stretch of items_).
+    // depth-first order; for `splitLevels` more levels the left subtree of a node over at least
+    // kThreadedBuildSize vertices is built on a thread of its own (the subtrees share no node and
+    // no stretch of items_).
     void Build(int index, int begin, int end, int depth, int splitLevels) {
         Node& node = nodes_[static_cast<size_t>(index)];
         Box pos, nrm;
@@ -180,7 +187,7 @@ private:
         node.right = index + 1 + SubtreeNodes(mid - begin, depth + 1);
         const int left = node.left, right = node.right;
         std::thread leftBuilder;
-        if (splitLevels > 0) {
+        if (splitLevels > 0 && end - begin >= kThreadedBuildSize) {
             try {
                 leftBuilder = std::thread(
                     [this, left, begin, mid, depth, splitLevels] { Build(left, begin, mid, depth + 1, splitLevels - 1); });

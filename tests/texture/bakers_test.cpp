@@ -313,8 +313,9 @@ TEST_F(TextureTest, ThicknessSearchKeepsTheDistancesOfEveryPairComparison) {
     }
 }
 
-// A bumpy torus of 960 vertices (64 leaves of the search, enough to keep many workers busy) and
-// an isolated vertex, which is reported after the measured ones.
+// A bumpy torus of 960 vertices (64 leaves of the search, enough to keep many workers busy, and
+// enough for the tree's root to be split between two threads) and an isolated vertex, which is
+// reported after the measured ones.
 MNMesh WorkerTorus() {
     MNMesh m = BumpyTorus(40, 24);
     m.NewVert(Point3(0.1f, 0.2f, 0.3f));
