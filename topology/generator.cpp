@@ -257,7 +257,26 @@ Local SidesOfFaces(const MNMesh& m, const Local& faces) {
     return out;
 }
 
-FaceSides::FaceSides(const MNMesh& m) : m_(m) {
+FaceSides::FaceSides(const MNMesh& m, bool vertEdges) : m_(m) {
+    if (vertEdges) {
+        const int nv = std::max(0, m.numv);
+        vslots_.assign(static_cast<size_t>(nv) * kSlot, 0);
+        for (int v = 0; v < nv; ++v) {
+            int* slot = &vslots_[static_cast<size_t>(v) * kSlot];
+            const Tab<int>* list = ListAt(m, m.vedg, v);
+            if (!list) continue;  // no edges
+            int count = 0;
+            for (int k = 0; k < list->Count(); ++k) {
+                if (!Inside((*list)[k], m.nume)) continue;
+                if (count == kSlot - 1) {
+                    count = -1;  // read from the mesh
+                    break;
+                }
+                slot[1 + count++] = (*list)[k];
+            }
+            slot[0] = count;
+        }
+    }
     const int nf = std::max(0, m.numf);
     slots_.assign(static_cast<size_t>(nf) * kSlot, 0);
     for (int f = 0; f < nf; ++f) {
@@ -286,6 +305,29 @@ void FaceSides::Append(int f, Local& out) const {
     const MNFace& fc = m_.f[static_cast<size_t>(f)];
     for (int k = 0, n = std::min(fc.deg, fc.edg.Count()); k < n; ++k)
         if (Inside(fc.edg[k], m_.nume)) out.push_back(fc.edg[k]);
+}
+
+void FaceSides::AppendVertEdges(int v, Local& out) const {
+    if (!vslots_.empty()) {
+        const int* slot = &vslots_[static_cast<size_t>(v) * kSlot];
+        if (slot[0] >= 0) {
+            out.insert(out.end(), slot + 1, slot + 1 + slot[0]);
+            return;
+        }
+    }
+    const Tab<int>* list = ListAt(m_, m_.vedg, v);
+    if (!list) return;
+    for (int k = 0; k < list->Count(); ++k)
+        if (Inside((*list)[k], m_.nume)) out.push_back((*list)[k]);
+}
+
+Local EdgesOfVerts(const FaceSides& m, const Local& verts) {
+    Local out;
+    const int nv = m.Mesh().numv;
+    for (int v : verts)
+        if (Inside(v, nv)) m.AppendVertEdges(v, out);
+    Normalize(out);
+    return out;
 }
 
 Local SidesOfFaces(const FaceSides& m, const Local& faces) {

@@ -241,11 +241,15 @@ inline Local FaceBand(const MNMesh& m, const Local& edges) { return SidesOfFaces
 // for the mesh everywhere else.
 class FaceSides {
 public:
-    explicit FaceSides(const MNMesh& m);
+    // With `vertEdges`, also the edge list of every vertex (as EdgesOfVerts takes it) in slots
+    // of its own.
+    explicit FaceSides(const MNMesh& m, bool vertEdges = false);
     operator const MNMesh&() const { return m_; }
     const MNMesh& Mesh() const { return m_; }
     // Appends the sides of face f (inside the face count) as SidesOfFaces takes them.
     void Append(int f, Local& out) const;
+    // Appends the edges of vertex v (inside the vertex count) as EdgesOfVerts takes them.
+    void AppendVertEdges(int v, Local& out) const;
 
     // Hints that start fetching what a visit of an edge or a face reads (no effect on results):
     // the edge, or the faces of an edge already fetched; the face's slot, or the edges of a slot
@@ -267,6 +271,16 @@ public:
         const int* slot = &slots_[static_cast<size_t>(f) * kSlot];
         for (int k = 0; k < slot[0]; ++k) FetchEdge(slot[1 + k]);
     }
+    void FetchVertsOfEdge(int e) const {
+        if (e < 0 || e >= m_.nume || e >= static_cast<int>(m_.e.size())) return;
+        const MNEdge& ed = m_.e[static_cast<size_t>(e)];
+        for (int v : {ed.v1, ed.v2})
+            if (v >= 0 && static_cast<size_t>(v) * kSlot < vslots_.size()) __builtin_prefetch(&vslots_[static_cast<size_t>(v) * kSlot]);
+    }
+    // The look-ahead of VisitPermutation for edge seeds whose rule starts from their ends.
+    auto EdgeEndsAhead() const {
+        return [this](int e, int stage) { stage == 0 ? FetchEdge(e) : FetchVertsOfEdge(e); };
+    }
     // The look-ahead of VisitPermutation for edge and face seeds.
     auto EdgeAhead() const {
         return [this](int e, int stage) { stage == 0 ? FetchEdge(e) : FetchFacesOfEdge(e); };
@@ -278,10 +292,11 @@ public:
 private:
     static constexpr int kSlot = 8;
     const MNMesh& m_;
-    std::vector<int> slots_;
+    std::vector<int> slots_, vslots_;
 };
-// SidesOfFaces and FaceBand through the slots: the same elements.
+// SidesOfFaces, EdgesOfVerts and FaceBand through the slots: the same elements.
 Local SidesOfFaces(const FaceSides& m, const Local& faces);
+Local EdgesOfVerts(const FaceSides& m, const Local& verts);
 inline Local FaceBand(const FaceSides& m, const Local& edges) {
     return SidesOfFaces(m, FacesOfEdges(m.Mesh(), edges));
 }

@@ -172,7 +172,7 @@ Value* MeshWTopoTatter(Value** args, int count) {
     const EdgeIncidence around(m);
     BitArray R(m.nume), K(m.nume), U(m.numv);
     int64_t L = 0;  // the size step: 0, 1, ..., sizeSteps - 1 over the passes
-    const FaceSides sides(m);
+    const FaceSides sides(m, true);
     VisitPermutation(gen, C, [&](int v) {
         if (!U[v]) {
             // Rule: the patch grown from v, (size - 1) + L steps (no further once it stops
@@ -185,7 +185,7 @@ Value* MeshWTopoTatter(Value** args, int count) {
             }
             P = In(P, C);
             const Local F = GrowFaces(m, FacesOfVerts(m, P));
-            const Local A = NotIn(EdgesOfVerts(m, P), K);
+            const Local A = NotIn(EdgesOfVerts(sides, P), K);
             SetAll(K, SidesOfFaces(sides, F));
             SetAll(R, A);
             SetAll(U, CornersOfFaces(m, F));

@@ -110,12 +110,12 @@ Value* MeshWTopoBrick3(Value** args, int count) {
     if (useSelection) D = IntersectSelections(D, EdgeCandidates(m, true, AtObjectLevel::kNone));
     const EdgeStrips loops(m, EdgeStrips::kLoops), rings(m, EdgeStrips::kRings);
     BitArray R(m.nume), K(m.nume);
-    const FaceSides sides(m);
+    const FaceSides sides(m, true);
     VisitInOrder(D, [&](int i) {
         if (K[i]) return;
         // Rule: the loop neighbours at i's ends and the ring neighbours across i's faces.
         const Local self{i};
-        const Local LN = Minus(loops.OnStripsOf(self, EdgesOfVerts(m, EndsOfEdges(m, self))), self);
+        const Local LN = Minus(loops.OnStripsOf(self, EdgesOfVerts(sides, EndsOfEdges(m, self))), self);
         const Local RN = Minus(rings.OnStripsOf(self, FaceBand(sides, self)), self);
         const Local A = NotIn(Plus(LN, RN), K);
         SetAll(R, A);
@@ -162,18 +162,18 @@ Value* MeshWTopoPlanks2(Value** args, int count) {
     const EdgeStrips loops(m, EdgeStrips::kLoops);
     const EdgeIncidence around(m);
     BitArray R(m.nume), K(m.nume);
-    const FaceSides sides(m);
+    const FaceSides sides(m, true);
     VisitPermutation(gen, C, [&](int e) {
         if (K[e]) return;
         // Rule: e with up to two loop edges each side, grown by one step of edge neighbours.
         const Local self{e};
-        const Local S1 = loops.OnStripsOf(self, EdgesOfVerts(m, EndsOfEdges(m, self)));
-        const Local P = EdgesOfVerts(m, EndsOfEdges(m, S1));
+        const Local S1 = loops.OnStripsOf(self, EdgesOfVerts(sides, EndsOfEdges(m, self)));
+        const Local P = EdgesOfVerts(sides, EndsOfEdges(m, S1));
         const Local S2 = loops.OnStripsOf(S1, P);
         const Local A = In(NotIn(around.Grow(m, S2), K), C);
         SetAll(R, A);
         SetAll(K, FaceBand(sides, A));
-    }, sides.EdgeAhead());
+    }, sides.EdgeEndsAhead());
     RemoveEdges(t, R);
     FinishGenerator(t, false);
     return &ok;
