@@ -218,8 +218,15 @@ void MeshChange::Capture(const MNMesh& m, Region& r, const std::vector<int>& vi,
     r.vs.reserve(vi.size());
     r.ve.start.reserve(vi.size() + 1);
     r.vf.start.reserve(vi.size() + 1);
-    r.ve.items.reserve(4 * vi.size());
-    r.vf.items.reserve(4 * vi.size());
+    {
+        size_t ne = 0, nf = 0;
+        for (int v : vi) {
+            ne += static_cast<size_t>(m.vedg[Idx(v)].Count());
+            nf += static_cast<size_t>(m.vfac[Idx(v)].Count());
+        }
+        r.ve.items.reserve(ne);
+        r.vf.items.reserve(nf);
+    }
     r.es.reserve(ei.size());
     r.fs.reserve(fi.size());
     for (int v : vi) {
@@ -248,9 +255,18 @@ void MeshChange::Capture(const MNMesh& m, Region& r, const std::vector<int>& vi,
     }
     r.fmapCount = nmaps;
     r.fmapDeg.assign(fi.size() * Idx(nmaps), 0);
-    for (Lists* l : {&r.fvtx, &r.fedg, &r.ftri}) {
-        l->start.reserve(fi.size() + 1);
-        l->items.reserve(4 * fi.size());
+    {
+        size_t nc = 0, nt = 0;
+        for (int f : fi) {
+            nc += static_cast<size_t>(m.f[Idx(f)].vtx.Count());
+            nt += static_cast<size_t>(m.f[Idx(f)].tri.Count());
+        }
+        for (Lists* l : {&r.fvtx, &r.fedg, &r.ftri}) l->start.reserve(fi.size() + 1);
+        r.fvtx.items.reserve(nc);
+        r.fedg.items.reserve(nc);
+        r.ftri.items.reserve(nt);
+        r.fmapTv.start.reserve(fi.size() * Idx(nmaps) + 1);
+        r.fmapTv.items.reserve(nc * Idx(nmaps));
     }
     const Tab<int> none;
     for (size_t k = 0; k < fi.size(); ++k) {
