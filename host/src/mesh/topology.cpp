@@ -34,6 +34,47 @@ struct UnionFind {
     }
 };
 
+// Whether every live edge joins two distinct vertices in range, is listed in the edge lists of
+// both its ends, and is the only live edge joining them (every list entry being an edge index).
+// Then FindEdgeFromVertToVert(a, b) is, for any live edge joining a and b, that edge, whichever
+// list it walks. The in-place paths keep this as they go (they only kill edges, keep ends, or
+// join a new vertex or a pair no edge joins); the general paths are not relied on to.
+bool EdgeListsUnique(const MNMesh& m) {
+    if (static_cast<int>(m.v.size()) != m.numv || static_cast<int>(m.vedg.size()) != m.numv ||
+        static_cast<int>(m.e.size()) != m.nume)
+        return false;
+    std::vector<unsigned char> listed(static_cast<size_t>(std::max(0, m.nume)), 0);
+    std::vector<std::pair<int, int>> around;  // (other end, edge) of the live edges at a vertex
+    for (int v = 0; v < m.numv; ++v) {
+        const Tab<int>& list = m.vedg[static_cast<size_t>(v)];
+        around.clear();
+        for (int k = 0; k < list.Count(); ++k) {
+            const int x = list[k];
+            if (x < 0 || x >= m.nume) return false;
+            const MNEdge& ed = m.e[static_cast<size_t>(x)];
+            if (ed.GetFlag(MN_DEAD)) continue;
+            if (ed.v1 == v) {
+                listed[static_cast<size_t>(x)] |= 1;
+            } else if (ed.v2 == v) {
+                listed[static_cast<size_t>(x)] |= 2;
+            } else {
+                continue;
+            }
+            const int other = ed.v1 == v ? ed.v2 : ed.v1;
+            for (const auto& o : around)
+                if (o.first == other && o.second != x) return false;
+            around.emplace_back(other, x);
+        }
+    }
+    for (int x = 0; x < m.nume; ++x) {
+        const MNEdge& ed = m.e[static_cast<size_t>(x)];
+        if (ed.GetFlag(MN_DEAD)) continue;
+        if (ed.v1 == ed.v2 || ed.v1 < 0 || ed.v2 < 0 || ed.v1 >= m.numv || ed.v2 >= m.numv) return false;
+        if (listed[static_cast<size_t>(x)] != 3) return false;
+    }
+    return true;
+}
+
 // Takes back the vertex appended last, after the faces meant to use it were refused.
 void DropLastVert(MNMesh& m) {
     m.v.pop_back();
@@ -141,6 +182,9 @@ bool MergeGroup(MNMesh& m, const std::vector<int>& faces, const std::vector<Corn
 // Buffers reused by the in-place merges and boundary walks of one operation. Marks are stamped
 // (a mark counts only when it equals the current stamp), so nothing is cleared between groups.
 struct MergeScratch {
+    // Set while the mesh is known to have unique edge lists (EdgeListsUnique): a side's edge
+    // joining its two corners is then what FindEdgeFromVertToVert finds, without the search.
+    bool uniqueEdges = false;
     std::vector<unsigned> faceMark, edgeMark, vertMark, wasMark, enterMark;
     std::vector<int> vertCorner;  // boundary walk: corner starting at a vertex
     unsigned stamp = 0;
@@ -267,7 +311,13 @@ bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vect
         const MNFace& fc = m.f[static_cast<size_t>(c.face)];
         if (c.pos < 0 || c.pos >= fc.deg || fc.vtx[c.pos] != a) return false;
         const int ed = fc.edg[c.pos];
-        if (ed < 0 || ed >= m.nume || m.FindEdgeFromVertToVert(a, b) != ed) return false;
+        if (ed < 0 || ed >= m.nume) return false;
+        if (s.uniqueEdges) {
+            const MNEdge& E = m.e[static_cast<size_t>(ed)];
+            if (E.GetFlag(MN_DEAD) || a == b || !((E.v1 == a && E.v2 == b) || (E.v1 == b && E.v2 == a))) return false;
+        } else if (m.FindEdgeFromVertToVert(a, b) != ed) {
+            return false;
+        }
         if (s.edgeMark[static_cast<size_t>(ed)] == st) return false;
         s.edgeMark[static_cast<size_t>(ed)] = st;
         const MNEdge& e = m.e[static_cast<size_t>(ed)];
@@ -1124,6 +1174,8 @@ int RemoveEdgesFlat(MNMesh& m, const BitArray& edges) {
         byRoot.swap(placed);
     }
     MergeScratch s;
+    // Many merges: one pass over the edge lists spares each merge its edge searches.
+    s.uniqueEdges = cand.size() * 16 >= static_cast<size_t>(std::max(0, m.nume)) && EdgeListsUnique(m);
     std::vector<int> ge, faces;
     std::vector<Corner> boundary;
     int removed = 0;
@@ -1149,10 +1201,15 @@ int RemoveEdgesFlat(MNMesh& m, const BitArray& edges) {
             }
         }
         if (GroupBoundaryFlat(m, faces, s, boundary)) {
-            if (MergeGroupInPlace(m, faces, boundary, s) || MergeGroup(m, faces, boundary))
+            if (MergeGroupInPlace(m, faces, boundary, s)) {
                 removed += static_cast<int>(ge.size());
+            } else {
+                s.uniqueEdges = false;
+                if (MergeGroup(m, faces, boundary)) removed += static_cast<int>(ge.size());
+            }
             continue;
         }
+        s.uniqueEdges = false;
         removed += RemoveEdgesOneByOne(m, ge);
     }
     return removed;
@@ -1164,6 +1221,7 @@ int RemoveEdgesFlat(MNMesh& m, const BitArray& edges) {
 // Marks for the corner checks of the in-place paths, stamped so that nothing is cleared between
 // faces.
 struct CornerMarks {
+    bool uniqueEdges = false;  // as MergeScratch::uniqueEdges
     std::vector<unsigned> mark;
     unsigned stamp = 0;
     void Begin(int numv) {
@@ -1220,7 +1278,7 @@ bool FaceSoundInPlace(const MNMesh& m, int g, CornerMarks& marks) {
         const MNEdge& e = m.e[static_cast<size_t>(ed)];
         if (e.GetFlag(MN_DEAD) || e.f1 == e.f2) return false;
         if (!((e.f1 == g && e.v1 == a && e.v2 == b) || (e.f2 == g && e.v2 == a && e.v1 == b))) return false;
-        if (m.FindEdgeFromVertToVert(a, b) != ed) return false;
+        if (!marks.uniqueEdges && m.FindEdgeFromVertToVert(a, b) != ed) return false;
     }
     for (int ch = 0; ch < m.MNum(); ++ch) {
         const MNMap* map = m.M(ch);
@@ -1262,6 +1320,7 @@ struct TwoEdgeScratch {
     std::vector<int> retriangulate;
 
     void Invalidate() {
+        marks.uniqueEdges = false;
         if (++epoch == 0) {
             std::fill(checked.begin(), checked.end(), 0u);
             epoch = 1;
@@ -1591,6 +1650,7 @@ int MNMesh::RemoveVertices(const BitArray& verts) {
     std::vector<int> faces;
     std::vector<Corner> boundary;
     const bool fastTwos = fastVertexRemoval && InPlacePossible(*this);
+    if (fastTwos && verts.NumberSet() * 8 >= numv) twos.marks.uniqueEdges = EdgeListsUnique(*this);
     for (int x = verts.NextSet(0); x >= 0 && x < nv; x = verts.NextSet(x + 1)) {
         if (v[static_cast<size_t>(x)].GetFlag(MN_DEAD)) continue;
         if (fastTwos && vedg[static_cast<size_t>(x)].Count() == 2) {
@@ -1802,10 +1862,12 @@ int MNMesh::TessellateByFace(const BitArray& faces) {
             pieces += static_cast<size_t>(fc.deg - 1);
         }
         ReserveFor(*this, verts, edges, pieces);
+        if (verts * 8 >= static_cast<size_t>(std::max(0, numf))) marks.marks.uniqueEdges = EdgeListsUnique(*this);
     }
     for (int i = faces.NextSet(0); i >= 0 && i < nf; i = faces.NextSet(i + 1)) {
         if (f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
         if (fastTessellation && SplitAboutCentreInPlace(*this, i, 1, GetFaceCenter(i), marks)) continue;
+        marks.marks.uniqueEdges = false;
         const FaceChange cur = CurrentFace(*this, i);
         const int n = static_cast<int>(cur.corners.size());
         const int c = NewVert(GetFaceCenter(i));
@@ -1855,6 +1917,8 @@ int MNMesh::TessellateByEdge(const BitArray& faces) {
     std::vector<Point3> centres;
     for (int i : set) centres.push_back(GetFaceCenter(i));
     for (int ed : sides) DivideEdge(ed, 0.5f);
+    if (fastTessellation && set.size() * 8 >= static_cast<size_t>(std::max(0, numf)))
+        marks.marks.uniqueEdges = EdgeListsUnique(*this);
     for (size_t s = 0; s < set.size(); ++s) {
         const int i = set[s];
         if (fastTessellation && f[static_cast<size_t>(i)].deg >= 6 && f[static_cast<size_t>(i)].deg % 2 == 0 &&
@@ -1863,6 +1927,7 @@ int MNMesh::TessellateByEdge(const BitArray& faces) {
         const FaceChange cur = CurrentFace(*this, i);
         const int n = static_cast<int>(cur.corners.size());
         if (n < 6 || n % 2) continue;
+        marks.marks.uniqueEdges = false;
         const int c = NewVert(centres[s]);
         FaceEdit edit;
         AddCentreMapVerts(*this, cur, 2, edit);
