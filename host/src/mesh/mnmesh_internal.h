@@ -46,6 +46,10 @@ extern bool fastVertexRemoval;
 // both give the same mesh. Off only in tests that compare the two.
 extern bool fastTessellation;
 
+// Whether CollapseDeadStructs renumbers only the levels that lost elements (the others are
+// checked against their counts); both give the same mesh. Off only in tests that compare the two.
+extern bool fastCompaction;
+
 // Map corner values in FaceChange::mapCorners: >= 0 an existing map vertex; -1 the map vertex
 // that the corner's vertex already has in one of its faces (else a new one at the origin);
 // <= -2 the new map vertex number (-2 - value) of FaceEdit::newMapVerts of that channel.

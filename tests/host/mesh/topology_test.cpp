@@ -750,3 +750,50 @@ TEST(MNMeshTessellate, InPlaceSplitsMatchTheGeneralPath) {
         EXPECT_SOUND(fast);
     }
 }
+
+// Compaction after random removals of every kind (edges, vertices, faces with and without their
+// isolated vertices, and divisions between them): the compaction that renumbers only the levels
+// that lost elements gives the mesh the full renumbering gives, element by element.
+TEST(MNMeshCollapse, RenumberingOnlyChangedLevelsMatchesTheFullRenumbering) {
+    struct Case {
+        const char* name;
+        std::function<MNMesh()> make;
+    };
+    const Case cases[] = {
+        {"grid with a map", [] { MNMesh m = MakeQuadGrid(6, 5); m.InitMap(1); return m; }},
+        {"capped cylinder with two maps", [] { MNMesh m = MakeCylinder(6, 3, true); m.InitMap(0); m.InitMap(2); return m; }},
+        {"dead elements", MakeGridWithDeadElements},
+        {"strip with an n-gon", MakeStripWithNgon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MNMesh base = c.make();
+        Random rng;
+        rng.srand(9);
+        for (int step = 0; step < 40; ++step) {
+            const int op = rng.rand() % 5;
+            const int density = 5 + rng.rand() % 40;
+            auto bits = [&](int n) {
+                BitArray b(n);
+                for (int i = 0; i < n; ++i)
+                    if (rng.rand() % 100 < density) b.Set(i);
+                return b;
+            };
+            if (op == 0) base.RemoveEdges(bits(base.nume));
+            if (op == 1) base.RemoveVertices(bits(base.numv));
+            if (op == 2) base.DeleteFaceSet(bits(base.numf), rng.rand() % 2 == 0);
+            if (op == 3) base.DivideEdge(rng.rand() % base.nume, 0.25f);
+            if (op == 4 && base.numf > 0) base.TessellateByFace(bits(base.numf));
+            if (base.numf == 0) break;
+            if (step % 3 != 2) continue;  // dead elements of several operations gather
+            MNMesh fast = base, full = base;
+            fast.CollapseDeadStructs();
+            HostCtlSetFastCompaction(false);
+            full.CollapseDeadStructs();
+            HostCtlSetFastCompaction(true);
+            ASSERT_EQ(DivisionState(fast), DivisionState(full)) << "step " << step << " op " << op;
+            EXPECT_SOUND(fast);
+            base = fast;
+        }
+    }
+}

@@ -33,3 +33,7 @@ void HostCtlSetFastVertexRemoval(bool on);
 // Tessellation (by face and by edge) splits sound faces in place by default; off, each face
 // takes the general face-change path. Both give the same mesh; tests compare them.
 void HostCtlSetFastTessellation(bool on);
+
+// Compaction renumbers only the levels that lost elements by default; off, every reference is
+// looked up in its level's map. Both give the same mesh; tests compare them.
+void HostCtlSetFastCompaction(bool on);

@@ -143,3 +143,4 @@ void HostCtlSetFastEdgeDivision(bool on) { mnmesh_internal::fastEdgeDivision = o
 void HostCtlSetFastFaceMerge(bool on) { mnmesh_internal::fastFaceMerge = on; }
 void HostCtlSetFastVertexRemoval(bool on) { mnmesh_internal::fastVertexRemoval = on; }
 void HostCtlSetFastTessellation(bool on) { mnmesh_internal::fastTessellation = on; }
+void HostCtlSetFastCompaction(bool on) { mnmesh_internal::fastCompaction = on; }
