@@ -766,7 +766,8 @@ int DivideEdgeDirect(MNMesh& m, int edge, float fraction) {
         Point3 uv[2];
         int made = 0;
     };
-    std::vector<MapPick> picks(static_cast<size_t>(nch));
+    thread_local std::vector<MapPick> picks;  // kept between calls
+    picks.assign(static_cast<size_t>(nch), MapPick());
     for (int ch = 0; ch < nch; ++ch) {
         const MNMap* map = m.M(ch);
         if (!map || map->GetFlag(MN_DEAD)) continue;
@@ -792,7 +793,9 @@ int DivideEdgeDirect(MNMesh& m, int edge, float fraction) {
     }
     // Triangulations: the triangle on the divided side is split at the new corner, the others
     // kept (renumbered past it); without such a triangle the face is triangulated afresh.
-    std::vector<int> split[2];
+    thread_local std::vector<int> split[2];  // kept between calls
+    split[0].clear();
+    split[1].clear();
     bool keep[2] = {false, false};
     for (int s = 0; s < nf; ++s) {
         const MNFace& fc = m.f[static_cast<size_t>(face[s])];
