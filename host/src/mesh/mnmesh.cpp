@@ -419,16 +419,28 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
     tri.ZeroCount();
     const int n = fc.deg;
     if (n <= 3) return;
-    // Working arrays kept between calls (faces are triangulated one after another, millions of
-    // them in one operation).
-    thread_local std::vector<Point3> pos;
-    thread_local std::vector<double> px, py;
-    thread_local std::vector<int> prev, next;
-    pos.resize(static_cast<size_t>(n));
+    // Working arrays: on the stack for the usual small faces, else kept between calls (faces
+    // are triangulated one after another, millions of them in one operation).
+    constexpr int kSmall = 16;
+    double pxSmall[kSmall], pySmall[kSmall];
+    int prevSmall[kSmall], nextSmall[kSmall];
+    double *px = pxSmall, *py = pySmall;
+    int *prev = prevSmall, *next = nextSmall;
+    if (n > kSmall) {
+        thread_local std::vector<double> pxBig, pyBig;
+        thread_local std::vector<int> prevBig, nextBig;
+        pxBig.resize(static_cast<size_t>(n));
+        pyBig.resize(static_cast<size_t>(n));
+        prevBig.resize(static_cast<size_t>(n));
+        nextBig.resize(static_cast<size_t>(n));
+        px = pxBig.data();
+        py = pyBig.data();
+        prev = prevBig.data();
+        next = nextBig.data();
+    }
     Point3 nrm(0.0f, 0.0f, 0.0f);
-    for (int k = 0; k < n; ++k) pos[static_cast<size_t>(k)] = mesh.v[static_cast<size_t>(fc.vtx[k])].p;
-    for (int k = 1; k + 1 < n; ++k)
-        nrm += (pos[static_cast<size_t>(k)] - pos[0]) ^ (pos[static_cast<size_t>(k + 1)] - pos[0]);
+    auto pos = [&](int k) -> const Point3& { return mesh.v[static_cast<size_t>(fc.vtx[k])].p; };
+    for (int k = 1; k + 1 < n; ++k) nrm += (pos(k) - pos(0)) ^ (pos(k + 1) - pos(0));
     if (nrm.LengthSquared() == 0.0f) return;
     // Project onto the plane that drops the normal's largest component, keeping the winding
     // counter-clockwise.
@@ -437,16 +449,12 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
     float sign = nrm.z;
     if (ax >= ay && ax >= az) { u = 1; w = 2; sign = nrm.x; }
     else if (ay >= az) { u = 2; w = 0; sign = nrm.y; }
-    px.resize(static_cast<size_t>(n));
-    py.resize(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
-        px[static_cast<size_t>(k)] = pos[static_cast<size_t>(k)][u];
-        py[static_cast<size_t>(k)] = sign < 0 ? -static_cast<double>(pos[static_cast<size_t>(k)][w])
-                                              : static_cast<double>(pos[static_cast<size_t>(k)][w]);
+        px[k] = pos(k)[u];
+        py[k] = sign < 0 ? -static_cast<double>(pos(k)[w]) : static_cast<double>(pos(k)[w]);
     }
     auto cross = [&](int a, int b, int c) {
-        const size_t A = static_cast<size_t>(a), B = static_cast<size_t>(b), C = static_cast<size_t>(c);
-        return (px[B] - px[A]) * (py[C] - py[A]) - (py[B] - py[A]) * (px[C] - px[A]);
+        return (px[b] - px[a]) * (py[c] - py[a]) - (py[b] - py[a]) * (px[c] - px[a]);
     };
     // Strictly convex faces fan; a reflex or straight corner (whose fan triangle could be flat)
     // needs clipping.
@@ -455,11 +463,9 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
         if (cross((k + n - 1) % n, k, (k + 1) % n) <= 0) convex = false;
     if (convex) return;
 
-    prev.resize(static_cast<size_t>(n));
-    next.resize(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
-        prev[static_cast<size_t>(k)] = (k + n - 1) % n;
-        next[static_cast<size_t>(k)] = (k + 1) % n;
+        prev[k] = (k + n - 1) % n;
+        next[k] = (k + 1) % n;
     }
     auto inside = [&](int p, int a, int b, int c) {
         return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
@@ -469,11 +475,11 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
     int cur = 1;
     int misses = 0;
     while (remaining > 3) {
-        const int a = prev[static_cast<size_t>(cur)], c = next[static_cast<size_t>(cur)];
+        const int a = prev[cur], c = next[cur];
         bool ear = cross(a, cur, c) > 0;
         if (ear) {
-            for (int q = next[static_cast<size_t>(c)]; q != a; q = next[static_cast<size_t>(q)]) {
-                const int qp = prev[static_cast<size_t>(q)], qn = next[static_cast<size_t>(q)];
+            for (int q = next[c]; q != a; q = next[q]) {
+                const int qp = prev[q], qn = next[q];
                 if (cross(qp, q, qn) <= 0 && inside(q, a, cur, c)) { ear = false; break; }
             }
         }
@@ -481,8 +487,8 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
             tri.Append(a);
             tri.Append(cur);
             tri.Append(c);
-            next[static_cast<size_t>(a)] = c;
-            prev[static_cast<size_t>(c)] = a;
+            next[a] = c;
+            prev[c] = a;
             --remaining;
             cur = c;
             misses = 0;
@@ -491,7 +497,7 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
             ++misses;
         }
     }
-    const int a = prev[static_cast<size_t>(cur)], c = next[static_cast<size_t>(cur)];
+    const int a = prev[cur], c = next[cur];
     tri.Append(a);
     tri.Append(cur);
     tri.Append(c);

@@ -716,8 +716,9 @@ bool ApplyDivisionInPlace(MNMesh& m, const MNEdge& ed, int edge, int w, const Fa
 // map vertex), then the same changes, with the triangulations split as SplitTriangulationAt
 // splits them and map vertices interpolated and shared as DivideEdge makes them. Returns the
 // new vertex, or -2 (nothing changed) when this is not the plain case; the caller then takes
-// the general route.
-int DivideEdgeDirect(MNMesh& m, int edge, float fraction) {
+// the general route. The new vertex's edge and face lists get room for `room` items (a caller
+// that goes on to add to them spares their regrowth).
+int DivideEdgeDirect(MNMesh& m, int edge, float fraction, int room = 2) {
     const MNEdge ed = m.e[static_cast<size_t>(edge)];
     if (ed.v1 == ed.v2 || ed.v1 < 0 || ed.v2 < 0 || ed.v1 >= m.numv || ed.v2 >= m.numv || ed.f1 < 0) return -2;
     if (static_cast<int>(m.v.size()) != m.numv || static_cast<int>(m.vedg.size()) != m.numv ||
@@ -835,9 +836,11 @@ int DivideEdgeDirect(MNMesh& m, int edge, float fraction) {
     m.e.push_back(far);
     m.nume = static_cast<int>(m.e.size());
     Tab<int>& wEdges = m.vedg[static_cast<size_t>(w)];
+    wEdges.Resize(room);
     wEdges.Append(forward ? edge : ne);
     wEdges.Append(forward ? ne : edge);
     Tab<int>& wFaces = m.vfac[static_cast<size_t>(w)];
+    wFaces.Resize(room);
     for (int s = 0; s < nf; ++s) wFaces.Append(face[s]);
     Tab<int>& endEdges = m.vedg[static_cast<size_t>(ed.v2)];
     for (int j = 0; j < endEdges.Count(); ++j)
@@ -1519,8 +1522,10 @@ bool SplitAboutCentreInPlace(MNMesh& m, int i, int step, const Point3& centre, S
     }
     {
         Tab<int>& ce = m.vedg[static_cast<size_t>(C)];
+        ce.Resize(pieces);
         for (int k = 0; k < pieces; ++k) ce.Append(ne + k);
         Tab<int>& cf = m.vfac[static_cast<size_t>(C)];
+        cf.Resize(pieces);
         for (int j = 0; j < pieces; ++j) cf.Append(pieceFace(j));
     }
     for (int k = 0; k < n; ++k) {
@@ -1980,14 +1985,30 @@ int MNMesh::TessellateByEdge(const BitArray& faces) {
     const int nf = std::min(numf, faces.GetSize());
     std::vector<int> set;
     std::vector<int> sides;
-    for (int i = faces.NextSet(0); i >= 0 && i < nf; i = faces.NextSet(i + 1)) {
-        if (f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) continue;
-        set.push_back(i);
-        const MNFace& fc = f[static_cast<size_t>(i)];
-        sides.insert(sides.end(), fc.edg.begin(), fc.edg.end());
+    for (int i = faces.NextSet(0); i >= 0 && i < nf; i = faces.NextSet(i + 1))
+        if (!f[static_cast<size_t>(i)].GetFlag(MN_DEAD)) set.push_back(i);
+    // The sides, ascending and distinct: marked per edge instead of sorted, unless a side lies
+    // outside the edge range.
+    bool marked = fastTessellation;
+    if (marked) {
+        std::vector<char> side(static_cast<size_t>(std::max(0, nume)), 0);
+        for (int i : set)
+            for (int x : f[static_cast<size_t>(i)].edg) {
+                if (x < 0 || x >= nume) marked = false;
+                if (marked) side[static_cast<size_t>(x)] = 1;
+            }
+        if (marked)
+            for (int x = 0; x < nume; ++x)
+                if (side[static_cast<size_t>(x)]) sides.push_back(x);
     }
-    std::sort(sides.begin(), sides.end());
-    sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    if (!marked) {
+        for (int i : set) {
+            const MNFace& fc = f[static_cast<size_t>(i)];
+            sides.insert(sides.end(), fc.edg.begin(), fc.edg.end());
+        }
+        std::sort(sides.begin(), sides.end());
+        sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+    }
     const int before = numv;
     SplitScratch marks;
     if (fastTessellation) {
@@ -2001,7 +2022,13 @@ int MNMesh::TessellateByEdge(const BitArray& faces) {
     }
     std::vector<Point3> centres;
     for (int i : set) centres.push_back(GetFaceCenter(i));
-    for (int ed : sides) DivideEdge(ed, 0.5f);
+    for (int ed : sides) {
+        // A midpoint ends with up to four edges and four faces once its faces are split.
+        if (fastTessellation && fastEdgeDivision && ed >= 0 && ed < nume && !e[static_cast<size_t>(ed)].GetFlag(MN_DEAD) &&
+            DivideEdgeDirect(*this, ed, 0.5f, 4) != -2)
+            continue;
+        DivideEdge(ed, 0.5f);
+    }
     if (fastTessellation && set.size() * 8 >= static_cast<size_t>(std::max(0, numf)))
         marks.marks.uniqueEdges = EdgeListsUnique(*this);
     for (size_t s = 0; s < set.size(); ++s) {

@@ -352,6 +352,25 @@ float SignedArea2D(const MNMesh& m, int a, int b, int c) {
     return 0.5f * ((pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x));
 }
 
+// Checks that face `face` is tiled by its triangulation: 3 * (deg - 2) entries, every triangle
+// of the face's winding (in the xy plane), together covering `area`, every corner used.
+void CheckTiled(const MNMesh& m, int face, float area) {
+    Tab<int> tri;
+    const MNFace& fc = *m.F(face);
+    fc.GetTriangles(tri);
+    ASSERT_EQ(tri.Count(), 3 * (fc.deg - 2)) << "face " << face;
+    std::vector<int> used(static_cast<size_t>(fc.deg), 0);
+    float sum = 0.0f;
+    for (int k = 0; k < tri.Count(); k += 3) {
+        const float a = SignedArea2D(m, fc.vtx[tri[k]], fc.vtx[tri[k + 1]], fc.vtx[tri[k + 2]]);
+        EXPECT_GT(a, 0.0f) << "face " << face << " triangle " << k / 3;
+        sum += a;
+        for (int j = 0; j < 3; ++j) used[static_cast<size_t>(tri[k + j])] = 1;
+    }
+    EXPECT_NEAR(sum, area, 1e-3f * area) << "face " << face;
+    for (int c = 0; c < fc.deg; ++c) EXPECT_EQ(used[static_cast<size_t>(c)], 1) << "corner " << c;
+}
+
 }  // namespace
 
 TEST(MNMeshTriangles, ConvexFacesFanAndConcaveFacesClipEars) {
@@ -386,22 +405,6 @@ TEST(MNMeshTriangles, ConvexFacesFanAndConcaveFacesClipEars) {
 // triangle is split at the new corner, the rest kept. Divisions on every side of the chevron
 // (reflex corner) and of a grid quad, many on one edge, each checked for full, flat-free cover.
 TEST(MNMeshTriangles, EdgeDivisionsKeepEveryFaceTiled) {
-    auto checkTiled = [](const MNMesh& m, int face, float area) {
-        Tab<int> tri;
-        const MNFace& fc = *m.F(face);
-        fc.GetTriangles(tri);
-        ASSERT_EQ(tri.Count(), 3 * (fc.deg - 2)) << "face " << face;
-        std::vector<int> used(static_cast<size_t>(fc.deg), 0);
-        float sum = 0.0f;
-        for (int k = 0; k < tri.Count(); k += 3) {
-            const float a = SignedArea2D(m, fc.vtx[tri[k]], fc.vtx[tri[k + 1]], fc.vtx[tri[k + 2]]);
-            EXPECT_GT(a, 0.0f) << "face " << face << " triangle " << k / 3;
-            sum += a;
-            for (int j = 0; j < 3; ++j) used[static_cast<size_t>(tri[k + j])] = 1;
-        }
-        EXPECT_NEAR(sum, area, 1e-3f * area) << "face " << face;
-        for (int c = 0; c < fc.deg; ++c) EXPECT_EQ(used[static_cast<size_t>(c)], 1) << "corner " << c;
-    };
     MNMesh chev;
     ASSERT_TRUE(chev.Build({Point3(0.0f, 0.0f, 0.0f), Point3(2.0f, 1.0f, 0.0f), Point3(4.0f, 0.0f, 0.0f),
                             Point3(2.0f, 3.0f, 0.0f)},
@@ -409,7 +412,7 @@ TEST(MNMeshTriangles, EdgeDivisionsKeepEveryFaceTiled) {
     for (int round = 0; round < 3; ++round)
         for (int e = 0, n = chev.nume; e < n; ++e) {
             ASSERT_GE(chev.DivideEdge(e, 0.3f), 0);
-            checkTiled(chev, 0, 4.0f);
+            CheckTiled(chev, 0, 4.0f);
         }
     MNMesh grid = MakeQuadGrid(2, 1);
     int e = grid.FindEdgeFromVertToVert(1, 4);  // the middle edge: both faces grow
@@ -419,9 +422,37 @@ TEST(MNMeshTriangles, EdgeDivisionsKeepEveryFaceTiled) {
         ASSERT_GE(grid.DivideEdge(e, 1.0f / static_cast<float>(k)), 0);
         e = grid.nume - 1;
         if (k % 50 == 0 || k == 2) {
-            checkTiled(grid, 0, 1.0f);
-            checkTiled(grid, 1, 1.0f);
+            CheckTiled(grid, 0, 1.0f);
+            CheckTiled(grid, 1, 1.0f);
         }
+    }
+}
+
+// Star-shaped faces (every other corner reflex) of few and of many corners, tilted out of the xy
+// plane by a shear that keeps their projection: each is tiled by ear clipping.
+TEST(MNMeshTriangles, ConcaveFacesOfEverySizeAreTiled) {
+    for (int points : {3, 5, 8, 9, 15, 40}) {
+        SCOPED_TRACE(points);
+        const int n = 2 * points;
+        std::vector<Point3> pts;
+        std::vector<int> corners;
+        float area = 0.0f;
+        for (int k = 0; k < n; ++k) {
+            const float r = k % 2 == 0 ? 2.0f : 0.8f;
+            const float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(n);
+            const float x = r * std::cos(a), y = r * std::sin(a);
+            pts.emplace_back(x, y, 0.3f * x - 0.2f * y);
+            corners.push_back(k);
+        }
+        for (int k = 0; k < n; ++k) {
+            const Point3& p = pts[static_cast<size_t>(k)];
+            const Point3& q = pts[static_cast<size_t>((k + 1) % n)];
+            area += 0.5f * (p.x * q.y - q.x * p.y);
+        }
+        MNMesh star;
+        ASSERT_TRUE(star.Build(pts, {corners}));
+        CheckTiled(star, 0, area);
+        EXPECT_EQ(star.F(0)->tri.Count(), 3 * (n - 2));  // stored: not the fan
     }
 }
 
