@@ -78,6 +78,22 @@ void ApplyListDiff(Tab<int>& list, const std::vector<int>& leave, const std::vec
 
 }  // namespace
 
+void ClearToDeadFace(MNMesh& m, int f) {
+    MNFace& fc = m.f[static_cast<size_t>(f)];
+    fc.flags = MN_DEAD;
+    fc.deg = 0;
+    fc.vtx.ZeroCount();
+    fc.edg.ZeroCount();
+    fc.tri.ZeroCount();
+    for (int ch = 0; ch < m.MNum(); ++ch) {
+        MNMapFace* mf = m.MF(ch, f);
+        if (mf) {
+            mf->deg = 0;
+            mf->tv.ZeroCount();
+        }
+    }
+}
+
 FaceChange CurrentFace(const MNMesh& m, int face) {
     FaceChange c;
     c.face = face;
@@ -366,18 +382,7 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
         if (c.face < 0) createdFaces.push_back(fi);
         MNFace& fc = m.f[static_cast<size_t>(fi)];
         if (c.corners.empty()) {
-            fc.flags = MN_DEAD;
-            fc.deg = 0;
-            fc.vtx.ZeroCount();
-            fc.edg.ZeroCount();
-            fc.tri.ZeroCount();
-            for (int ch = 0; ch < nch; ++ch) {
-                MNMapFace* mf = m.MF(ch, fi);
-                if (mf) {
-                    mf->deg = 0;
-                    mf->tv.ZeroCount();
-                }
-            }
+            ClearToDeadFace(m, fi);
             continue;
         }
         const int n = static_cast<int>(c.corners.size());

@@ -83,6 +83,10 @@ bool ApplyFaceChanges(MNMesh& mesh, const FaceEdit& edit, std::vector<int>* newF
 // A FaceChange that keeps face `face` as it is (corners, map corners, flags), for editing.
 FaceChange CurrentFace(const MNMesh& mesh, int face);
 
+// Leaves face `f` dead and empty: no corners, sides or triangles, its map faces of every channel
+// emptied too.
+void ClearToDeadFace(MNMesh& mesh, int f);
+
 // Splits face `face` between corner positions `ca` and `cb` (not neighbours): the piece running
 // forward from ca to cb becomes a new face, the rest keeps the index. Returns the new face or -1
 // when refused. The new edge gets `edgeFlags`.

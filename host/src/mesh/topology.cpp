@@ -468,22 +468,8 @@ bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vect
         fl.edg[k] = s.slotEdge[static_cast<size_t>(k)];
     }
     Triangulate(m, fl, fl.tri);
-    for (int g : faces) {
-        if (g == lowest) continue;
-        MNFace& fc = m.f[static_cast<size_t>(g)];
-        fc.flags = MN_DEAD;
-        fc.deg = 0;
-        fc.vtx.ZeroCount();
-        fc.edg.ZeroCount();
-        fc.tri.ZeroCount();
-        for (int ch = 0; ch < nch; ++ch) {
-            MNMapFace* mf = m.MF(ch, g);
-            if (mf) {
-                mf->deg = 0;
-                mf->tv.ZeroCount();
-            }
-        }
-    }
+    for (int g : faces)
+        if (g != lowest) ClearToDeadFace(m, g);
     return true;
 }
 
@@ -590,6 +576,44 @@ bool SplitTriangulationAt(const MNFace& fc, int k, std::vector<int>& out) {
     return split;
 }
 
+// The edges and incidence lists of dividing `edge` (ends as in `ed`) at the new vertex `w`, the
+// first of its `nf` faces running from `firstFrom`: the divided edge keeps its index and first
+// end and the far piece is appended; w gets both pieces (in the first face's order) and the
+// faces, its lists with room for `room` entries each; the second end trades the divided edge for
+// the new one. Returns the new edge. The faces are the caller's to change.
+int SplitDividedEdge(MNMesh& m, const MNEdge& ed, int edge, int w, int firstFrom, const int* face, int nf,
+                     int room) {
+    const int ne = m.nume;
+    const bool forward = firstFrom == ed.v1;  // the first face runs from the first end
+    MNEdge kept = ed, far;
+    far.flags = ed.flags;
+    kept.v1 = forward ? ed.v1 : w;
+    kept.v2 = forward ? w : ed.v1;
+    far.v1 = forward ? w : ed.v2;
+    far.v2 = forward ? ed.v2 : w;
+    kept.f1 = far.f1 = face[0];
+    kept.f2 = far.f2 = nf == 2 ? face[1] : -1;
+    m.e[static_cast<size_t>(edge)] = kept;
+    m.e.push_back(far);
+    m.nume = static_cast<int>(m.e.size());
+    Tab<int>& wEdges = m.vedg[static_cast<size_t>(w)];
+    wEdges.ZeroCount();
+    wEdges.Resize(room);
+    wEdges.Append(forward ? edge : ne);
+    wEdges.Append(forward ? ne : edge);
+    Tab<int>& wFaces = m.vfac[static_cast<size_t>(w)];
+    wFaces.ZeroCount();
+    wFaces.Resize(room);
+    for (int s = 0; s < nf; ++s) wFaces.Append(face[s]);
+    Tab<int>& endEdges = m.vedg[static_cast<size_t>(ed.v2)];
+    for (int j = 0; j < endEdges.Count(); ++j)
+        if (endEdges[j] == edge) {
+            endEdges[j] = ne;
+            break;
+        }
+    return ne;
+}
+
 // Applies the face changes of an edge division in place: the new vertex `w` goes between the
 // edge's ends in its one or two faces, the edge keeps its first end and runs to `w`, and a new
 // edge (with the divided edge's flags) runs on to its second end. The result is exactly what
@@ -639,36 +663,7 @@ bool ApplyDivisionInPlace(MNMesh& m, const MNEdge& ed, int edge, int w, const Fa
         }
     }
 
-    // Edges: the divided one keeps its index and first end; the new one is appended.
-    const int ne = m.nume;
-    const bool forward = from[0] == ed.v1;  // the first face runs from the first end
-    MNEdge kept = ed, far;
-    far.flags = ed.flags;
-    kept.v1 = forward ? ed.v1 : w;
-    kept.v2 = forward ? w : ed.v1;
-    far.v1 = forward ? w : ed.v2;
-    far.v2 = forward ? ed.v2 : w;
-    kept.f1 = far.f1 = face[0];
-    kept.f2 = far.f2 = nf == 2 ? face[1] : -1;
-    m.e[static_cast<size_t>(edge)] = kept;
-    m.e.push_back(far);
-    m.nume = static_cast<int>(m.e.size());
-
-    // Incidence: the new vertex has both pieces (in the first face's order) and its faces; the
-    // second end trades the divided edge for the new one.
-    Tab<int>& wEdges = m.vedg[static_cast<size_t>(w)];
-    wEdges.ZeroCount();
-    wEdges.Append(forward ? edge : ne);
-    wEdges.Append(forward ? ne : edge);
-    Tab<int>& wFaces = m.vfac[static_cast<size_t>(w)];
-    wFaces.ZeroCount();
-    for (size_t s = 0; s < nf; ++s) wFaces.Append(face[s]);
-    Tab<int>& endEdges = m.vedg[static_cast<size_t>(ed.v2)];
-    for (int j = 0; j < endEdges.Count(); ++j)
-        if (endEdges[j] == edge) {
-            endEdges[j] = ne;
-            break;
-        }
+    const int ne = SplitDividedEdge(m, ed, edge, w, from[0], face, static_cast<int>(nf), 2);
 
     // Faces: the corner goes in after position k, the sides on either side of it are the two
     // pieces (the one at the first end is the kept edge).
@@ -821,33 +816,7 @@ int DivideEdgeDirect(MNMesh& m, int edge, float fraction, int room = 2) {
         }
     }
 
-    // Edges: the divided one keeps its index and first end; the new one is appended.
-    const int ne = m.nume;
-    const bool forward = from[0] == ed.v1;
-    MNEdge kept = ed, far;
-    far.flags = ed.flags;
-    kept.v1 = forward ? ed.v1 : w;
-    kept.v2 = forward ? w : ed.v1;
-    far.v1 = forward ? w : ed.v2;
-    far.v2 = forward ? ed.v2 : w;
-    kept.f1 = far.f1 = face[0];
-    kept.f2 = far.f2 = nf == 2 ? face[1] : -1;
-    m.e[static_cast<size_t>(edge)] = kept;
-    m.e.push_back(far);
-    m.nume = static_cast<int>(m.e.size());
-    Tab<int>& wEdges = m.vedg[static_cast<size_t>(w)];
-    wEdges.Resize(room);
-    wEdges.Append(forward ? edge : ne);
-    wEdges.Append(forward ? ne : edge);
-    Tab<int>& wFaces = m.vfac[static_cast<size_t>(w)];
-    wFaces.Resize(room);
-    for (int s = 0; s < nf; ++s) wFaces.Append(face[s]);
-    Tab<int>& endEdges = m.vedg[static_cast<size_t>(ed.v2)];
-    for (int j = 0; j < endEdges.Count(); ++j)
-        if (endEdges[j] == edge) {
-            endEdges[j] = ne;
-            break;
-        }
+    const int ne = SplitDividedEdge(m, ed, edge, w, from[0], face, nf, room);
     // Faces.
     for (int s = 0; s < nf; ++s) {
         MNFace& fc = m.f[static_cast<size_t>(face[s])];
