@@ -538,6 +538,29 @@ TEST(MNMeshDivideEdge, InPlaceDivisionMatchesTheGeneralPath) {
     }
 }
 
+namespace {
+
+// A set of `n` elements, each set with `density` percent chance, drawn from `rng`.
+BitArray RandomSet(Random& rng, int n, int density) {
+    BitArray b(n);
+    for (int i = 0; i < n; ++i)
+        if (rng.rand() % 100 < density) b.Set(i);
+    return b;
+}
+
+// Gives the faces materials and smoothing groups that vary, and selects every `selectEvery`th
+// face (from face 1), so the paths compared must carry them.
+void MarkFaces(MNMesh& m, int selectEvery) {
+    for (int i = 0; i < m.numf; ++i) {
+        MNFace& fc = m.f[static_cast<size_t>(i)];
+        fc.material = i % 3;
+        fc.smGroup = 1u << (i % 4);
+        if (i % selectEvery == 1) fc.SetFlag(MN_SEL);
+    }
+}
+
+}  // namespace
+
 // Many random edge and vertex removals (among divisions that make n-gons), each made with the
 // in-place merges and through the general path on two copies: the meshes stay identical, and
 // so do the counts returned.
@@ -556,24 +579,14 @@ TEST(MNMeshRemoveEdges, InPlaceMergesMatchTheGeneralPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MNMesh fast = c.make();
-        for (int i = 0; i < fast.numf; ++i) {
-            MNFace& fc = fast.f[static_cast<size_t>(i)];
-            fc.material = i % 3;
-            fc.smGroup = 1u << (i % 4);
-            if (i % 5 == 1) fc.SetFlag(MN_SEL);
-        }
+        MarkFaces(fast, 5);
         MNMesh general = fast;
         Random rng;
         rng.srand(7);
         for (int step = 0; step < 60; ++step) {
             const int op = rng.rand() % 5;
             const int density = 10 + rng.rand() % 50;  // percent of the elements set
-            auto bits = [&](int n) {
-                BitArray b(n);
-                for (int i = 0; i < n; ++i)
-                    if (rng.rand() % 100 < density) b.Set(i);
-                return b;
-            };
+            auto bits = [&](int n) { return RandomSet(rng, n, density); };
             int a = 0, g = 0;
             if (op == 4) {
                 const int e = rng.rand() % fast.nume;
@@ -628,12 +641,7 @@ TEST(MNMeshRemoveVertices, InPlaceTwoEdgeRemovalMatchesTheGeneralPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MNMesh fast = c.make();
-        for (int i = 0; i < fast.numf; ++i) {
-            MNFace& fc = fast.f[static_cast<size_t>(i)];
-            fc.material = i % 3;
-            fc.smGroup = 1u << (i % 4);
-            if (i % 4 == 1) fc.SetFlag(MN_SEL);
-        }
+        MarkFaces(fast, 4);
         for (int i = 0; i < fast.nume; ++i)
             if (i % 3 == 0) fast.e[static_cast<size_t>(i)].SetFlag(MN_SEL);
         MNMesh general = fast;
@@ -643,12 +651,7 @@ TEST(MNMeshRemoveVertices, InPlaceTwoEdgeRemovalMatchesTheGeneralPath) {
         for (int step = 0; step < 80; ++step) {
             const int op = rng.rand() % 6;
             const int density = 10 + rng.rand() % 70;  // percent of the elements set
-            auto bits = [&](int n) {
-                BitArray b(n);
-                for (int i = 0; i < n; ++i)
-                    if (rng.rand() % 100 < density) b.Set(i);
-                return b;
-            };
+            auto bits = [&](int n) { return RandomSet(rng, n, density); };
             int a = 0, g = 0;
             if (op <= 1) {
                 for (int k = 0; k < 3; ++k) {
@@ -712,12 +715,7 @@ TEST(MNMeshTessellate, InPlaceSplitsMatchTheGeneralPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MNMesh fast = c.make();
-        for (int i = 0; i < fast.numf; ++i) {
-            MNFace& fc = fast.f[static_cast<size_t>(i)];
-            fc.material = i % 3;
-            fc.smGroup = 1u << (i % 4);
-            if (i % 3 == 1) fc.SetFlag(MN_SEL);
-        }
+        MarkFaces(fast, 3);
         for (int i = 0; i < fast.nume; ++i)
             if (i % 3 == 0) fast.e[static_cast<size_t>(i)].SetFlag(MN_SEL);
         MNMesh general = fast;
@@ -726,12 +724,7 @@ TEST(MNMeshTessellate, InPlaceSplitsMatchTheGeneralPath) {
         for (int step = 0; step < 12; ++step) {
             const int op = rng.rand() % 4;
             const int density = 5 + rng.rand() % 40;  // percent of the elements set
-            auto bits = [&](int n) {
-                BitArray b(n);
-                for (int i = 0; i < n; ++i)
-                    if (rng.rand() % 100 < density) b.Set(i);
-                return b;
-            };
+            auto bits = [&](int n) { return RandomSet(rng, n, density); };
             int a = 0, g = 0;
             if (op == 0) {
                 const BitArray set = bits(fast.nume);
@@ -773,12 +766,7 @@ TEST(MNMeshCollapse, RenumberingOnlyChangedLevelsMatchesTheFullRenumbering) {
         for (int step = 0; step < 40; ++step) {
             const int op = rng.rand() % 5;
             const int density = 5 + rng.rand() % 40;
-            auto bits = [&](int n) {
-                BitArray b(n);
-                for (int i = 0; i < n; ++i)
-                    if (rng.rand() % 100 < density) b.Set(i);
-                return b;
-            };
+            auto bits = [&](int n) { return RandomSet(rng, n, density); };
             if (op == 0) base.RemoveEdges(bits(base.nume));
             if (op == 1) base.RemoveVertices(bits(base.numv));
             if (op == 2) base.DeleteFaceSet(bits(base.numf), rng.rand() % 2 == 0);
