@@ -16,6 +16,7 @@
 #include "shell/frame.h"
 #include "shell/toolkit.h"
 #include "support/mesh/builders.h"
+#include "scene/scene_fixture.h"
 #include "tests/selection/edit_scene_fixture.h"
 
 namespace {
@@ -51,21 +52,7 @@ protected:
 
     // Writes a PNG of w x h pixels through the host's bitmap files (stb inside).
     std::string WritePng(const std::string& name, int w, int h, const Pixel& pixel) {
-        const std::string path = dir_ + "/" + name;
-        BitmapInfo info(w, h, kBitmapType32);
-        Bitmap* bm = TheManager->CreateHostBitmap(info);
-        std::vector<BMM_Color_fl> row(static_cast<size_t>(w));
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = pixel(x, y);
-            EXPECT_EQ(bm->PutPixels(0, y, w, row.data()), 1);
-        }
-        BitmapInfo out(path.c_str());
-        EXPECT_EQ(bm->OpenOutput(out), kBitmapStatusSuccess);
-        EXPECT_EQ(bm->Write(out), kBitmapStatusSuccess);
-        bm->Close(out);
-        bm->DeleteThis();
-        HostTraceClear();
-        return path;
+        return WriteTestPng(dir_ + "/" + name, w, h, pixel);
     }
 
     Value* ToSel(const std::string& file, int channel, float r, float g, float b) {

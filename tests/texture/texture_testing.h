@@ -18,6 +18,7 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
+#include "scene/scene_fixture.h"
 
 namespace textest {
 
@@ -79,21 +80,7 @@ protected:
     // Writes a PNG of w x h pixels through the host's bitmap files; the trace starts empty after.
     std::string WritePng(const std::string& name, int w, int h,
                          const std::function<BMM_Color_fl(int x, int y)>& pixel) {
-        const std::string path = dir_ + "/" + name;
-        BitmapInfo info(w, h, kBitmapType32);
-        Bitmap* bm = TheManager->CreateHostBitmap(info);
-        std::vector<BMM_Color_fl> row(static_cast<size_t>(w));
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = pixel(x, y);
-            EXPECT_EQ(bm->PutPixels(0, y, w, row.data()), 1);
-        }
-        BitmapInfo out(path.c_str());
-        EXPECT_EQ(bm->OpenOutput(out), kBitmapStatusSuccess);
-        EXPECT_EQ(bm->Write(out), kBitmapStatusSuccess);
-        bm->Close(out);
-        bm->DeleteThis();
-        HostTraceClear();
-        return path;
+        return WriteTestPng(dir_ + "/" + name, w, h, pixel);
     }
     std::string Dir() const { return dir_; }
 

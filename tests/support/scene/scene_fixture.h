@@ -8,6 +8,7 @@
 //                            EditKindParamName);
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "hostctl/scene.h"
 
 class MNMesh;
+struct BMM_Color_fl;
 
 // One selected node and its edited object for a fixed kind.
 class SceneFixture : public ::testing::Test {
@@ -53,3 +55,8 @@ std::string EditKindParamName(const ::testing::TestParamInfo<HostCtlEditKind>& i
 std::vector<std::string> TraceWithPrefix(const std::string& prefix);
 // Position of the first trace record equal to `record` at or after `from`, or -1.
 int TraceIndexOf(const std::string& record, int from = 0);
+
+// Writes a PNG of w x h pixels to `path` through the host's bitmap files (failures are test
+// failures); the host trace is cleared after. Returns the path.
+std::string WriteTestPng(const std::string& path, int w, int h,
+                         const std::function<BMM_Color_fl(int x, int y)>& pixel);
