@@ -274,22 +274,13 @@ NearestVert NearestVertex(const PickSession& s, const BitArray& candidates) {
 }
 
 std::vector<int> NearestSlots(const PickSession& s, const BitArray& candidates, int k) {
-    std::vector<int> vert(static_cast<size_t>(std::max(0, k)), -1);
-    std::vector<float> dist(vert.size(), kNoDistance);
-    if (vert.empty()) return vert;
-    size_t worst = 0;  // the farthest slot, the first of equal ones; changes only with a slot
+    NearestSlotTable t(k);
+    if (t.vert.empty()) return t.vert;
     candidates.ForEachSetBelow(s.Mesh().numv, [&](int v) {
-        if (s.CannotBeat(s.Mesh().P(v), dist[worst])) return;  // cannot replace it
-        const float d = s.MouseDistance(s.VertScreenPoint(v));
-        if (d < dist[worst]) {
-            dist[worst] = d;
-            vert[worst] = v;
-            worst = 0;
-            for (size_t i = 1; i < dist.size(); ++i)
-                if (dist[i] > dist[worst]) worst = i;
-        }
+        if (s.CannotBeat(s.Mesh().P(v), t.Worst())) return;  // cannot replace it
+        t.Offer(v, s.MouseDistance(s.VertScreenPoint(v)));
     });
-    return vert;
+    return t.vert;
 }
 
 float EndPointDot(const Point2& s1, const Point2& s2, const Point2& m) {

@@ -165,31 +165,39 @@ NearestVert NearestVertexWhere(const PickSession& s, Pred&& isCandidate) {
     return best;
 }
 
-// The k-slot nearest table over the candidate vertices in ascending order: each candidate is
-// offered to the slot holding the largest distance (the first of equal ones; an empty slot holds
-// kNoDistance) and replaces it when strictly nearer. Result: the k slots' vertices in slot order,
-// -1 for a slot that never received one.
+// The k-slot nearest table: each vertex offered goes to the slot holding the largest distance
+// (the first of equal ones; an empty slot holds kNoDistance) and replaces it when strictly
+// nearer. `vert` holds the slots' vertices in slot order, -1 for a slot that never received one.
+struct NearestSlotTable {
+    std::vector<int> vert;
+    std::vector<float> dist;
+    size_t worst = 0;  // the farthest slot, the first of equal ones; changes only with a slot
+
+    explicit NearestSlotTable(int k) : vert(static_cast<size_t>(k > 0 ? k : 0), -1), dist(vert.size(), kNoDistance) {}
+    float Worst() const { return dist[worst]; }
+    void Offer(int v, float d) {
+        if (!(d < dist[worst])) return;
+        dist[worst] = d;
+        vert[worst] = v;
+        worst = 0;
+        for (size_t i = 1; i < dist.size(); ++i)
+            if (dist[i] > dist[worst]) worst = i;
+    }
+};
+
+// The table over the candidate vertices in ascending order.
 std::vector<int> NearestSlots(const PickSession& s, const BitArray& candidates, int k);
 // The same table over every vertex v for which `isCandidate(v)` holds (tested lazily as above).
 template <typename Pred>
 std::vector<int> NearestSlotsWhere(const PickSession& s, int k, Pred&& isCandidate) {
-    std::vector<int> vert(static_cast<size_t>(k > 0 ? k : 0), -1);
-    std::vector<float> dist(vert.size(), kNoDistance);
-    if (vert.empty()) return vert;
+    NearestSlotTable t(k);
+    if (t.vert.empty()) return t.vert;
     const MNMesh& m = s.Mesh();
-    size_t worst = 0;  // the farthest slot, the first of equal ones; changes only with a slot
     for (int v = 0; v < m.numv; ++v) {
-        if (s.CannotBeat(m.P(v), dist[worst]) || !isCandidate(v)) continue;
-        const float d = s.MouseDistance(s.VertScreenPoint(v));
-        if (d < dist[worst]) {
-            dist[worst] = d;
-            vert[worst] = v;
-            worst = 0;
-            for (size_t i = 1; i < dist.size(); ++i)
-                if (dist[i] > dist[worst]) worst = i;
-        }
+        if (s.CannotBeat(m.P(v), t.Worst()) || !isCandidate(v)) continue;
+        t.Offer(v, s.MouseDistance(s.VertScreenPoint(v)));
     }
-    return vert;
+    return t.vert;
 }
 
 // End-point dot of a screen segment s1-s2 seen from m: the dot of the unit vectors of (m - s1)
