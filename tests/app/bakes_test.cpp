@@ -11,16 +11,8 @@
 
 namespace {
 
-class BakesSampleTest : public ScratchTest {
+class BakesSampleTest : public HostScratchTest {
 protected:
-    void SetUp() override {
-        ScratchTest::SetUp();
-        HostCtlReset();
-    }
-    void TearDown() override {
-        HostCtlReset();
-        ScratchTest::TearDown();
-    }
     // The grey (red channel, 0..255) of pixel (x, y) of a written PNG.
     static int Grey(Bitmap* bm, int x, int y) {
         BMM_Color_64 px;

@@ -35,17 +35,7 @@ Image Load(const std::string& path) {
 
 bool SameRgb(const BMM_Color_64& a, const BMM_Color_64& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-class CanvasSampleTest : public ScratchTest {
-protected:
-    void SetUp() override {
-        ScratchTest::SetUp();
-        HostCtlReset();
-    }
-    void TearDown() override {
-        HostCtlReset();
-        ScratchTest::TearDown();
-    }
-};
+class CanvasSampleTest : public HostScratchTest {};
 
 TEST_F(CanvasSampleTest, PaintsTheStrokeIntoTheTextureAndMask) {
     const Image original = Load(SamplePath("canvas_texture.png"));

@@ -1,5 +1,7 @@
 #include "tests/app/mwhost_testing.h"
 
+#include "hostctl/hostctl.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -158,6 +160,16 @@ void ScratchTest::TearDown() {
     if (scratch_.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(scratch_, ec);
+}
+
+void HostScratchTest::SetUp() {
+    ScratchTest::SetUp();
+    HostCtlReset();
+}
+
+void HostScratchTest::TearDown() {
+    HostCtlReset();
+    ScratchTest::TearDown();
 }
 
 ProgramRun RunMwhost(const std::vector<std::string>& args, const std::string& scratch,

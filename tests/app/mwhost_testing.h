@@ -57,6 +57,14 @@ private:
     std::string scratch_;
 };
 
+// A scratch folder per test with the host reset before and after it, for tests that run the
+// command-line host's code in-process.
+class HostScratchTest : public ScratchTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // Runs the built mwhost (see RunProgram for `interruptAfter`).
 ProgramRun RunMwhost(const std::vector<std::string>& args, const std::string& scratch,
                      const std::string& interruptAfter = std::string());

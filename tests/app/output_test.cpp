@@ -15,16 +15,8 @@
 
 namespace {
 
-class OutputTest : public ScratchTest {
+class OutputTest : public HostScratchTest {
 protected:
-    void SetUp() override {
-        ScratchTest::SetUp();
-        HostCtlReset();
-    }
-    void TearDown() override {
-        HostCtlReset();
-        ScratchTest::TearDown();
-    }
     // A 3 x 1 bitmap whose pixels are the given 8-bit grey levels, shown under `title`.
     Bitmap* Show(const char* title, std::initializer_list<int> greys) {
         BitmapInfo info(static_cast<int>(greys.size()), 1, kBitmapType32);
