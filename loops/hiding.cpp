@@ -95,7 +95,7 @@ Value* MeshWMultiHide(Value** args, int count) {
 
 Value* MeshWSetSize(Value** args, int count) {
     PolyEditTarget t;
-    if (!FindEditTarget(t, FrameVariant::B)) return &undefined;
+    if (!FindEditTarget(t, FrameVariant::EditObjectAsPoly)) return &undefined;
     const MNMesh& m = *t.mesh;
     const int n = m.numv;
     SceneNode* source = ArgNode(args, count, 0, "MeshWSetSize");

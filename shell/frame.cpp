@@ -70,7 +70,7 @@ void NoteSelectionRecorded(const MNMesh* mesh, int level) {
 bool FindEditTarget(PolyEditTarget& target, FrameVariant variant) {
     Interface* ip = GetCOREInterface();
     PolyEditTarget t;
-    if (variant == FrameVariant::C) {
+    if (variant == FrameVariant::SelectedNodeBase) {
         t.node = ip->HostSelectedNode(0);
         Object* base = t.node ? Get_Object_Or_XRef_BaseObject(t.node->NodeObjectRef()) : nullptr;
         if (!base || !ClassTest(base, t.isModifier)) {
@@ -84,7 +84,7 @@ bool FindEditTarget(PolyEditTarget& target, FrameVariant variant) {
             ip->HostReleaseInterface();
             return false;
         }
-        if (variant == FrameVariant::A && !ClassTest(t.object, t.isModifier)) {
+        if (variant == FrameVariant::EditObject && !ClassTest(t.object, t.isModifier)) {
             ip->HostReleaseInterface();
             return false;
         }

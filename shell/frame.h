@@ -43,12 +43,12 @@ struct PolyEditTarget {
 enum class FrameVariant {
     // The Modify panel's current edit object with exactly one selected node, accepted when it is
     // an Editable Poly object or an Edit Poly modifier.
-    A,
-    // As A, but the edit object is taken as an Editable Poly object whatever its class.
-    B,
+    EditObject,
+    // As EditObject, but the edit object is taken as an Editable Poly object whatever its class.
+    EditObjectAsPoly,
     // No edit object and no count test: the first selected node's base object (through any
-    // external reference), accepted by the class test of A.
-    C,
+    // external reference), accepted by EditObject's class test.
+    SelectedNodeBase,
 };
 
 // Before a tool writes a level's selection flags of an Editable Poly directly (not through
@@ -75,19 +75,19 @@ inline void RecordDirectSelectionWrite(const PolyEditTarget& t, int level) {
     if (!t.isModifier && t.mesh) RecordDirectSelectionWrite(*t.mesh, t.epoly, level);
 }
 
-// Resolves the edited object by variant A, B or C and releases the core interface. Returns false
-// when there is no suitable object (no edit object, a selected-node count other than one, another
-// class, a null interface or mesh, no selected node or no poly object under C); the tool then
-// returns &undefined without reading any argument. `target` is filled only on success.
-bool FindEditTarget(PolyEditTarget& target, FrameVariant variant = FrameVariant::A);
+// Resolves the edited object by `variant` and releases the core interface. Returns false when
+// there is no suitable object (no edit object, a selected-node count other than one, another
+// class, a null interface or mesh, no selected node or no poly object under SelectedNodeBase);
+// the tool then returns &undefined without reading any argument. `target` is filled only on success.
+bool FindEditTarget(PolyEditTarget& target, FrameVariant variant = FrameVariant::EditObject);
 
-// Variant D: the object comes from a node argument: the node's base object (NodeObjectRef through
+// The object of a node argument: the node's base object (NodeObjectRef through
 // any external reference) used as an Editable Poly object without a class test. False (and the
 // tool returns &undefined) when the node is null or its base object has no poly interface or mesh.
 // `target.node` is that node. Tools that only read a node's evaluated state take the node itself.
-// Variant E (no object at all) needs no frame.
+// Tools that work on no object need no frame.
 bool FindEditTargetOfNode(SceneNode* node, PolyEditTarget& target);
-// Variant D for a modifier argument: the modifier used as an Edit Poly modifier without a class
+// The object of a modifier argument: the modifier used as an Edit Poly modifier without a class
 // test (`target.isModifier` true, no node). False (and the tool returns &undefined) when the
 // modifier is null or has no Edit Poly modifier interface or mesh.
 bool FindEditTargetOfModifier(Modifier* modifier, PolyEditTarget& target);

@@ -46,7 +46,7 @@ Point2 SidePair(const MNMesh& m, const MapChannel& map, int f, const std::vector
 
 Value* MeshWPolyToUV(Value** args, int count) {
     PolyEditTarget t;
-    if (!FindEditTarget(t, FrameVariant::C)) return &undefined;
+    if (!FindEditTarget(t, FrameVariant::SelectedNodeBase)) return &undefined;
     const int channel = ArgInt(args, count, 0, "MeshWPolyToUV");
     const int mode = ArgInt(args, count, 2, "MeshWPolyToUV");
     const BitArray sel = ArgBitArray(args, count, 1, "MeshWPolyToUV");
@@ -83,7 +83,7 @@ Value* MeshWPolyToUV(Value** args, int count) {
 
 Value* MeshWUVToPoly(Value** args, int count) {
     PolyEditTarget t;
-    if (!FindEditTarget(t, FrameVariant::C)) return &undefined;
+    if (!FindEditTarget(t, FrameVariant::SelectedNodeBase)) return &undefined;
     const int channel = ArgInt(args, count, 0, "MeshWUVToPoly");
     const int mode = ArgInt(args, count, 2, "MeshWUVToPoly");
     const BitArray mapSel = ArgBitArray(args, count, 1, "MeshWUVToPoly");

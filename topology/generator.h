@@ -3,7 +3,7 @@
 // stand-ins for the whole-set operations of a seed's rule, the removal with its two-edge vertex
 // clean-up, the select-and-relax tail, and the relaxation itself.
 //
-// A generator reads as its row of the rule table:
+// A generator reads as its rule over this skeleton:
 //     PolyEditTarget t;
 //     if (!FindEditTarget(t)) return &undefined;
 //     const bool useSelection = ArgBool(args, count, 0, "MeshWTopoTwos");

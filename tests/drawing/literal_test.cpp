@@ -84,7 +84,7 @@ class LiteralReferenceTest : public DrawingToolTest {};
 
 // ---- loop placing ---------------------------------------------------------------------------
 
-// The placing as written: whole-mesh sets for the ring walk, then the same cuts and connection.
+// The whole-mesh form of the placing: whole-mesh sets for the ring walk, then the same cuts and connection.
 void PlaceLoopLiterally(const PolyEditTarget& t, int e, const Point3& point) {
     MNMesh& m = *t.mesh;
     const MNEdge& clicked = m.e[static_cast<size_t>(e)];
@@ -182,7 +182,7 @@ struct LiteralSides {
     BitArray a, b;
 };
 
-// The side propagation as written, with the end of a pass that places no vertex.
+// The whole-mesh form of the side propagation, with the end of a pass that places no vertex.
 LiteralSides SlideSidesLiterally(const MNMesh& m) {
     LiteralSides out;
     BitArray selected;
@@ -299,7 +299,7 @@ TEST_P(LiteralReferenceTest, SlideSidesMatchTheLiteralPropagation) {
 
 // ---- border-triangle cleanup ----------------------------------------------------------------
 
-// The cleanup as written: a face's open side found by intersecting its sides with the open edges.
+// The whole-mesh form of the cleanup: a face's open side found by intersecting its sides with the open edges.
 void RemTrisLiterally(const PolyEditTarget& t) {
     MNMesh& m = *t.mesh;
     const BitArray open = GetOpenEdges(m);

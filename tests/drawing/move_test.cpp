@@ -303,7 +303,7 @@ TEST_P(ShiftTest, CandidateVertices) {
     }
 }
 
-// Against the candidates as written (every face's facing, then the vertices all of whose faces
+// Against the whole-mesh form of the candidates (every face's facing, then the vertices all of whose faces
 // look away), on a cube and a capped cylinder seen from several sides, with a selection and an
 // isolated vertex.
 TEST_P(ShiftTest, CandidatesMatchTheWholeMeshFacingTest) {

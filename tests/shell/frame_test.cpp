@@ -67,48 +67,50 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FrameFailures,
     ::testing::Values(
         FrameFailure{"NoEditObject", [](HostCtlEditScene&) { HostCtlSetEditObject(nullptr); },
-                     FrameVariant::A},
+                     FrameVariant::EditObject},
         FrameFailure{"TwoNodesSelected",
                      [](HostCtlEditScene& s) {
                          SceneNode* other = HostCtlAddPolyNode("Other", MakeCube());
                          HostCtlSelectNodes({s.node, other});
                      },
-                     FrameVariant::A},
+                     FrameVariant::EditObject},
         FrameFailure{"NoNodeSelected", [](HostCtlEditScene&) { HostCtlClearSelection(); },
-                     FrameVariant::A},
+                     FrameVariant::EditObject},
         FrameFailure{"OtherClass",
                      [](HostCtlEditScene&) {
                          HostCtlSetEditObject(GetCOREInterface()->HostCreateInstance(
                              kModifierSuperClassId, kPassModifierClassId));
                      },
-                     FrameVariant::A},
+                     FrameVariant::EditObject},
         // Taken as an Editable Poly without a class test: a modifier has no poly object
         // interface, which gives no target rather than a null interface.
-        FrameFailure{"VariantBOnAModifier", [](HostCtlEditScene&) {}, FrameVariant::B},
-        FrameFailure{"VariantBTwoNodes",
+        FrameFailure{"EditObjectAsPolyOnAModifier", [](HostCtlEditScene&) {},
+                     FrameVariant::EditObjectAsPoly},
+        FrameFailure{"EditObjectAsPolyTwoNodes",
                      [](HostCtlEditScene& s) {
                          HostCtlSelectNodes({s.node, HostCtlAddPolyNode("Other", MakeCube())});
                      },
-                     FrameVariant::B},
-        FrameFailure{"VariantCNodeWithoutObject",
+                     FrameVariant::EditObjectAsPoly},
+        FrameFailure{"SelectedNodeBaseNodeWithoutObject",
                      [](HostCtlEditScene&) { HostCtlSelectNodes({HostCtlAddNode("Empty")}); },
-                     FrameVariant::C},
-        FrameFailure{"VariantCNoSelection", [](HostCtlEditScene&) { HostCtlClearSelection(); },
-                     FrameVariant::C},
-        FrameFailure{"VariantCTriangleObject",
+                     FrameVariant::SelectedNodeBase},
+        FrameFailure{"SelectedNodeBaseNoSelection",
+                     [](HostCtlEditScene&) { HostCtlClearSelection(); },
+                     FrameVariant::SelectedNodeBase},
+        FrameFailure{"SelectedNodeBaseTriangleObject",
                      [](HostCtlEditScene&) {
                          Mesh tri;
                          MakeQuadGrid(1, 1).OutToTri(tri);
                          HostCtlSelectNodes({HostCtlAddTriNode("Tri", tri)});
                      },
-                     FrameVariant::C}),
+                     FrameVariant::SelectedNodeBase}),
     [](const ::testing::TestParamInfo<FrameFailure>& info) { return std::string(info.param.name); });
 
 // ---- frame success ------------------------------------------------------------------------------
 
 class Frame : public EditedObjectTest {};
 
-TEST_P(Frame, VariantAResolvesBothKinds) {
+TEST_P(Frame, EditObjectResolvesBothKinds) {
     HostCtlEditScene& s = Build(MakeQuadGrid(2, 2));
     PolyEditTarget t;
     ASSERT_TRUE(FindEditTarget(t));
@@ -122,17 +124,17 @@ TEST_P(Frame, VariantAResolvesBothKinds) {
     EXPECT_EQ(TraceWithPrefix("ObjectClassId").size(), IsModifier() ? 2u : 1u);
 }
 
-TEST_P(Frame, VariantCTakesTheSelectedNodesBaseObject) {
+TEST_P(Frame, SelectedNodeBaseTakesTheSelectedNodesBaseObject) {
     HostCtlEditScene& s = Build(MakeQuadGrid(2, 2));
     HostCtlSetEditObject(nullptr);
     PolyEditTarget t;
-    ASSERT_TRUE(FindEditTarget(t, FrameVariant::C));
+    ASSERT_TRUE(FindEditTarget(t, FrameVariant::SelectedNodeBase));
     EXPECT_EQ(t.node, s.node);
     EXPECT_FALSE(t.isModifier);
     EXPECT_EQ(t.mesh, s.poly->PolyObjectMesh());
 }
 
-TEST_P(Frame, VariantDTakesTheNodeArgument) {
+TEST_P(Frame, NodeArgumentTakesTheNode) {
     HostCtlEditScene& s = Build(MakeQuadGrid(2, 2));
     HostCtlClearSelection();
     HostCtlSetEditObject(nullptr);

@@ -1,5 +1,5 @@
-// Literal reference forms of the generators: every rule written with the whole-set toolkit
-// operations exactly as the rule table states them, the candidate list as a shifting table, the
+// Literal reference forms of the generators: every rule in its whole-mesh form, written with the
+// whole-set toolkit operations, the candidate list as a shifting table, the
 // relaxation with a neighbour set per vertex, and the alternate-edge walk with whole-mesh growth
 // repeated for the full strip length. Quadratic, so only for small meshes.
 #include "topology/reference.h"

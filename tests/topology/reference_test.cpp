@@ -117,8 +117,8 @@ TEST_P(ReferenceTest, GeneratorsMatchTheirLiteralForms) {
                     SCOPED_TRACE(std::string(tool.name) + " on " + sc.name + (useSelection ? " with" : " without") +
                                  " selection, seed " + std::to_string(seed));
                     if (std::string(tool.name) == "Tatter") {
-                        // Size steps cycling, fixed, never returning; relax levels from the table
-                        // and passed through.
+                        // Size steps cycling, fixed, never returning; relax levels 1-4 (mapped to
+                        // their sweep counts) and others (taken as sweep counts).
                         const int params[][3] = {{1, 3, 1}, {2, 1, 0}, {1, 0, 7}, {3, 2, 4}};
                         for (const auto& p : params)
                             ExpectSame(tool, start, GetParam(), seed, [=] {

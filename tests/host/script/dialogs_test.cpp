@@ -180,21 +180,20 @@ TEST_F(ScriptDialogs, RolloutControlsAndHandlers) {
 }
 
 TEST_F(ScriptDialogs, ProgressTexts) {
-    // The progress texts as the texture tools send them carry a stray brace: a syntax error that
-    // changes nothing.
+    // A text with a stray brace is a syntax error that changes nothing.
     ASSERT_TRUE(RunScript("rollout MWtexprog \"Progress\" ( progressbar CBprog color:(color 0 200 0) )\n"
                           "createDialog MWtexprog 200 40")
                     .ok);
     EXPECT_FALSE(RunScript("MWtexprog.CBprog.value = 33.333332}").ok);
     EXPECT_EQ(RunScript("MWtexprog.CBprog.value").printed, "0.0");
-    // The mended text sets the bar.
+    // The well-formed text sets the bar.
     EXPECT_TRUE(RunScript("MWtexprog.CBprog.value = 33.333332").ok);
     EXPECT_FLOAT_EQ(RunScript("MWtexprog.CBprog.value").result->to_float(), 33.333332f);
     // The value stays within the bar's range.
     EXPECT_TRUE(RunScript("MWtexprog.CBprog.value = 100.00001").ok);
     EXPECT_EQ(RunScript("MWtexprog.CBprog.value").printed, "100.0");
     EXPECT_FALSE(RunScript("MWtexprog.CBprog.value = \"half\"").ok);
-    // Without the rollout the mended text fails quietly.
+    // Without the rollout the text fails quietly.
     const ScriptRun r = RunScript("VDmainroll.VDprog.value = 12.5", true);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.listener, "");

@@ -74,9 +74,9 @@ struct SyntaxCase {
 
 TEST(ScriptSyntax, MalformedTextsAreSyntaxErrors) {
     const SyntaxCase cases[] = {
-        // The progress texts carry a stray closing brace.
-        {"MWtexprog.CBprog.value = 33.333332}", "at }", 1},
-        {"VDmainroll.VDprog.value = 12.500000}", "at }", 1},
+        // A closing brace that closes nothing.
+        {"bar.prog.value = 33.333332}", "at }", 1},
+        {"a = #(1, 2)}", "at }", 1},
         {"1 +", "expected an expression", 1},
         {"(1 + 2", "expected ')'", 1},
         {"x = 1\ny = (2 ; \n)) ", "at )", 3},
