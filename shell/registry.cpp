@@ -2,6 +2,18 @@
 // Static initialisation constructs the Primitives in the order written here, and unloading
 // destroys them in reverse. Each group lists the names it holds, in order: put a function's row
 // in its place in its group, and add a row only for a function that is built.
+//
+// Adding a script function takes six steps:
+//   1. its contract in the subsystem header (loops/loops.h, selection/selection.h, ...), under its
+//      family file: arguments, result, what it writes, failures;
+//   2. its body in the family file, C++ name = script name, and the file in the subsystem's
+//      sources.cmake if it is new;
+//   3. its row here, in its group, and its name in the ordered list of tests/shell/registry_names.h;
+//   4. state kept between calls in its family file, with a ToolStateResetRegistrar
+//      (shell/tool_state.h) that lets tests start clean;
+//   5. tests on both kinds of edited object in the mirrored tests/ folder, and a 100k/1M-face
+//      benchmark in bench/;
+//   6. for an interactive drag, its row in kDrags of tests/shell/robustness_test.cpp.
 #include "host/script/value.h"
 
 #include "drawing/drawing.h"
