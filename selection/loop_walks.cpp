@@ -11,8 +11,8 @@
 #include "host/script/value.h"
 #include "toolkit.h"
 
-using walk_rules::EdgeMarks;
-using walk_rules::OneEdgeSet;
+using selection_detail::EdgeMarks;
+using selection_detail::OneEdgeSet;
 
 namespace {
 
@@ -72,7 +72,7 @@ BitArray DotVerts(const MNMesh& m, int64_t stride, bool side, bool acrossNgons) 
             for (int k = 0; k < edges->Count(); ++k) {
                 const int e = (*edges)[k];
                 if (!loop.Has(e)) continue;
-                walk_rules::VertexLoopWalk(m, loop, s, e, visited, first ? a : b);
+                selection_detail::VertexLoopWalk(m, loop, s, e, visited, first ? a : b);
                 first = false;
             }
         }
@@ -179,11 +179,11 @@ private:
         seen_.Set(e);
         bool distinct = true;
         int cur = e;
-        for (long long step = 0, bound = walk_rules::WalkStepBound(m_); step < bound; ++step) {
+        for (long long step = 0, bound = selection_detail::WalkStepBound(m_); step < bound; ++step) {
             int next = -1, nextVia = -1;
             bool last = false;
             if (ring_) {
-                next = walk_rules::EdgeRingOpposite(m_, cur, via);
+                next = selection_detail::EdgeRingOpposite(m_, cur, via);
                 if (next < 0) return distinct;
                 const MNEdge& oe = m_.e[static_cast<size_t>(next)];
                 last = oe.f2 == -1;
@@ -199,7 +199,7 @@ private:
                 }
             } else {
                 int remaining = 0;
-                next = walk_rules::EdgeLoopCandidate(m_, cur, via, acrossNgons_, remaining);
+                next = selection_detail::EdgeLoopCandidate(m_, cur, via, acrossNgons_, remaining);
                 if (next < 0 || remaining != 1) return distinct;
                 const MNEdge& ne = m_.e[static_cast<size_t>(next)];
                 nextVia = ne.v1 == via ? ne.v2 : ne.v1;
@@ -276,8 +276,8 @@ BitArray DotFaces(const MNMesh& m, int64_t stride, bool side) {
         Restart(a, s0);
         Restart(b, s0);
         visited.Clear();
-        walk_rules::FaceStripWalk(m, ring, s0, j, visited, a);
-        walk_rules::FaceStripWalk(m, ring, s0, e1, visited, b);
+        selection_detail::FaceStripWalk(m, ring, s0, j, visited, a);
+        selection_detail::FaceStripWalk(m, ring, s0, e1, visited, b);
         Mark(a, stride, marks);
         Mark(b, stride, marks);
     }

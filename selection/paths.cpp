@@ -7,8 +7,8 @@
 #include "host/script/value.h"
 #include "toolkit.h"
 
-using walk_rules::EdgeMarks;
-using walk_rules::OneEdgeSet;
+using selection_detail::EdgeMarks;
+using selection_detail::OneEdgeSet;
 
 namespace {
 
@@ -87,7 +87,7 @@ bool VertexPath(const MNMesh& m, const BitArray& s, int a, int b, bool acrossNgo
     for (int k = 0; k < atA->Count(); ++k) {
         const int e = (*atA)[k];
         if (!loop.Has(e)) continue;
-        if (walk_rules::VertexLoopWalk(m, loop, a, e, visited, firstWalk ? listA : listB, b))
+        if (selection_detail::VertexLoopWalk(m, loop, a, e, visited, firstWalk ? listA : listB, b))
             hits.Record(firstWalk);
         firstWalk = false;
     }
@@ -102,8 +102,8 @@ BitArray EdgePath(const MNMesh& m, const BitArray& s, int w, int second, bool ac
     listB.Append(w);
     Hits hits;
     const MNEdge& ed = m.e[static_cast<size_t>(w)];
-    if (walk_rules::EdgeLoopWalk(m, w, ed.v1, acrossNgons, listA, second)) hits.Record(true);
-    if (walk_rules::EdgeLoopWalk(m, w, ed.v2, acrossNgons, listB, second)) hits.Record(false);
+    if (selection_detail::EdgeLoopWalk(m, w, ed.v1, acrossNgons, listA, second)) hits.Record(true);
+    if (selection_detail::EdgeLoopWalk(m, w, ed.v2, acrossNgons, listB, second)) hits.Record(false);
     return Choose(hits, longer, listA, listB, s, LevelCount(m, 2));
 }
 
@@ -134,8 +134,8 @@ bool FacePath(const MNMesh& m, const BitArray& s, int a, int b, bool longer, Bit
     listB.Append(a);
     EdgeMarks visited(m.nume);
     Hits hits;
-    if (walk_rules::FaceStripWalk(m, ring, a, sides[0], visited, listA, b)) hits.Record(true);
-    if (walk_rules::FaceStripWalk(m, ring, a, sides[1], visited, listB, b)) hits.Record(false);
+    if (selection_detail::FaceStripWalk(m, ring, a, sides[0], visited, listA, b)) hits.Record(true);
+    if (selection_detail::FaceStripWalk(m, ring, a, sides[1], visited, listB, b)) hits.Record(false);
     result = Choose(hits, longer, listA, listB, s, LevelCount(m, 3));
     return true;
 }

@@ -7,6 +7,8 @@
 #include "host/core/bitarray.h"
 #include "host/mesh/mnmesh.h"
 
+namespace selection_detail {
+
 // The rim of the selection grown once.
 BitArray ApplyPattern1Rule(int level, const MNMesh& mesh, const BitArray& sel);
 // A band one step further out than Pattern1.
@@ -18,3 +20,5 @@ BitArray ApplyDotsRule(int level, const MNMesh& mesh, const BitArray& sel);
 BitArray ApplyCheckerRule(int level, const MNMesh& mesh, const BitArray& sel);
 // The ring around the selection.
 BitArray ApplyGrowlineRule(int level, const MNMesh& mesh, const BitArray& sel);
+
+}  // namespace selection_detail

@@ -43,6 +43,8 @@ Value* RunPatternChain(std::initializer_list<Rule> rules) {
 
 // ---- rules ------------------------------------------------------------------------------------
 
+namespace selection_detail {
+
 BitArray ApplyPattern1Rule(int level, const MNMesh& m, const BitArray& s) {
     switch (level) {
         case 1: {
@@ -124,7 +126,11 @@ BitArray ApplyGrowlineRule(int level, const MNMesh& m, const BitArray& s) {
     }
 }
 
+}  // namespace selection_detail
+
 // ---- script functions -------------------------------------------------------------------------
+
+using namespace selection_detail;
 
 Value* MeshWPattern1(Value**, int) { return RunPatternChain({ApplyPattern1Rule}); }
 

@@ -6,7 +6,7 @@
 #include "host/core/bitarray.h"
 #include "toolkit.h"
 
-namespace walk_rules {
+namespace selection_detail {
 
 namespace {
 
@@ -310,4 +310,4 @@ bool FaceStripWalk(const MNMesh& m, const OneEdgeSet& ring, int s0, int e0, Edge
     }
 }
 
-}  // namespace walk_rules
+}  // namespace selection_detail

@@ -13,7 +13,7 @@
 #include "host/core/tab.h"
 #include "host/mesh/mnmesh.h"
 
-namespace walk_rules {
+namespace selection_detail {
 
 // Length of the vertex's incident-edge list; 0 for an absent list or a vertex outside the mesh.
 int Valence(const MNMesh& m, int v);
@@ -99,4 +99,4 @@ bool EdgeLoopWalk(const MNMesh& m, int start, int x, bool acrossNgons, Tab<int>&
 bool FaceStripWalk(const MNMesh& m, const OneEdgeSet& ring, int s0, int e0, EdgeMarks& visited,
                    Tab<int>& list, int target = -1);
 
-}  // namespace walk_rules
+}  // namespace selection_detail

@@ -16,6 +16,7 @@
 namespace {
 
 using namespace seltest;
+using namespace selection_detail;
 
 constexpr int N = 9;  // 9 x 9 quads: vertices (0..9, 0..9), faces (0..8, 0..8)
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using walk_rules::OneEdgeSet;
+using selection_detail::OneEdgeSet;
 
 std::string Members(const OneEdgeSet& set, int edges) {
     std::string out = "{";
@@ -117,7 +117,7 @@ TEST(WalkRulesTest, RingWalkStopsOnBrokenTopology) {
     }
     Tab<int> list;
     list.Append(0);
-    walk_rules::EdgeRingWalk(m, 0, 0, list);
+    selection_detail::EdgeRingWalk(m, 0, 0, list);
     EXPECT_GT(list.Count(), 4);                     // it did go round
     EXPECT_LE(list.Count(), 2 * m.nume + 2 + 1);    // and stopped at the bound
     for (int k = 1; k < list.Count(); ++k) EXPECT_NE(list[k], 0);
@@ -134,13 +134,13 @@ TEST(WalkRulesTest, LoopWalkStopsOnBrokenTopology) {
     m.vedg[2].Append(1);
     Tab<int> list;
     list.Append(0);
-    EXPECT_FALSE(walk_rules::EdgeLoopWalk(m, 0, 0, false, list));
+    EXPECT_FALSE(selection_detail::EdgeLoopWalk(m, 0, 0, false, list));
     EXPECT_GT(list.Count(), 4);
     EXPECT_LE(list.Count(), 2 * m.nume + 2 + 1);
     // A target on the cycle is still found.
     Tab<int> toTarget;
     toTarget.Append(0);
-    EXPECT_TRUE(walk_rules::EdgeLoopWalk(m, 0, 0, false, toTarget, 2));
+    EXPECT_TRUE(selection_detail::EdgeLoopWalk(m, 0, 0, false, toTarget, 2));
     EXPECT_EQ(toTarget.Count(), 3);
 }
 
