@@ -47,6 +47,10 @@ void CheckInterrupt();
 void RequestInterrupt();
 bool InterruptRequested();
 void ClearInterruptRequest();
+// The tests' hook behind ScriptCheckInterrupts (hostctl): the n-th check from now (n >= 1)
+// requests the interrupt, 0 requests none; and the checks counted since it was last set.
+void InterruptAtCheck(long long n);
+long long InterruptChecks();
 
 // ---- script-defined functions -------------------------------------------------------------------
 

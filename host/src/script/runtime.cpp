@@ -52,11 +52,18 @@ int g_alloc_frames = 0;
 std::atomic<bool> g_interrupt_request{false};
 static_assert(ATOMIC_BOOL_LOCK_FREE == 2, "the interrupt request must be safe to set from a signal handler");
 
+// The tests' hook (hostctl): the check at which the interrupt is requested (0: none), and the
+// checks made since it was set.
+long long g_interrupt_at_check = 0;
+long long g_interrupt_checks = 0;
+
 // A host reset drops everything scripts made before the collector frees it.
 HostResetRegistrar g_reset([] {
     script::ResetScriptState();
     g_alloc_frames = 0;
     g_interrupt_request.store(false);
+    g_interrupt_at_check = 0;
+    g_interrupt_checks = 0;
 });
 }  // namespace
 
@@ -64,7 +71,17 @@ namespace script {
 void RequestInterrupt() { g_interrupt_request.store(true, std::memory_order_relaxed); }
 bool InterruptRequested() { return g_interrupt_request.load(std::memory_order_relaxed); }
 void ClearInterruptRequest() { g_interrupt_request.store(false); }
+void InterruptAtCheck(long long n) {
+    g_interrupt_at_check = n > 0 ? n : 0;
+    g_interrupt_checks = 0;
+}
+long long InterruptChecks() { return g_interrupt_checks; }
 }  // namespace script
+
+void ScriptCheckInterrupts() {
+    if (++g_interrupt_checks == g_interrupt_at_check) script::RequestInterrupt();
+    script::CheckInterrupt();
+}
 
 ScriptAllocFrame::ScriptAllocFrame() { ++g_alloc_frames; }
 ScriptAllocFrame::~ScriptAllocFrame() { --g_alloc_frames; }

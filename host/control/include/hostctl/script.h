@@ -62,3 +62,9 @@ bool HostCtlPressDialogButton(const std::string& rollout, const std::string& but
 void HostCtlRequestInterrupt();
 bool HostCtlInterruptRequested();
 void HostCtlClearInterruptRequest();
+// Test hook for the interrupt checks that long operations make (ScriptCheckInterrupts): the n-th
+// check from now (n >= 1) requests the interrupt as HostCtlRequestInterrupt does; 0 requests
+// none. Either way the count of checks starts again from 0. A host reset sets it to 0.
+void HostCtlInterruptAtCheck(long long n);
+// The checks made since the last HostCtlInterruptAtCheck (or host reset).
+long long HostCtlInterruptChecks();

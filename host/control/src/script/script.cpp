@@ -85,3 +85,5 @@ bool HostCtlPressDialogButton(const std::string& rollout, const std::string& but
 void HostCtlRequestInterrupt() { script::RequestInterrupt(); }
 bool HostCtlInterruptRequested() { return script::InterruptRequested(); }
 void HostCtlClearInterruptRequest() { script::ClearInterruptRequest(); }
+void HostCtlInterruptAtCheck(long long n) { script::InterruptAtCheck(n); }
+long long HostCtlInterruptChecks() { return script::InterruptChecks(); }

@@ -39,6 +39,11 @@ void ScriptClearErrorState();
 [[noreturn]] void ScriptRaiseInterrupt();
 // Sets the interrupt signal, to be acted on at the evaluator's next step.
 void ScriptSignalInterrupt();
+// Looks for an interrupt from inside a long operation, as the evaluator does between
+// statements: when the interrupt signal is set or an outside interrupt (Ctrl+C, a time limit) was
+// requested it sets the signal and throws SignalException; otherwise it returns at once. A few
+// nanoseconds: a loop may call it every few thousand steps.
+void ScriptCheckInterrupts();
 // Clears the interrupt signal.
 void ScriptClearInterrupts();
 // Sets the pending-redraw request.
