@@ -148,11 +148,15 @@ Value* MeshWInsertVert(Value** args, int count) {
     // Each selected edge gets `inserts` vertices at 1/(n+1), 2/(n+1), ...: the fractions
     // 1/(n+1), 1/n, ..., 1/2, each applied to the longer piece left by the previous cut. Edges
     // made by the divisions are not visited.
+    // Each division is a host operation with its own record, so an interrupt between two of
+    // them leaves everything done so far in the hold.
     const int edgeCount = m.nume;
     if (inserts > 0) {
+        InterruptCheck interrupt;
         for (int i = Lowest(SE); i >= 0 && i < edgeCount; i = NextAfter(SE, i)) {
             int e = i;
             for (int64_t k = static_cast<int64_t>(inserts) + 1; k >= 2 && e >= 0; --k) {
+                interrupt.Now();
                 const int v = Divide(t, e, static_cast<float>(1.0 / static_cast<double>(k)));
                 e = LongerPiece(m, v);
             }

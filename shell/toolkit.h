@@ -12,17 +12,46 @@
 // - Nothing here tests the dead or hidden flags unless its comment says so.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "host/core/bitarray.h"
 #include "host/core/geom.h"
 #include "host/core/tab.h"
 #include "host/mesh/mnmesh.h"
+#include "host/script/thread.h"
 
 class Mesh;
 class SceneNode;
 class PolyObjectInterface;
 class PolyModifierInterface;
+
+// ---- interrupt --------------------------------------------------------------------------------
+
+// The host's interrupt (Ctrl+C, a time limit, Escape) as seen from a loop whose length a caller's
+// count, the mesh or an image decides. Step(work) counts `work` units of the loop (an element
+// visited, a pixel, a vertex moved) and looks at the interrupt each time kInterval units have
+// gathered, so the look costs nothing measurable; a step that alone costs a pass over the mesh
+// counts as that many units, and Now() looks at once (after a step that was a host operation of
+// its own, such as an edge division). An interrupt throws SignalException out of the tool, which ends the
+// call as the host's own operations end: the statement's hold is cancelled, so the records the
+// tool put undo what it changed. Look only where such an ending leaves nothing unrecorded (not
+// while the hold is suspended, nor after a file or window was written).
+class InterruptCheck {
+public:
+    static constexpr int64_t kInterval = 256;
+    void Step(int64_t work = 1) {
+        left_ -= work;
+        if (left_ <= 0) Now();
+    }
+    void Now() {
+        left_ = kInterval;
+        ScriptCheckInterrupts();
+    }
+
+private:
+    int64_t left_ = kInterval;
+};
 
 // ---- set algebra ------------------------------------------------------------------------------
 // The result has the longer operand's length; an index beyond the shorter operand's end counts as

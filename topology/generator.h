@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "toolkit.h"
 #include "host/core/bitarray.h"
 #include "host/core/random.h"
 #include "host/mesh/mnmesh.h"
@@ -79,7 +80,11 @@ BitArray DrawSeeds(Random& gen, int n, int draws);
 // Ascending visit of the set bits.
 template <typename F>
 void VisitInOrder(const BitArray& seeds, F&& visit) {
-    seeds.ForEachSet([&](int i) { visit(i); });
+    InterruptCheck interrupt;
+    seeds.ForEachSet([&](int i) {
+        interrupt.Step();
+        visit(i);
+    });
 }
 
 // The candidate list of the permutation scheme: the candidates' indices in ascending order, from
@@ -109,7 +114,11 @@ private:
 template <typename F>
 void VisitPermutation(Random& gen, const BitArray& candidates, F&& visit) {
     CandidateList T(candidates);
-    while (T.Count() > 0) visit(T.TakeAt(Draw(gen, T.Count())));
+    InterruptCheck interrupt;
+    while (T.Count() > 0) {
+        interrupt.Step();
+        visit(T.TakeAt(Draw(gen, T.Count())));
+    }
 }
 
 // The same visits in the same order, the candidates drawn two visits ahead (the visits never
@@ -122,7 +131,9 @@ void VisitPermutation(Random& gen, const BitArray& candidates, F&& visit, A&& ah
     int cur = take();
     int next = take();
     if (next >= 0) ahead(next, 0);
+    InterruptCheck interrupt;
     while (cur >= 0) {
+        interrupt.Step();
         const int after = take();
         if (after >= 0) ahead(after, 0);
         if (next >= 0) ahead(next, 1);

@@ -173,12 +173,14 @@ Value* MeshWTopoTatter(Value** args, int count) {
     BitArray R(m.nume), K(m.nume), U(m.numv);
     int64_t L = 0;  // the size step: 0, 1, ..., sizeSteps - 1 over the passes
     const FaceSides sides(m, true);
+    InterruptCheck interrupt;
     VisitPermutation(gen, C, [&](int v) {
         if (!U[v]) {
             // Rule: the patch grown from v, (size - 1) + L steps (no further once it stops
             // growing), limited to the candidates; its edges not yet blocked are removed.
             Local P{v};
             for (int64_t n = static_cast<int64_t>(size) - 1 + L; n > 0; --n) {
+                interrupt.Step(static_cast<int64_t>(P.size()));
                 const Local grown = GrowVerts(m, around, P);
                 if (grown == P) break;
                 P = grown;

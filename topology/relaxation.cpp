@@ -84,10 +84,18 @@ private:
     bool suspended_ = false;
 };
 
+// An interrupt between the vertices leaves the positions as far as they got; the vertex record
+// put before the relaxation restores them all.
 void RelaxInMesh(MNMesh& m, const Neighbourhoods& n, int sweeps) {
     auto pos = [&](int u) { return m.v[static_cast<size_t>(u)].p; };
-    for (int s = 0; s < sweeps; ++s)
-        for (size_t k = 0; k < n.verts.size(); ++k) m.v[static_cast<size_t>(n.verts[k])].p = MeanOf(n, k, pos);
+    InterruptCheck interrupt;
+    for (int s = 0; s < sweeps; ++s) {
+        interrupt.Step();  // a sweep over no vertex still counts
+        for (size_t k = 0; k < n.verts.size(); ++k) {
+            interrupt.Step();
+            m.v[static_cast<size_t>(n.verts[k])].p = MeanOf(n, k, pos);
+        }
+    }
 }
 
 void RelaxThroughModifier(MNMesh& m, const Neighbourhoods& n, int sweeps, PolyModifierInterface* mod) {
@@ -97,9 +105,17 @@ void RelaxThroughModifier(MNMesh& m, const Neighbourhoods& n, int sweeps, PolyMo
     auto pos = [&](int u) { return RelaxPositionBuffer[u]; };
     const int writes = static_cast<int>(n.verts.size());
     BitArray one(m.numv);
+    // The sweeps in the buffer look for an interrupt (nothing has reached the modifier yet);
+    // the last one does not: from its second write to its last the hold is suspended, and an
+    // interrupt there would leave committed writes in no record.
+    InterruptCheck interrupt;
     for (int s = 1; s <= sweeps; ++s) {
         if (s < sweeps) {
-            for (size_t k = 0; k < n.verts.size(); ++k) RelaxPositionBuffer[n.verts[k]] = MeanOf(n, k, pos);
+            interrupt.Step();
+            for (size_t k = 0; k < n.verts.size(); ++k) {
+                interrupt.Step();
+                RelaxPositionBuffer[n.verts[k]] = MeanOf(n, k, pos);
+            }
         } else {
             try {
                 for (int c = 1; c <= writes; ++c) {
