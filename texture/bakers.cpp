@@ -116,7 +116,11 @@ void ComputeThicknessPerMapVert(const MNMesh& mesh, const MapChannel& map, int s
     const float step = numv > 0 ? static_cast<float>(100.0 / numv) : 0.0f;
     float progress = 0.0f;
     std::vector<char> measured;
+    // The calling thread looks for the interrupt between the vertices, as it runs the progress
+    // text; the workers only measure.
+    InterruptCheck interrupt;
     const std::vector<float> means = ComputeThicknessPerVert(mesh, samples, &measured, [&] {
+        interrupt.Step();
         progress += step;
         // Formatted once into a buffer on the stack: this runs once per vertex.
         char text[96];

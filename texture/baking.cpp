@@ -60,12 +60,20 @@ PixelCanvas::PixelCanvas(int width, int height, const BMM_Color_fl& fill)
 void PixelCanvas::Load(const Bitmap& bitmap) {
     const BitmapPixelStore* store = bitmap.Storage();
     if (!store || store->Width() != width_ || store->Height() != height_) return;
-    for (int y = 0; y < height_; ++y) store->ReadPixelRow(0, y, width_, &px_[Index(0, y)]);
+    InterruptCheck interrupt;
+    for (int y = 0; y < height_; ++y) {
+        interrupt.Step(width_);
+        store->ReadPixelRow(0, y, width_, &px_[Index(0, y)]);
+    }
 }
 
 void PixelCanvas::Store(Bitmap& bitmap) const {
     if (bitmap.Width() != width_ || bitmap.Height() != height_) return;
-    for (int y = 0; y < height_; ++y) bitmap.PutPixels(0, y, width_, &px_[Index(0, y)]);
+    InterruptCheck interrupt;
+    for (int y = 0; y < height_; ++y) {
+        interrupt.Step(width_);
+        bitmap.PutPixels(0, y, width_, &px_[Index(0, y)]);
+    }
 }
 
 // ---- scan --------------------------------------------------------------------------------------
@@ -145,7 +153,9 @@ void RasterizeMapValues(const MNMesh& mesh, const MapChannel& map, PixelCanvas& 
     UVPolygon poly;
     std::vector<Point3> P;
     std::vector<float> val, edgeValue, dist;
+    InterruptCheck interrupt;
     for (int f = 0; f < mesh.numf; ++f) {
+        interrupt.Step();
         const int* corners = map.Corners(f);
         if (!corners) continue;
         const int d = mesh.f[static_cast<size_t>(f)].deg;
@@ -163,6 +173,7 @@ void RasterizeMapValues(const MNMesh& mesh, const MapChannel& map, PixelCanvas& 
         }
         const ScanWindow win = PolygonScanWindow(poly, width, height);
         for (int y = win.y0; y <= win.y1; ++y) {
+            interrupt.Step(win.x1 - win.x0 + 1);
             for (int x = win.x0; x <= win.x1; ++x) {
                 BMM_Color_fl& px = canvas.At(x, y);
                 if (px.a == 1.0f) continue;  // the first face wins
@@ -272,9 +283,11 @@ void PadBitmapBorders(PixelCanvas& canvas, int passes) {
     };
     std::vector<Grown> grown;
     int order[8][2];
+    InterruptCheck interrupt;
     for (int pass = 0; pass < passes; ++pass) {
         grown.clear();
         for (int y = 0; y < h; ++y) {
+            interrupt.Step(w);
             for (int x = 0; x < w; ++x) {
                 if (canvas.At(x, y).a != 0.0f) continue;
                 const int n = NeighbourOrder(x, y, w, h, order);

@@ -14,6 +14,7 @@
 #include "host/bitmap/bitmap.h"
 #include "host/core/geom.h"
 #include "host/mesh/mnmesh.h"
+#include "toolkit.h"
 
 // ---- map channel -----------------------------------------------------------------------------
 
@@ -47,7 +48,8 @@ private:
 
 // ---- canvas ----------------------------------------------------------------------------------
 
-// Every pixel of a bitmap in memory, top row first.
+// Every pixel of a bitmap in memory, top row first. The loops over its rows here and in the
+// scan, the raster and border growth look for the host's interrupt (InterruptCheck).
 class PixelCanvas {
 public:
     PixelCanvas(int width, int height, const BMM_Color_fl& fill);

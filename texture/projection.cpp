@@ -200,7 +200,9 @@ void FillSeamTexels(SceneNode* polyNode, MNMesh& mesh, OutputImage& texture, Out
     const MapChannel map(mesh, 1);
     const int TW = texture.Width(), TH = texture.Height();
     Tab<int> tris;
+    InterruptCheck interrupt;
     for (int i = 0; i < mesh.numf; ++i) {
+        interrupt.Step();
         const MNFace& face = mesh.f[static_cast<std::size_t>(i)];
         const int* corners = map.Corners(i);
         if (face.GetFlag(MN_DEAD) || !corners || face.edg.Count() < face.deg ||
@@ -259,7 +261,8 @@ void FillSeamTexels(SceneNode* polyNode, MNMesh& mesh, OutputImage& texture, Out
 
             const int x1 = std::max(xs, 0), x2 = std::min(xs + nx, TW);
             const int y1 = std::max(ys, 0), y2 = std::min(ys + ny, TH);
-            for (int y = y1; y < y2; ++y)
+            for (int y = y1; y < y2; ++y) {
+                interrupt.Step(x2 - x1);
                 for (int x = x1; x < x2; ++x) {
                     const Point2 cc(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
                     const Point2 r = cc - e1;
@@ -278,6 +281,7 @@ void FillSeamTexels(SceneNode* polyNode, MNMesh& mesh, OutputImage& texture, Out
                     texture.Put(x, y, px);
                     if (mask) mask->Put(x, y, kMaskTexel);
                 }
+            }
         }
     }
 }
@@ -568,7 +572,11 @@ Value* MeshWVCSetMap(Value** args, int count) {
             bottomRays[i] = vp.ViewportRayAt(static_cast<float>(xFirst + static_cast<int>(i)), static_cast<float>(y + 1));
         raysRow = y;
     };
+    // Nothing is saved or shown before the last row, so an interrupt between rows leaves the
+    // texture files as they were.
+    InterruptCheck interrupt;
     for (int y = Trunc(c.minY); static_cast<float>(y) < c.maxY; ++y) {
+        interrupt.Step(W);
         // Rows beyond the reference count as unchanged.
         const bool rowRead = y >= 0 && y < H && y < refH && c.canvasBitmap->GetPixels(0, y, W, canvasRow.data()) &&
                              c.referenceBitmap->GetPixels(0, y, W, refRow.data());

@@ -89,7 +89,9 @@ void PaintFaces(const MNMesh& mesh, const MapChannel& map, PixelCanvas& canvas) 
     BitArray sel;
     mesh.getFacesByFlag(sel, MN_SEL, 0);
     UVPolygon poly;
+    InterruptCheck interrupt;
     for (int f = sel.NextSet(0); f >= 0; f = sel.NextSet(f + 1)) {
+        interrupt.Step();
         const int* corners = map.Corners(f);
         if (!corners || !Live(mesh.f[static_cast<size_t>(f)])) continue;
         const int d = mesh.f[static_cast<size_t>(f)].deg;
@@ -99,11 +101,13 @@ void PaintFaces(const MNMesh& mesh, const MapChannel& map, PixelCanvas& canvas) 
             poly.v[static_cast<size_t>(i)] = map.UV(corners[i]).y;
         }
         const ScanWindow win = PolygonScanWindow(poly, canvas.Width(), canvas.Height());
-        for (int y = win.y0; y <= win.y1; ++y)
+        for (int y = win.y0; y <= win.y1; ++y) {
+            interrupt.Step(win.x1 - win.x0 + 1);
             for (int x = win.x0; x <= win.x1; ++x)
                 if (IsPixelInUVPolygon(poly, static_cast<float>(x), static_cast<float>(y), canvas.Width(),
                                        canvas.Height()))
                     canvas.At(x, y) = kPaint;
+        }
     }
 }
 

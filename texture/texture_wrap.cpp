@@ -106,7 +106,9 @@ Value* MeshWTextureWrap(Value** args, int count) {
     canvas.Load(*output.Get());
     UVPolygon poly;
     poly.Resize(3);
+    InterruptCheck interrupt;
     for (int f = 0; f < faceCount; ++f) {
+        interrupt.Step();
         const Face& face = tri->faces[static_cast<size_t>(f)];
         const TVFace& tf = mapFaces[f];
         bool valid = true;
@@ -140,6 +142,7 @@ Value* MeshWTextureWrap(Value** args, int count) {
 
         const ScanWindow win = PolygonScanWindow(poly, width, height);
         for (int y = win.y0; y <= win.y1; ++y) {
+            interrupt.Step(win.x1 - win.x0 + 1);
             for (int x = win.x0; x <= win.x1; ++x) {
                 if (!IsPixelInUVPolygon(poly, static_cast<float>(x), static_cast<float>(y), width, height)) continue;
                 const float uc = static_cast<float>((x + 0.5) / width);
