@@ -579,6 +579,11 @@ const InterruptCase kInterrupts[] = {
      "interrupted (Ctrl+C)"},
     {"StuckTrackingCallback", {"@/stuck.ms", "--events", "@/stuck.events", "--timeout", "0.3"},
      false, "the --timeout of 0.3 s ran out"},
+    // Tool loops whose length the caller gives: sweeps over no vertex, and Tatter's relaxation.
+    {"RelaxSweepsTimeout", {"-e", "print \"running\"\nMeshWTopoRelax 2147483647", "--timeout", "0.3"}, false,
+     "the --timeout of 0.3 s ran out"},
+    {"TatterRelaxCtrlC", {"-e", "print \"running\"\nMeshWTopoTatter false 1 1 2147483647"}, true,
+     "interrupted (Ctrl+C)"},
 };
 
 class InterruptTest : public MwhostTest, public ::testing::WithParamInterface<InterruptCase> {};
