@@ -54,8 +54,15 @@ int MapChannel::VertexCorner(int f, int v) const {
 // ---- canvas ------------------------------------------------------------------------------------
 
 PixelCanvas::PixelCanvas(int width, int height, const BMM_Color_fl& fill)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      px_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
+    : width_(std::max(width, 0)), height_(std::max(height, 0)) {
+    // Filled a row at a time: the first touch of a large canvas's memory takes seconds.
+    px_.reserve(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    InterruptCheck interrupt;
+    for (int y = 0; y < height_; ++y) {
+        interrupt.Step(width_);
+        px_.insert(px_.end(), static_cast<size_t>(width_), fill);
+    }
+}
 
 void PixelCanvas::Load(const Bitmap& bitmap) {
     const BitmapPixelStore* store = bitmap.Storage();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/bitmap/bitmap.h"
 #include "host/script/thread.h"
 #include "hostctl/script.h"
 #include "hostctl/view.h"
@@ -56,6 +57,14 @@ void SelectAll(MNMesh& m, int level) {
 
 Value* NodeArg(const HostCtlEditScene& s) { return new NodeValue(s.node); }
 
+// The tri-planar image of the texture wrap, written afresh for each run (a gradient of 16 x 16).
+std::string WrapImage() {
+    const std::string path = ::testing::TempDir() + "mw_interrupt_wrap.png";
+    return WriteTestPng(path, 16, 16, [](int x, int y) {
+        return BMM_Color_fl(static_cast<float>(x) / 16.0f, static_cast<float>(y) / 16.0f, 0.5f, 1.0f);
+    });
+}
+
 const LoopCase kLoops[] = {
     {"RelaxSweeps", [] { return MakeQuadGrid(16, 16); }, 1, [](MNMesh& m) { SelectAll(m, 1); },
      [](const HostCtlEditScene&) { return Run(MeshWTopoRelax, {Int(12)}); }},
@@ -76,6 +85,12 @@ const LoopCase kLoops[] = {
     {"SubSurfaceThickness", TorusWithMap, 0, nullptr,
      [](const HostCtlEditScene& s) {
          return Run(MeshWSubSurfaceMap, {NodeArg(s), Int(16), Int(16), Int(1), Int(2), Int(0)});
+     }},
+    {"TextureWrapRows", [] { return GridWithMap(8); }, 0, nullptr,
+     [](const HostCtlEditScene& s) {
+         return Run(MeshWTextureWrap, {NodeArg(s), Int(64), Int(64), Int(1), new String(WrapImage()),
+                                       new Point3Value(Point3(1, 1, 1)), new Point3Value(Point3(0, 0, -1)),
+                                       new Float(1.0f), Int(2), NodeArg(s)});
      }},
     {"SelToBitmapRows", [] { return GridWithMap(8); }, 3, [](MNMesh& m) { SelectAll(m, 3); },
      [](const HostCtlEditScene& s) {

@@ -4,6 +4,8 @@
 // across and likewise TW (j - 8) / 16 .. down.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,7 +17,9 @@
 #include "host/scene/core.h"
 #include "host/scene/editable_poly.h"
 #include "host/view/viewport.h"
+#include "host/script/thread.h"
 #include "hostctl/scene.h"
+#include "hostctl/script.h"
 #include "mesh/builders.h"
 #include "shell/frame.h"
 #include "tests/texture/canvas_fixture.h"
@@ -544,6 +548,69 @@ TEST_F(ProjectionTest, TheFaceGridAndSharedCornerRaysWriteWhatThePlainSearchWrit
             }
         plain->DeleteThis();
     }
+}
+
+// The seam fill's texel rows and the projection's pixel rows look for the interrupt: one at the
+// first, a middle or the last check ends the call with the script interrupt, the texture and mask
+// files as they were and nothing shown or left behind; armed beyond the last check, the call
+// writes what it writes without the hook.
+TEST_F(ProjectionTest, AnInterruptedProjectionWritesNothing) {
+    struct Run {
+        bool interrupted = false;
+        long long checks = 0;
+        std::string texture, mask;  // the files' bytes after the call
+        std::string textureBefore, maskBefore;
+        size_t shown = 0;
+        int live = 0, liveBefore = 0;
+    };
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto run = [&](long long at) {
+        TearDown();
+        SetUp();
+        Run r;
+        Start(PlaneMesh(-8, -8, 8, 8), SeamQuads());
+        for (int y = 8; y < 24; y += 3) PaintPixel(16, y);
+        const std::string tex = Texture(256), mask = MaskFile(256);
+        r.textureBefore = bytes(tex);
+        r.maskBefore = bytes(mask);
+        r.liveBefore = HostCtlLiveBitmapCount();
+        HostCtlInterruptAtCheck(at);
+        try {
+            EXPECT_EQ(SetMap(tex, true, true, mask), &ok);
+        } catch (const SignalException&) {
+            r.interrupted = true;
+        }
+        r.checks = HostCtlInterruptChecks();
+        HostCtlInterruptAtCheck(0);
+        HostCtlClearInterruptRequest();
+        ScriptClearInterrupts();
+        r.texture = bytes(tex);
+        r.mask = bytes(mask);
+        r.shown = HostCtlShownBitmaps().size();
+        r.live = HostCtlLiveBitmapCount();
+        return r;
+    };
+    const Run plain = run(0);
+    ASSERT_FALSE(plain.interrupted);
+    ASSERT_GE(plain.checks, 3);
+    ASSERT_NE(plain.texture, plain.textureBefore);
+    for (const long long at : {1LL, (plain.checks + 1) / 2, plain.checks}) {
+        SCOPED_TRACE("interrupted at check " + std::to_string(at) + " of " + std::to_string(plain.checks));
+        const Run r = run(at);
+        EXPECT_TRUE(r.interrupted);
+        EXPECT_EQ(r.checks, at);
+        EXPECT_EQ(r.texture, r.textureBefore);
+        EXPECT_EQ(r.mask, r.maskBefore);
+        EXPECT_EQ(r.shown, 0u);
+        EXPECT_EQ(r.live, r.liveBefore);
+    }
+    const Run late = run(plain.checks + 1);
+    EXPECT_FALSE(late.interrupted);
+    EXPECT_EQ(late.texture, plain.texture);
+    EXPECT_EQ(late.mask, plain.mask);
 }
 
 }  // namespace
