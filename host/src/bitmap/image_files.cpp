@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_resize.h>
@@ -28,37 +30,99 @@ bool FileExists(const std::string& path) {
     return true;
 }
 
+// Pixels of `channels` samples each (gray, gray + alpha, rgb or rgba) as r, g, b, a: gray
+// fills r, g and b, and a missing alpha is full scale.
+template <typename Sample>
+void WidenToFourChannels(const Sample* in, int w, int h, int channels, std::uint16_t full,
+                         std::vector<std::uint16_t>& out) {
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    out.assign(n * 4, full);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Sample* p = in + i * static_cast<std::size_t>(channels);
+        std::uint16_t* q = out.data() + i * 4;
+        if (channels <= 2) {
+            q[0] = q[1] = q[2] = p[0];
+            if (channels == 2) q[3] = p[1];
+        } else {
+            for (int c = 0; c < channels; ++c) q[c] = p[c];
+        }
+    }
+}
+
+// The whole file, read once so that every query and the load see the same bytes; false when it
+// cannot be read or is too large to hand to the library.
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bytes.clear();
+    unsigned char chunk[65536];
+    std::size_t got = 0;
+    bool ok = true;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        if (bytes.size() + got > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    ok = ok && !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// True for a binary PNM file (P5 gray, P6 rgb), whose 16-bit samples are stored most significant
+// byte first and which the library hands over in that file byte order.
+bool IsBinaryPnm(const std::vector<unsigned char>& bytes) {
+    return bytes.size() >= 2 && bytes[0] == 'P' && (bytes[1] == '5' || bytes[1] == '6');
+}
+
+bool LittleEndianHost() {
+    const std::uint16_t probe = 1;
+    std::uint8_t first = 0;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
 }  // namespace
 
 int ReadImageFile(const std::string& path, DecodedImage& out) {
     if (path.empty() || !FileExists(path)) return kBitmapStatusFileNotFound;
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.empty()) return kBitmapStatusInvalidFile;
+    const unsigned char* data = bytes.data();
+    const int size = static_cast<int>(bytes.size());
+    // The header query only refuses oversized images before they are decoded, and tells the
+    // depth to load at; the sizes of the pixels come from what the load itself reports.
     int w = 0, h = 0, comp = 0;
-    if (!stbi_info(path.c_str(), &w, &h, &comp)) return kBitmapStatusInvalidFile;
+    if (!stbi_info_from_memory(data, size, &w, &h, &comp)) return kBitmapStatusInvalidFile;
     if (w < 1 || h < 1 || w > kBitmapMaxSide || h > kBitmapMaxSide) return kBitmapStatusInvalidFile;
-    const bool sixteen = stbi_is_16_bit(path.c_str()) != 0;
-    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    const bool sixteen = stbi_is_16_bit_from_memory(data, size) != 0;
+    // 8-bit images are loaded as four channels. 16-bit ones (PNG, PNM) are loaded in their own
+    // channel count and widened here: the library's four-channel conversion of a 16-bit PNM
+    // treats its samples as bytes and returns a buffer half the size of its 16-bit pixels.
     int lw = 0, lh = 0, lc = 0;
-    if (sixteen) {
-        stbi_us* data = stbi_load_16(path.c_str(), &lw, &lh, &lc, 4);
-        if (!data) return kBitmapStatusInvalidFile;
-        if (lw != w || lh != h) {
-            stbi_image_free(data);
-            return kBitmapStatusInvalidFile;
-        }
-        out.pixels.assign(data, data + n);
-        stbi_image_free(data);
-    } else {
-        stbi_uc* data = stbi_load(path.c_str(), &lw, &lh, &lc, 4);
-        if (!data) return kBitmapStatusInvalidFile;
-        if (lw != w || lh != h) {
-            stbi_image_free(data);
-            return kBitmapStatusInvalidFile;
-        }
-        out.pixels.assign(data, data + n);
-        stbi_image_free(data);
+    void* pixels = sixteen ? static_cast<void*>(stbi_load_16_from_memory(data, size, &lw, &lh, &lc, 0))
+                           : static_cast<void*>(stbi_load_from_memory(data, size, &lw, &lh, &lc, 4));
+    if (!pixels) return kBitmapStatusInvalidFile;
+    const int channels = sixteen ? lc : 4;
+    if (lw < 1 || lh < 1 || lw > kBitmapMaxSide || lh > kBitmapMaxSide || channels < 1 || channels > 4) {
+        stbi_image_free(pixels);
+        return kBitmapStatusInvalidFile;
     }
-    out.width = w;
-    out.height = h;
+    if (sixteen) {
+        std::uint16_t* samples = static_cast<std::uint16_t*>(pixels);
+        const std::size_t n = static_cast<std::size_t>(lw) * static_cast<std::size_t>(lh) *
+                              static_cast<std::size_t>(channels);
+        if (IsBinaryPnm(bytes) && LittleEndianHost())
+            for (std::size_t i = 0; i < n; ++i)
+                samples[i] = static_cast<std::uint16_t>((samples[i] >> 8) | (samples[i] << 8));
+        WidenToFourChannels(samples, lw, lh, channels, 65535, out.pixels);
+    } else {
+        WidenToFourChannels(static_cast<const std::uint8_t*>(pixels), lw, lh, channels, 255, out.pixels);
+    }
+    stbi_image_free(pixels);
+    out.width = lw;
+    out.height = lh;
     out.sixteenBit = sixteen;
     out.hasAlpha = lc == 2 || lc == 4;
     return kBitmapStatusSuccess;
