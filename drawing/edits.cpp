@@ -22,9 +22,6 @@
 
 namespace {
 
-// A 1-based element number as a 0-based index of an element of `count` elements, or -1.
-int ElementIndex(int oneBased, int count) { return oneBased >= 1 && oneBased <= count ? oneBased - 1 : -1; }
-
 // The frame's failure told apart for the tools that answer `ok` to an edit object of another
 // class: an edit object is shown, with exactly one selected node, but it is neither an Editable
 // Poly nor an Edit Poly modifier.
@@ -84,7 +81,7 @@ Value* MeshWCreateVert(Value** args, int count) {
 Value* MeshWDivideEdge(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
-    const int e = ElementIndex(ArgInt(args, count, 0, "MeshWDivideEdge"), t.mesh->nume);
+    const int e = ArgIndex(args, count, 0, t.mesh->nume, "MeshWDivideEdge");
     const float fraction = ArgFloat(args, count, 1, "MeshWDivideEdge");
     if (e < 0) return &undefined;
     const int v = DivideEdgeAt(e, fraction, t.epoly, t.epolyMod, *t.mesh, t.isModifier);
@@ -172,7 +169,7 @@ Value* MeshWDeleteFace(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     MNMesh& m = *t.mesh;
-    const int f = ElementIndex(ArgInt(args, count, 0, "MeshWDeleteFace"), m.numf);
+    const int f = ArgIndex(args, count, 0, m.numf, "MeshWDeleteFace");
     const bool deleteIsolated = ArgBool(args, count, 1, "MeshWDeleteFace");
     const bool current = ArgBool(args, count, 2, "MeshWDeleteFace");
     if (f < 0) return &undefined;
@@ -197,7 +194,7 @@ Value* MeshWSetSingleVert(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     MNMesh& m = *t.mesh;
-    const int v = ElementIndex(ArgInt(args, count, 0, "MeshWSetSingleVert"), m.numv);
+    const int v = ArgIndex(args, count, 0, m.numv, "MeshWSetSingleVert");
     const Point3 world = ArgPoint3(args, count, 1, "MeshWSetSingleVert");
     if (v < 0) return &undefined;
     const Point3 p = ToObject(t, world);
@@ -217,7 +214,7 @@ Value* MeshWConnectDouble(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     MNMesh& m = *t.mesh;
-    const int e = ElementIndex(ArgInt(args, count, 0, "MeshWConnectDouble"), m.nume);
+    const int e = ArgIndex(args, count, 0, m.nume, "MeshWConnectDouble");
     const int mode = ArgInt(args, count, 1, "MeshWConnectDouble");
     ArgBitArray(args, count, 2, "MeshWConnectDouble");  // type-checked, plays no part
     if (e < 0) return &undefined;
@@ -273,7 +270,7 @@ Value* MeshWBorderDragVert(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     MNMesh& m = *t.mesh;
-    const int v = ElementIndex(ArgInt(args, count, 0, "MeshWBorderDragVert"), m.numv);
+    const int v = ArgIndex(args, count, 0, m.numv, "MeshWBorderDragVert");
     const Point3 world = ArgPoint3(args, count, 1, "MeshWBorderDragVert");
     if (v < 0 || v >= static_cast<int>(m.vedg.size())) return &undefined;
 

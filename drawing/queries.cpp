@@ -10,18 +10,11 @@
 
 #include "host/script/value.h"
 
-namespace {
-
-// A 1-based element number as a 0-based index of an element of `count` elements, or -1.
-int ElementIndex(int oneBased, int count) { return oneBased >= 1 && oneBased <= count ? oneBased - 1 : -1; }
-
-}  // namespace
-
 Value* MeshWGetSingleVert(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     const MNMesh& m = *t.mesh;
-    const int v = ElementIndex(ArgInt(args, count, 0, "MeshWGetSingleVert"), m.numv);
+    const int v = ArgIndex(args, count, 0, m.numv, "MeshWGetSingleVert");
     if (v < 0) return &undefined;
     return Point3Result(m.P(v) * NodeTransformNow(t.node));
 }
@@ -30,7 +23,7 @@ Value* MeshWGetEdgeVerts(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     const MNMesh& m = *t.mesh;
-    const int e = ElementIndex(ArgInt(args, count, 0, "MeshWGetEdgeVerts"), m.nume);
+    const int e = ArgIndex(args, count, 0, m.nume, "MeshWGetEdgeVerts");
     if (e < 0) return &undefined;
     // The array is built completely before it is handed out, so the collector never sees it
     // half made.
@@ -66,7 +59,7 @@ Value* MeshWGetElement(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     const MNMesh& m = *t.mesh;
-    const int f = ElementIndex(ArgInt(args, count, 0, "MeshWGetElement"), m.numf);
+    const int f = ArgIndex(args, count, 0, m.numf, "MeshWGetElement");
     if (f < 0) return &undefined;
     BitArray faces(m.numf);
     m.ElementFromFace(f, faces);
@@ -139,7 +132,7 @@ Value* MeshWSetPaintFlow(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     const MNMesh& m = *t.mesh;
-    const int e = ElementIndex(ArgInt(args, count, 0, "MeshWSetPaintFlow"), m.nume);
+    const int e = ArgIndex(args, count, 0, m.nume, "MeshWSetPaintFlow");
     if (e < 0) return &undefined;
     const MNEdge& edge = m.e[static_cast<size_t>(e)];
     if (edge.v1 < 0 || edge.v1 >= m.numv || edge.v2 < 0 || edge.v2 >= m.numv) return &undefined;

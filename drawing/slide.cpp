@@ -146,7 +146,7 @@ Value* MeshWPlaceLoop(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     MNMesh& m = *t.mesh;
-    const int e = ArgIndex(args, count, 0, "MeshWPlaceLoop");
+    const int e = ArgIndex(args, count, 0, m.nume, "MeshWPlaceLoop");
     const Point3 point = ArgPoint3(args, count, 1, "MeshWPlaceLoop") * Inverse(NodeTransformNow(t.node));
     if (e < 0 || e >= m.nume || m.e[static_cast<size_t>(e)].GetFlag(MN_DEAD)) return &ok;
 

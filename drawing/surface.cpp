@@ -181,7 +181,7 @@ Value* MeshWPolySurf(Value** args, int count) {
     const PolyEditTarget& t = view.Target();
     const Matrix3& T = view.ObjectToWorld();
     const Matrix3 toObject = Inverse(T);
-    const int e = ArgIndex(args, count, 0, "MeshWPolySurf");
+    const int e = ArgIndex(args, count, 0, t.mesh->nume, "MeshWPolySurf");
     const int mode = ArgInt(args, count, 1, "MeshWPolySurf");
     const int quads = ArgInt(args, count, 2, "MeshWPolySurf");
     const float K = ArgFloat(args, count, 3, "MeshWPolySurf");

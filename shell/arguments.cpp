@@ -63,8 +63,8 @@ BitArray ArgBitArrayCut(Value** args, int count, int index, int length, const ch
     return CutToCount(ArgBitArray(args, count, index, fn), length);
 }
 
-int ArgIndex(Value** args, int count, int index, const char* fn) {
-    return ZeroBased(ArgInt(args, count, index, fn));
+int ArgIndex(Value** args, int count, int index, int elementCount, const char* fn) {
+    return ElementIndex(ArgInt(args, count, index, fn), elementCount);
 }
 
 BitArray CutToCount(const BitArray& set, int length) {

@@ -115,8 +115,9 @@ BitArray ArgBitArray(Value** args, int count, int index, const char* fn);
 // The same, cut or extended (with clear bits) to exactly `length` bits: a script set longer than
 // the mesh never reaches past the element count.
 BitArray ArgBitArrayCut(Value** args, int count, int index, int length, const char* fn);
-// A script element number (1-based, 0 none) as a 0-based index (-1 for none).
-int ArgIndex(Value** args, int count, int index, const char* fn);
+// A script element number (1-based) as a 0-based index below `elementCount`, or -1 when it names
+// no element (see ElementIndex).
+int ArgIndex(Value** args, int count, int index, int elementCount, const char* fn);
 
 // `set` cut or extended to exactly `length` bits (bits kept, new ones clear).
 BitArray CutToCount(const BitArray& set, int length);
@@ -185,8 +186,11 @@ void PreviewNotify(const PolyEditTarget& target);
 
 // A 0-based element index as a script Integer, 1-based (-1, none, gives 0).
 Value* IndexResult(int zeroBasedIndex);
-// A 1-based script element number as a 0-based index (0 gives -1).
-inline int ZeroBased(int oneBased) { return oneBased - 1; }
+// A 1-based script element number as a 0-based index below `count`; -1 for 0 (none) and for every
+// number outside 1..count. The range is checked before the conversion, so no number overflows.
+inline int ElementIndex(int oneBased, int count) {
+    return oneBased >= 1 && oneBased <= count ? oneBased - 1 : -1;
+}
 inline int OneBased(int zeroBased) { return zeroBased + 1; }
 Value* IntResult(int v);
 Value* FloatResult(float v);

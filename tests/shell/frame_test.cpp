@@ -2,6 +2,7 @@
 // both kinds of edited object.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -163,13 +164,25 @@ TEST(Arguments, ConvertByPositionAndRaiseHostErrors) {
     EXPECT_TRUE(ArgBool(args, count, 2, "MeshWTest"));
     EXPECT_EQ(ArgBitArray(args, count, 3, "MeshWTest"), bits);
     EXPECT_EQ(ArgPoint3(args, count, 4, "MeshWTest"), Point3(1.0f, 2.0f, 3.0f));
-    EXPECT_EQ(ArgIndex(args, count, 0, "MeshWTest"), 2);
+    EXPECT_EQ(ArgIndex(args, count, 0, 3, "MeshWTest"), 2);
+    EXPECT_EQ(ArgIndex(args, count, 0, 2, "MeshWTest"), -1);
     // A wrong type is the host's conversion error; a missing argument its argument error.
     EXPECT_THROW(ArgBitArray(args, count, 0, "MeshWTest"), ConversionError);
     EXPECT_THROW(ArgBool(args, count, 0, "MeshWTest"), ConversionError);
     EXPECT_THROW(ArgPoint3(args, count, 3, "MeshWTest"), ConversionError);
     EXPECT_THROW(ArgInt(args, count, 5, "MeshWTest"), ArgCountError);
     EXPECT_THROW(ArgInt(args, 2, 2, "MeshWTest"), ArgCountError);
+}
+
+// Element numbers are 1-based: 1..count name elements, everything else (the extremes included)
+// names none and converts without overflow.
+TEST(Arguments, ElementNumbersAreRangeCheckedBeforeConversion) {
+    struct Case { int number, count, index; };
+    const Case cases[] = {
+        {1, 5, 0}, {5, 5, 4}, {6, 5, -1}, {0, 5, -1}, {-1, 5, -1}, {1, 0, -1},
+        {INT_MIN, 5, -1}, {INT_MIN + 1, 5, -1}, {INT_MAX, 5, -1}, {INT_MAX, INT_MAX, INT_MAX - 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ElementIndex(c.number, c.count), c.index) << c.number << " of " << c.count;
 }
 
 TEST(Arguments, BitArrayCutToACount) {
