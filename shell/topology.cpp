@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "frame.h"
@@ -130,23 +131,59 @@ void RemoveVertsOp(const BitArray& verts, PolyObjectInterface* poly, PolyModifie
 
 namespace {
 
-// Sort record of the n-gon ordering: the angular key first, as the comparator reads it.
-struct AngleRecord {
-    float key;
-    int vert;
+// Sort record of the n-gon ordering: the sweep angle, then the nearest vertex first among equal
+// angles, then the entry.
+struct SweepRecord {
+    double angle;
+    bool notNearest;
+    int entry;
+};
+
+// Angles about the centroid from the unit direction d[0], turning towards d[nearest]. When that
+// direction is parallel to d[0], the turning sense is taken from the direction farthest from
+// that line.
+class SweepFrame {
+public:
+    SweepFrame(const std::vector<Point3>& d, int nearest) : d0_(d[0]) {
+        normal_ = Cross(d0_, d[static_cast<size_t>(nearest)]);
+        double best = Norm(normal_);
+        for (std::size_t k = 1; best < 1e-9 && k < d.size(); ++k) {
+            const Vec n = Cross(d0_, d[k]);
+            if (Norm(n) > best) {
+                best = Norm(n);
+                normal_ = n;
+            }
+        }
+    }
+    // Degrees in [0, 360): the angle between d0 and u on the turning side, 360 less it on the
+    // other.
+    double Angle(const Point3& u) const {
+        const Vec x = Cross(d0_, u);
+        const double dot = static_cast<double>(d0_.x) * u.x + static_cast<double>(d0_.y) * u.y +
+                           static_cast<double>(d0_.z) * u.z;
+        const double a = std::atan2(Norm(x), dot) * (180.0 / 3.14159265358979323846);
+        const double side = x.x * normal_.x + x.y * normal_.y + x.z * normal_.z;
+        return side < 0.0 ? 360.0 - a : a;
+    }
+
+private:
+    struct Vec {
+        double x, y, z;
+    };
+    static Vec Cross(const Point3& a, const Point3& b) {
+        return {static_cast<double>(a.y) * b.z - static_cast<double>(a.z) * b.y,
+                static_cast<double>(a.z) * b.x - static_cast<double>(a.x) * b.z,
+                static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x};
+    }
+    static double Norm(const Vec& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+    Point3 d0_;
+    Vec normal_{0.0, 0.0, 0.0};
 };
 
 float Perimeter(const MNMesh& mesh, const int* order, int n) {
     float sum = 0.0f;
     for (int k = 0; k < n; ++k) sum += (mesh.P(order[k]) - mesh.P(order[(k + 1) % n])).Length();
     return sum;
-}
-
-// The angle between two unit directions in degrees; the dot product is clamped so rounding never
-// gives a NaN.
-float AngleDegrees(const Point3& a, const Point3& b) {
-    const float dot = std::max(-1.0f, std::min(1.0f, a % b));
-    return std::acos(dot) * 57.29578f;
 }
 
 // True when the face over world points p0, p1 and test point q winds towards the viewer along V:
@@ -184,8 +221,13 @@ std::vector<int> OrderFaceVertices(const MNMesh& mesh, const std::vector<int>& L
         if (!KeepsOrder(p2, p0, p1, V)) std::reverse(O.begin(), O.end());
         return O;
     }
-    // More than four: around the centre, starting at L0 and going first towards its nearest
-    // vertex.
+    // More than four: round the centroid, starting at L0 and turning first towards its nearest
+    // vertex. Each other vertex is keyed by its angle from L0 about the centroid, measured in
+    // that turning sense: the angle itself on the nearest vertex's side of the line through the
+    // centroid and L0, 360 less it on the other side. The keys are formed in double precision,
+    // so keys that single precision would make equal or swap are told apart by the true angles
+    // and the sweep never doubles back (a crossing face); every order that single-precision keys
+    // decide is the same.
     std::vector<Point3> d(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) d[static_cast<size_t>(k)] = (mesh.P(L[static_cast<size_t>(k)]) - c).Normalize();
     int m = 1;
@@ -197,20 +239,14 @@ std::vector<int> OrderFaceVertices(const MNMesh& mesh, const std::vector<int>& L
             m = k;
         }
     }
-    Tab<AngleRecord> records;
-    for (int k = 1; k < n; ++k) {
-        if (k == m) continue;
-        const float alpha = AngleDegrees(d[0], d[static_cast<size_t>(k)]);
-        const float beta = AngleDegrees(d[static_cast<size_t>(m)], d[static_cast<size_t>(k)]);
-        AngleRecord r;
-        r.key = beta > alpha ? 360.0f - alpha : alpha;
-        r.vert = L[static_cast<size_t>(k)];
-        records.Append(r);
-    }
-    records.Sort(CompareFloatsAscending);
+    const SweepFrame sweep(d, m);
+    std::vector<SweepRecord> records;
+    for (int k = 1; k < n; ++k) records.push_back({sweep.Angle(d[static_cast<size_t>(k)]), k != m, k});
+    std::sort(records.begin(), records.end(), [](const SweepRecord& a, const SweepRecord& b) {
+        return std::tie(a.angle, a.notNearest, a.entry) < std::tie(b.angle, b.notNearest, b.entry);
+    });
     O.push_back(L[0]);
-    O.push_back(L[static_cast<size_t>(m)]);
-    for (int i = 0; i < records.Count(); ++i) O.push_back(records[i].vert);
+    for (const SweepRecord& r : records) O.push_back(L[static_cast<size_t>(r.entry)]);
     const Point3 p0 = mesh.P(O[0]) * T, p1 = mesh.P(O[1]) * T;
     if (!KeepsOrder(cw, p0, p1, V)) std::reverse(O.begin(), O.end());
     return O;

@@ -2,6 +2,8 @@
 // and facing of the new face, its one undo step and its refusals.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -65,6 +67,11 @@ Point3 OnCircle(float degrees, float radius = 2.0f) {
     return Point3(radius * std::cos(a), radius * std::sin(a), 0.0f);
 }
 
+Point3 OnCircleExact(double degrees) {
+    const double a = degrees * 3.14159265358979323846 / 180.0;
+    return Point3(static_cast<float>(2.0 * std::cos(a)), static_cast<float>(2.0 * std::sin(a)), 0.0f);
+}
+
 // The default viewport looks down -Z from +Z: a face towards the viewer winds counter-clockwise
 // in the XY plane.
 struct CreateCase {
@@ -86,6 +93,15 @@ std::vector<CreateCase> CreateCases() {
         {"PentagonAboutItsCentre",
          Points({OnCircle(0), OnCircle(216), OnCircle(60), OnCircle(288), OnCircle(144)}), {0, 1, 2, 3, 4},
          {0, 2, 4, 1, 3}},
+        // A regular pentagon (placed in double precision) numbered at 0, 216, 72, 288 and 144
+        // degrees. The vertex at 216 lies as far in angle from vertex 0 as from its nearest (72),
+        // where single-precision keys tie it with the one at 144; it still comes after it.
+        {"RegularPentagonWithTiedKeys",
+         Points({OnCircleExact(0), OnCircleExact(216), OnCircleExact(72), OnCircleExact(288), OnCircleExact(144)}),
+         {0, 1, 2, 3, 4}, {0, 2, 4, 1, 3}},
+        // Two vertices equally near vertex 0: the first of them (vertex 1) is its neighbour.
+        {"PentagonWithTwoNearestNeighbours",
+         Points({{0, -2, 0}, {2, -1, 0}, {1, 2, 0}, {-1, 2, 0}, {-2, -1, 0}}), {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
         // A new face beside an existing quad of a grid, over its free border vertices and a new
         // vertex 4; given clockwise, so reversed (the quad keeps its own corners).
         {"BesideAnExistingFace", Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2.0f, 0.5f, 0.0f}}, {{0, 1, 2, 3}}),
@@ -254,6 +270,61 @@ TEST_P(CreateFaceRules, OrientationProductDecidesRightAtItsThreshold) {
             EXPECT_EQ(StateOf(Mesh()).faces, std::vector<std::vector<int>>{});
         }
     }
+}
+
+// Random convex polygons of 5 to 12 corners on circles, under random numberings: every face is
+// simple, going once round the polygon counter-clockwise (towards the viewer).
+TEST_P(CreateFaceRules, ConvexPolygonsGiveSimpleFacesUnderAnyNumbering) {
+    std::mt19937 rng(4108u);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int faces = 0;
+    for (int n = 5; n <= 12; ++n) {
+        for (int polygon = 0; polygon < 6; ++polygon) {
+            // Corners at random angles at least a few degrees apart, on a circle anywhere.
+            std::vector<float> angles;
+            while (static_cast<int>(angles.size()) < n) {
+                const float a = 360.0f * unit(rng);
+                if (std::all_of(angles.begin(), angles.end(), [a](float b) {
+                        const float gap = std::fabs(a - b);
+                        return std::min(gap, 360.0f - gap) > 4.0f;
+                    }))
+                    angles.push_back(a);
+            }
+            const float radius = 1.0f + 9.0f * unit(rng);
+            const Point3 centre(20.0f * unit(rng) - 10.0f, 20.0f * unit(rng) - 10.0f, 0.0f);
+            std::vector<int> numbering(static_cast<size_t>(n));
+            std::iota(numbering.begin(), numbering.end(), 0);
+            for (int k = 0; k < 8; ++k) {
+                std::shuffle(numbering.begin(), numbering.end(), rng);
+                std::vector<Point3> points;
+                for (int i : numbering) points.push_back(centre + OnCircle(angles[static_cast<size_t>(i)], radius));
+                SCOPED_TRACE(testing::Message() << n << " corners, polygon " << polygon << ", numbering " << k);
+                Build(Points(points));
+                BitArray all(n);
+                all.SetAll();
+                Value* args[] = {Bits(all)};
+                Value* r = MeshWCreateFace(args, 1);
+                ASSERT_NE(dynamic_cast<Integer*>(r), nullptr) << r->print();
+                const MNFace& f = Mesh().f[0];
+                ASSERT_EQ(f.deg, n);
+                // Counter-clockwise once round: every step turns forward round the circle and the
+                // steps add up to one full turn.
+                float total = 0.0f;
+                for (int i = 0; i < n; ++i) {
+                    const float a = angles[static_cast<size_t>(numbering[static_cast<size_t>(f.vtx[i])])];
+                    const float b = angles[static_cast<size_t>(numbering[static_cast<size_t>(f.vtx[(i + 1) % n])])];
+                    const float step = std::fmod(b - a + 360.0f, 360.0f);
+                    EXPECT_GT(step, 0.0f);
+                    total += step;
+                }
+                EXPECT_NEAR(total, 360.0f, 1e-2f);
+                EXPECT_EQ(MeshIntegrityReport(Mesh()), "");
+                ++faces;
+                if (HasFailure()) return;
+            }
+        }
+    }
+    EXPECT_EQ(faces, 8 * 6 * 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, CreateFaceRules, ::testing::ValuesIn(AllEditKinds()), EditKindParamName);
