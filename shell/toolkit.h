@@ -219,12 +219,31 @@ struct RayTriangleHit {
     float t = 0.0f;                         // ray parameter, in multiples of D
     float w0 = 0.0f, w1 = 0.0f, w2 = 0.0f;  // barycentric weights of V0, V1, V2 (u, v, rest)
 };
-bool RayHitsTriangle(const Point3& o, const Point3& d, const Point3& v0, const Point3& v1,
-                     const Point3& v2, double epsilon, RayTriangleHit& hit);
-// The same test on a triangle given by V2 (`base`) and its edge vectors e1 = V1 - V2 and
-// e2 = V0 - V2, for callers that keep those per triangle.
-bool RayHitsTriangleEdges(const Point3& o, const Point3& d, const Point3& base, const Point3& e1,
-                          const Point3& e2, double epsilon, RayTriangleHit& hit);
+// Defined here so that the mesh scans inline it.
+//
+// The test on a triangle given by V2 (`base`) and its edge vectors e1 = V1 - V2 and e2 = V0 - V2,
+// for callers that keep those per triangle.
+inline bool RayHitsTriangleEdges(const Point3& o, const Point3& d, const Point3& base, const Point3& e1,
+                                 const Point3& e2, double epsilon, RayTriangleHit& hit) {
+    const Point3 p = d ^ e1;
+    const float det = p % e2;
+    if (!(static_cast<double>(det) >= epsilon)) return false;
+    const Point3 s = o - base;
+    const float u = p % s;
+    if (u < 0.0f || u > det) return false;
+    const Point3 q = s ^ e2;
+    const float v = d % q;
+    if (v < 0.0f || u + v > det) return false;
+    hit.t = (q % e1) / det;
+    hit.w0 = u / det;
+    hit.w1 = v / det;
+    hit.w2 = 1.0f - hit.w0 - hit.w1;
+    return true;
+}
+inline bool RayHitsTriangle(const Point3& o, const Point3& d, const Point3& v0, const Point3& v1,
+                            const Point3& v2, double epsilon, RayTriangleHit& hit) {
+    return RayHitsTriangleEdges(o, d, v2, v1 - v2, v0 - v2, epsilon, hit);
+}
 
 // The nearest hit over a whole mesh, in object space: faces in index order, the smallest t below
 // 1000000.0 wins and a later triangle replaces it only when strictly nearer (ties keep the first).

@@ -70,30 +70,7 @@ int CompareFloatsAscending(const void* ra, const void* rb) {
     return 0;
 }
 
-// ---- ray test -----------------------------------------------------------------------------------
-
-bool RayHitsTriangleEdges(const Point3& o, const Point3& d, const Point3& base, const Point3& e1,
-                          const Point3& e2, double epsilon, RayTriangleHit& hit) {
-    const Point3 p = d ^ e1;
-    const float det = p % e2;
-    if (!(static_cast<double>(det) >= epsilon)) return false;
-    const Point3 s = o - base;
-    const float u = p % s;
-    if (u < 0.0f || u > det) return false;
-    const Point3 q = s ^ e2;
-    const float v = d % q;
-    if (v < 0.0f || u + v > det) return false;
-    hit.t = (q % e1) / det;
-    hit.w0 = u / det;
-    hit.w1 = v / det;
-    hit.w2 = 1.0f - hit.w0 - hit.w1;
-    return true;
-}
-
-bool RayHitsTriangle(const Point3& o, const Point3& d, const Point3& v0, const Point3& v1,
-                     const Point3& v2, double epsilon, RayTriangleHit& hit) {
-    return RayHitsTriangleEdges(o, d, v2, v1 - v2, v0 - v2, epsilon, hit);
-}
+// ---- ray casting --------------------------------------------------------------------------------
 
 namespace {
 
