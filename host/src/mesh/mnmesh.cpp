@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "host/mesh/mesh.h"
 #include "mesh/mnmesh_internal.h"
@@ -508,40 +510,64 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
 // ---- output ---------------------------------------------------------------------------------
 
 void MNMesh::OutToTri(Mesh& out) const {
-    out.Clear();
+    // Written over the output in place: every element is rewritten, and the arrays keep their
+    // room, so a node's evaluated mesh brought up to date after an edit allocates (and faults in)
+    // nothing new.
     out.setNumVerts(numv);
-    for (int i = 0; i < numv; ++i) out.verts[static_cast<size_t>(i)] = v[static_cast<size_t>(i)].p;
+    Point3* verts = out.verts.data();
+    for (int i = 0; i < numv; ++i) verts[i] = v[static_cast<size_t>(i)].p;
     int ntri = 0;
     for (int i = 0; i < numf; ++i) {
         const MNFace& fc = f[static_cast<size_t>(i)];
         if (!fc.GetFlag(MN_DEAD) && fc.deg >= 3) ntri += fc.deg - 2;
     }
-    out.setNumMaps(MNum());
-    for (int ch = 0; ch < MNum(); ++ch) {
+    const int nmaps = MNum();
+    out.setNumMaps(nmaps);
+    for (int ch = 0; ch < nmaps; ++ch) {
         const MNMap& map = maps_[static_cast<size_t>(ch)];
-        if (map.GetFlag(MN_DEAD)) continue;
-        out.setMapSupport(ch, true);
+        if (map.GetFlag(MN_DEAD)) {
+            if (out.mapSupport(ch)) out.setMapSupport(ch, false);
+            continue;
+        }
+        if (!out.mapSupport(ch)) out.setMapSupport(ch, true);
         out.setNumMapVerts(ch, map.numv);
-        for (int i = 0; i < map.numv; ++i) out.mapVerts(ch)[i] = map.v[static_cast<size_t>(i)];
+        std::copy(map.v.begin(), map.v.begin() + map.numv, out.mapVerts(ch));
     }
     out.setNumFaces(ntri);
-    Tab<int> tri;
+    out.faceSel.ClearAll();
+    // The channels in use, with the output's map faces of each.
+    std::vector<std::pair<int, TVFace*>> channels;
+    for (int ch = 0; ch < nmaps; ++ch)
+        if (TVFace* tvf = out.mapFaces(ch)) channels.emplace_back(ch, tvf);
+    Face* faces = out.faces.data();
     int t = 0;
     for (int i = 0; i < numf; ++i) {
         const MNFace& fc = f[static_cast<size_t>(i)];
-        if (fc.GetFlag(MN_DEAD) || fc.deg < 3) continue;
-        fc.GetTriangles(tri);
-        for (int k = 0; k + 2 < tri.Count(); k += 3, ++t) {
-            Face& tf = out.faces[static_cast<size_t>(t)];
-            tf.setVerts(fc.vtx[tri[k]], fc.vtx[tri[k + 1]], fc.vtx[tri[k + 2]]);
+        const int deg = fc.deg;
+        if (fc.GetFlag(MN_DEAD) || deg < 3) continue;
+        // The stored triangulation when it is complete, else the fan from corner 0 (as
+        // GetTriangles gives it).
+        const bool stored = fc.tri.Count() == 3 * (deg - 2);
+        // Corner position j (0..2) of triangle k.
+        const auto corner = [&](int k, int j) { return stored ? fc.tri[3 * k + j] : (j == 0 ? 0 : k + j); };
+        const int first = t;
+        const unsigned flags = fc.flags & (MN_SEL | MN_HIDDEN);
+        for (int k = 0; k < deg - 2; ++k, ++t) {
+            Face& tf = faces[t];
+            tf.setVerts(fc.vtx[corner(k, 0)], fc.vtx[corner(k, 1)], fc.vtx[corner(k, 2)]);
             tf.smGroup = fc.smGroup;
-            tf.flags = fc.flags & (MN_SEL | MN_HIDDEN);
-            if (fc.GetFlag(MN_SEL)) out.faceSel.Set(t);
-            for (int ch = 0; ch < MNum(); ++ch) {
-                const MNMapFace* mf = MF(ch, i);
-                TVFace* tvf = out.mapFaces(ch);
-                if (!mf || !tvf || mf->deg != fc.deg) continue;
-                tvf[t].setTVerts(mf->tv[tri[k]], mf->tv[tri[k + 1]], mf->tv[tri[k + 2]]);
+            tf.flags = flags;
+            if (flags & MN_SEL) out.faceSel.Set(t);
+        }
+        for (const auto& [ch, tvf] : channels) {
+            const MNMapFace* mf = MF(ch, i);
+            const bool matches = mf && mf->deg == deg;
+            for (int k = 0, tk = first; k < deg - 2; ++k, ++tk) {
+                if (!matches) {
+                    tvf[tk] = TVFace();
+                    continue;
+                }
+                tvf[tk].setTVerts(mf->tv[corner(k, 0)], mf->tv[corner(k, 1)], mf->tv[corner(k, 2)]);
             }
         }
     }

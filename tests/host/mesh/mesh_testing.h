@@ -11,6 +11,7 @@
 #include "host/mesh/mnmesh.h"
 #include "hostctl/mesh.h"
 #include "mesh/builders.h"
+#include "mesh/trimesh_compare.h"
 
 #define EXPECT_SOUND(mesh) EXPECT_EQ(MeshIntegrityReport(mesh), "")
 #define ASSERT_SOUND(mesh) ASSERT_EQ(MeshIntegrityReport(mesh), "")

@@ -483,6 +483,33 @@ TEST(MNMeshTriangles, OutToTriKeepsVerticesWindingAndMaps) {
     EXPECT_EQ(tm.getNumFaces(), 14);
 }
 
+// One output reused for meshes of other sizes, channels, flags and dead elements holds exactly
+// what a fresh output of each gets: nothing of an earlier mesh stays behind.
+TEST(MNMeshTriangles, OutToTriOverAnEarlierOutputEqualsAFreshOne) {
+    MNMesh strip = MakeStripWithNgon();
+    strip.InitMap(1);
+    strip.F(2)->SetFlag(MN_SEL);
+    strip.F(0)->SetFlag(MN_HIDDEN);
+    strip.F(3)->smGroup = 5;
+    MNMesh cube = MakeCube();
+    cube.InitMap(2);  // channels 0 and 1 present but not in use
+    const MNMesh wholeCube = cube;
+    cube.MF(2, 0)->deg = 3;  // a map face that no longer matches its face: zero map corners
+    MNMesh torus = MakeTorus(4, 3);
+    torus.InitMap(1);
+    torus.InitMap(0);
+    for (int i = 0; i < torus.numf; ++i) torus.F(i)->SetFlag(MN_SEL);
+    const MNMesh dead = MakeGridWithDeadElements();
+    const MNMesh empty;
+    Mesh reused;
+    for (const MNMesh* m : std::vector<const MNMesh*>{&strip, &dead, &cube, &torus, &strip, &empty, &torus, &wholeCube, &cube, &strip}) {
+        m->OutToTri(reused);
+        Mesh fresh;
+        m->OutToTri(fresh);
+        ASSERT_EQ(TriMeshDifference(reused, fresh), "") << "after " << m->numf << " faces";
+    }
+}
+
 // ---- collapsing -----------------------------------------------------------------------------
 
 TEST(MNMeshCollapse, CollapseDeadStructsRenumbersInOrder) {
