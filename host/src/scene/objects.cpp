@@ -120,11 +120,19 @@ void BaseObject::NotifyObjectGeometryChanged() {
 Object* IDerivedObject::FindBaseObject() { return obj_ ? obj_->FindBaseObject() : nullptr; }
 
 void IDerivedObject::EvalTriMesh(TimeValue t, Mesh& out) {
-    if (obj_)
-        obj_->EvalTriMesh(t, out);
-    else
-        out.Clear();
-    for (int i = NumModifiers() - 1; i >= 0; --i) mods_[static_cast<size_t>(i)].mod->ModifyTriMesh(t, out);
+    // From the topmost modifier that replaces the mesh, when there is one: what lies below it
+    // would only be thrown away.
+    int from = -1;
+    for (int i = 0; i < NumModifiers() && from < 0; ++i)
+        if (mods_[static_cast<size_t>(i)].mod->ReplacesTriMesh()) from = i;
+    if (from < 0) {
+        from = NumModifiers() - 1;
+        if (obj_)
+            obj_->EvalTriMesh(t, out);
+        else
+            out.Clear();
+    }
+    for (int i = from; i >= 0; --i) mods_[static_cast<size_t>(i)].mod->ModifyTriMesh(t, out);
 }
 
 unsigned IDerivedObject::EvalRevision() const {

@@ -1,15 +1,22 @@
 // Nodes, derived objects, evaluated states, and object identities.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "host/mesh/mesh.h"
 #include "host/mesh/mnmesh.h"
 #include "host/scene/edit_poly_modifier.h"
 #include "host/scene/editable_poly.h"
 #include "host/scene/interface.h"
 #include "host/scene/node.h"
+#include "host/scene/poly.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "mesh/builders.h"
+#include "mesh/trimesh_compare.h"
 
 namespace {
 
@@ -167,5 +174,165 @@ TEST_F(NodeTest, GeometryNoticeSetsTheCacheFlagAndRebuildsDependents) {
     EXPECT_NE(obj->geomCacheFlags & kObjectGeomCacheInvalid, 0u);
     EXPECT_EQ(n->NodeWorldState(0).TriMesh()->verts[0], Point3(5.0f, 0.0f, 0.0f));
 }
+
+
+// ---- the evaluated mesh kept across edits ---------------------------------------------------
+
+// Random edits of every kind on either kind of edited object: the host's commands (each in its
+// own undo step), direct position and face flag writes with a change notice, a triangulation
+// refreshed through the mesh after a move, undo and redo. After most steps the node's evaluated
+// mesh, kept from one state to the next, must equal a fresh triangulation of the mesh the node
+// shows.
+class KeptEvaluation : public ::testing::TestWithParam<std::tuple<HostCtlEditKind, unsigned>> {
+protected:
+    void SetUp() override { HostCtlReset(); }
+    void TearDown() override { HostCtlReset(); }
+};
+
+TEST_P(KeptEvaluation, EqualsAFreshTriangulationAfterRandomEdits) {
+    const HostCtlEditKind kind = std::get<0>(GetParam());
+    std::mt19937 rng(std::get<1>(GetParam()));
+    MNMesh start = MakeQuadGrid(5, 4);
+    start.InitMap(1);
+    for (int i = 0; i < start.numf; i += 3) start.F(i)->smGroup = 1u << (i % 4);
+    HostCtlEditScene s = HostCtlBuildEditScene(start, kind);
+    MNMesh& m = *s.mesh;
+    EditPolyModifier* mod = s.modifier;
+    EditablePolyObject* poly = s.poly;
+    const auto pick = [&](int n) { return n > 0 ? static_cast<int>(rng() % static_cast<unsigned>(n)) : -1; };
+    // A live element of a level (-1 when none turns up).
+    const auto live = [&](int level) {
+        const int n = level == 1 ? m.numv : level == 2 ? m.nume : m.numf;
+        for (int tries = 0; tries < 50; ++tries) {
+            const int i = pick(n);
+            if (i < 0) return -1;
+            const unsigned flags = level == 1 ? m.v[static_cast<size_t>(i)].flags
+                                              : level == 2 ? m.e[static_cast<size_t>(i)].flags : m.f[static_cast<size_t>(i)].flags;
+            if (!(flags & MN_DEAD)) return i;
+        }
+        return -1;
+    };
+    const auto select = [&](int level, std::vector<int> items) {
+        const int n = level == 1 ? m.numv : level == 2 ? m.nume : m.numf;
+        BitArray set(n);
+        for (int i : items)
+            if (i >= 0 && i < n) set.Set(i);
+        if (mod) mod->SetModifierSelection(level, set);
+        else poly->SetSelection(level, set);
+    };
+    const auto notify = [&] {
+        if (mod) mod->NotifyModifierGeometryChanged(kPolyPartGeometry);
+        else poly->NotifyPolyChanged(kPolyPartGeometry);
+    };
+    // Runs a host command in its own undo step.
+    const auto command = [&](const std::function<void()>& run) {
+        HostCtlBeginHold();
+        run();
+        HostCtlAcceptHold("edit");
+    };
+    const auto button = [&](int level, std::vector<int> items, int modOp, const std::function<void()>& polyOp) {
+        command([&] {
+            select(level, std::move(items));
+            if (mod) mod->ModifierButtonOp(modOp);
+            else polyOp();
+        });
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"divide", [&] {
+             const int e = live(2);
+             if (e < 0) return;
+             command([&] {
+                 if (mod) {
+                     mod->DivideModifierEdge(e, 0.25f);
+                     mod->CommitPolyModifier(0);
+                 } else {
+                     poly->DividePolyEdge(e, 0.25f);
+                 }
+             });
+         }},
+        {"connect vertices", [&] {
+             const int f = live(3);
+             if (f < 0 || m.f[static_cast<size_t>(f)].deg < 4) return;
+             const MNFace& fc = m.f[static_cast<size_t>(f)];
+             button(1, {fc.vtx[0], fc.vtx[2]}, kModOpConnectVertex, [&] { poly->ConnectVertices(); });
+         }},
+        {"connect edges", [&] {
+             const int f = live(3);
+             if (f < 0 || m.f[static_cast<size_t>(f)].deg != 4) return;
+             const MNFace& fc = m.f[static_cast<size_t>(f)];
+             button(2, {fc.edg[0], fc.edg[2]}, kModOpConnectEdge, [&] { poly->ConnectEdges(); });
+         }},
+        {"remove edge", [&] { button(2, {live(2)}, kModOpRemoveEdge, [&] { poly->RemoveSelected(2); }); }},
+        {"remove vertex", [&] { button(1, {live(1)}, kModOpRemoveVertex, [&] { poly->RemoveSelected(1); }); }},
+        {"collapse", [&] { button(2, {live(2)}, kModOpCollapseEdge, [&] { poly->CollapseSelected(2); }); }},
+        {"delete face", [&] { button(3, {live(3)}, kModOpDeleteFace, [&] { poly->RemoveSelected(3); }); }},
+        {"hide face", [&] {
+             button(3, {live(3)}, kModOpHideFace, [&] {
+                 poly->SetPolySelectionLevel(MNM_SL_FACE);
+                 poly->HideSelection();
+             });
+         }},
+        {"unhide", [&] {
+             button(3, {}, kModOpUnhideAllFace, [&] {
+                 poly->SetPolySelectionLevel(MNM_SL_FACE);
+                 poly->UnhideAll();
+             });
+         }},
+        {"tessellate", [&] {
+             command([&] {
+                 select(3, {live(3)});
+                 if (mod) {
+                     mod->SetOperation("tessellate");
+                     mod->CommitPolyModifier(0);
+                 } else {
+                     poly->Tessellate(3);
+                 }
+             });
+         }},
+        {"select faces", [&] { command([&] { select(3, {live(3), live(3)}); }); }},
+        {"move a vertex", [&] {
+             const int v = live(1);
+             if (v < 0) return;
+             m.P(v) = m.P(v) + Point3(0.3f, -0.2f, 0.5f);
+             notify();
+         }},
+        {"write a face flag", [&] {
+             const int f = live(3);
+             if (f < 0) return;
+             m.F(f)->SetFlag(MN_SEL, !m.F(f)->GetFlag(MN_SEL));
+             notify();
+         }},
+        {"dent a face and retriangulate it", [&] {
+             const int f = live(3);
+             if (f < 0 || m.f[static_cast<size_t>(f)].deg < 4) return;
+             // Corner 1 pulled past the face's centre makes it reflex there.
+             const int v = m.f[static_cast<size_t>(f)].vtx[1];
+             m.P(v) = m.GetFaceCenter(f) * 1.6f - m.P(v) * 0.6f;
+             for (int g : m.vfac[static_cast<size_t>(v)]) m.RetriangulateFace(g);
+             notify();
+         }},
+        {"undo", [&] { HostCtlUndo(); }},
+        {"redo", [&] { HostCtlRedo(); }},
+    };
+    std::string last;
+    for (int step = 0; step < 150; ++step) {
+        const auto& edit = edits[static_cast<size_t>(pick(static_cast<int>(edits.size())))];
+        edit.second();
+        last += std::string(" ") + edit.first;
+        if (pick(3) == 0 && step != 149) continue;  // sometimes several edits before the next read
+        Mesh fresh;
+        m.OutToTri(fresh);
+        ASSERT_EQ(TriMeshDifference(*s.node->NodeWorldState(0).TriMesh(), fresh), "") << "step " << step << ":" << last;
+        last.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptEvaluation,
+                         ::testing::Combine(::testing::Values(HostCtlEditKind::kEditablePoly, HostCtlEditKind::kEditPolyModifier),
+                                            ::testing::Values(1u, 2u, 3u)),
+                         [](const ::testing::TestParamInfo<std::tuple<HostCtlEditKind, unsigned>>& info) {
+                             return std::string(std::get<0>(info.param) == HostCtlEditKind::kEditablePoly ? "Poly" : "Modifier") +
+                                    "Seed" + std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

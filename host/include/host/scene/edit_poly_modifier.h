@@ -28,6 +28,7 @@ public:
     BaseInterface* GetInterface(HostInterfaceId id) override;
     // Replaces the mesh below with the modifier's own mesh.
     void ModifyTriMesh(TimeValue t, Mesh& mesh) override;
+    bool ReplacesTriMesh() const override { return true; }
 
     // ---- PolyModifierInterface ------------------------------------------------------------
     MNMesh* PolyModifierMesh(SceneNode* node = nullptr) override;

@@ -143,6 +143,9 @@ public:
     SClass_ID SuperClassId() const override { return kModifierSuperClassId; }
     // Applies the modifier to the mesh below it (object space). The default leaves it alone.
     virtual void ModifyTriMesh(TimeValue /*t*/, Mesh& /*mesh*/) {}
+    // Whether ModifyTriMesh writes a mesh that does not depend on the mesh below (so that the
+    // stack below need not be evaluated).
+    virtual bool ReplacesTriMesh() const { return false; }
 };
 
 // A plain modifier of a class the host knows but does not model (kPassModifierClassId or a
