@@ -4,12 +4,14 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/core/bitarray.h"
 #include "host/core/cstr.h"
 #include "host/core/geom.h"
 #include "host/core/random.h"
+#include "host/core/tab.h"
 
 TEST(BitArray, ResizeKeepsBitsAndClearsNewOnes) {
     BitArray b(70);
@@ -289,4 +291,132 @@ TEST(Random, NonNegativeAndReproducibleFromMasterSeed) {
     Random a2;
     EXPECT_EQ(a2.rand(), a0);
     for (int i = 0; i < 1000; ++i) EXPECT_GE(a.rand(), 0);
+}
+
+namespace {
+
+// Elements of the Tab tests, told apart by the number they are made from.
+template <typename T>
+T Item(int i);
+template <>
+int Item<int>(int i) {
+    return i;
+}
+template <>
+Point3 Item<Point3>(int i) {
+    return Point3(i, -i, 2 * i);
+}
+bool Same(int a, int b) { return a == b; }
+bool Same(const Point3& a, const Point3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+template <typename T>
+::testing::AssertionResult Holds(const Tab<T>& t, const std::vector<T>& want) {
+    if (t.Count() != static_cast<int>(want.size()))
+        return ::testing::AssertionFailure() << "count " << t.Count() << ", want " << want.size();
+    if (t.end() - t.begin() != t.Count()) return ::testing::AssertionFailure() << "iterator range differs from count";
+    for (int i = 0; i < t.Count(); ++i)
+        if (!Same(t[i], want[static_cast<size_t>(i)]) || !Same(*t.Addr(i), t[i]) || !Same(t.begin()[i], t[i]))
+            return ::testing::AssertionFailure() << "element " << i << " differs";
+    return ::testing::AssertionSuccess();
+}
+
+template <typename T>
+class TabTest : public ::testing::Test {};
+using TabTypes = ::testing::Types<int, Point3>;
+TYPED_TEST_SUITE(TabTest, TabTypes);
+
+}  // namespace
+
+// Every operation, across the move from inside the table to the heap and back, answers as a
+// plain vector does; items taken from the table itself are copied before it changes.
+TYPED_TEST(TabTest, AnswersLikeAVectorUnderRandomOperations) {
+    using T = TypeParam;
+    Random rng;
+    rng.srand(5);
+    auto draw = [&](int n) { return n > 0 ? rng.rand() % n : 0; };
+    int next = 1;
+    for (int round = 0; round < 100; ++round) {
+        Tab<T> t;
+        std::vector<T> want;
+        for (int step = 0; step < 60; ++step) {
+            const int count = static_cast<int>(want.size());
+            const int op = draw(12);
+            if (op == 0) {
+                const T x = Item<T>(next++);
+                EXPECT_EQ(t.Append(x), count);
+                want.push_back(x);
+            } else if (op == 1 && count > 0) {  // an element of the table itself
+                const int i = draw(count);
+                t.Append(t[i]);
+                want.push_back(want[static_cast<size_t>(i)]);
+            } else if (op == 2 || op == 3) {
+                std::vector<T> items;
+                for (int k = draw(9); k > 0; --k) items.push_back(Item<T>(next++));
+                const int at = draw(count + 1);
+                const int n = static_cast<int>(items.size());
+                if (op == 2) {
+                    EXPECT_EQ(t.Append(n, items.data()), count);
+                    want.insert(want.end(), items.begin(), items.end());
+                } else {
+                    EXPECT_EQ(t.Insert(at, n, items.data()), at);
+                    want.insert(want.begin() + at, items.begin(), items.end());
+                }
+            } else if (op == 4 && count > 0) {  // a run of the table itself, anywhere
+                const int from = draw(count), n = 1 + draw(count - from), at = draw(count + 1);
+                const std::vector<T> run(want.begin() + from, want.begin() + from + n);
+                t.Insert(at, n, t.Addr(from));
+                want.insert(want.begin() + at, run.begin(), run.end());
+            } else if (op == 5 && count > 0) {
+                const int start = draw(count), n = draw(count - start + 1);
+                EXPECT_EQ(t.Delete(start, n), count - n);
+                want.erase(want.begin() + start, want.begin() + start + n);
+            } else if (op == 6) {
+                const int n = draw(20);
+                t.SetCount(n);
+                want.resize(static_cast<size_t>(n), Item<T>(0));  // new elements are zero
+            } else if (op == 7) {
+                t.Resize(draw(30));
+            } else if (op == 8) {
+                t.Shrink();
+            } else if (op == 9) {
+                Tab<T> copy(t);
+                EXPECT_TRUE(Holds(copy, want));
+                Tab<T> moved(std::move(copy));
+                EXPECT_EQ(copy.Count(), 0);
+                copy.Append(Item<T>(-1));  // a moved-from table stays usable
+                EXPECT_TRUE(Holds(copy, {Item<T>(-1)}));
+                t = moved;
+                t = std::move(moved);
+            } else if (op == 10 && step % 7 == 0) {
+                t.ZeroCount();
+                want.clear();
+            } else if (op == 11) {
+                Tab<T> other;
+                for (int k = draw(10); k > 0; --k) other.Append(Item<T>(next++));
+                const std::vector<T> was(other.begin(), other.end());
+                std::swap(t, other);
+                EXPECT_TRUE(Holds(other, want));
+                want = was;
+            }
+            ASSERT_TRUE(Holds(t, want)) << "round " << round << " step " << step << " op " << op;
+        }
+    }
+}
+
+TEST(Tab, SortOrdersWithTheComparisonAndKeepsCountsOfEmptyTables) {
+    Tab<int> t;
+    t.Sort([](const void*, const void*) { return 0; });  // empty: nothing to sort
+    EXPECT_EQ(t.Count(), 0);
+    const int items[] = {5, -2, 9, 0, 7, 7, 3, 1, -8};
+    for (int n : {3, 9}) {  // inside the table and on the heap
+        t.ZeroCount();
+        t.Append(n, items);
+        t.Sort([](const void* a, const void* b) {
+            const int x = *static_cast<const int*>(a), y = *static_cast<const int*>(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        });
+        std::vector<int> want(items, items + n);
+        std::sort(want.begin(), want.end());
+        EXPECT_TRUE(Holds(t, want)) << n;
+    }
 }
