@@ -19,9 +19,9 @@ class Tab {
     static_assert(std::is_trivially_copyable<T>::value, "Tab holds plain data only");
 
 public:
-    Tab() noexcept {}
-    Tab(const Tab& o) { CopyFrom(o); }
-    Tab(Tab&& o) noexcept { Steal(o); }
+    Tab() noexcept : heap_(nullptr) {}
+    Tab(const Tab& o) : heap_(nullptr) { CopyFrom(o); }
+    Tab(Tab&& o) noexcept : heap_(nullptr) { Steal(o); }
     Tab& operator=(const Tab& o) {
         if (this != &o) {
             count_ = 0;
