@@ -21,6 +21,7 @@ struct MoveState {
     BitArray movedVerts;          // vertex count at setup
     Tab<Point3> startPositions;   // per moved vertex, ascending: object position at setup
     Tab<Point3> dragPositions;    // per moved vertex: object position of the last drag step
+    DragSession drag;
 };
 
 // The brush of a shift between collect and apply or reset; every table is indexed by vertex and
@@ -32,6 +33,7 @@ struct ShiftState {
     Tab<Point3> startObject;    // object position at collect of every vertex of the collect set
     BitArray brushVerts;        // the weighted vertices
     Tab<Point3> lastPositions;  // object position last written by a shift step
+    DragSession drag;
 };
 
 MoveState moveState;
@@ -71,6 +73,7 @@ Value* MeshWMoveSetup(Value** args, int count) {
     MoveState& S = moveState;
 
     if (setup) {
+        S.drag.Begin(t);
         S.movedVerts = verts;
         const int n = verts.NumberSet();
         S.startPositions.SetCount(n);
@@ -81,6 +84,7 @@ Value* MeshWMoveSetup(Value** args, int count) {
             S.dragPositions[k] = m.P(v);
             ++k;
         });
+        S.drag.Stamp(t);
         return &ok;
     }
 
@@ -101,13 +105,14 @@ Value* MeshWMoveSetup(Value** args, int count) {
         const Point3 p = positions->data[static_cast<size_t>(ei++)]->to_point3();
         if (p.x > -4900000.0f && k < S.dragPositions.Count()) steps.push_back({k, v, p * toObject});
     });
-    drag::DragWrites writes;
+    if (!S.drag.Current(t)) return &ok;
+    DragWrites writes;
     writes.Reserve(steps.size());
     for (const Step& s : steps) {
         S.dragPositions[s.k] = s.pos;
         writes.Add(s.vert, s.pos);
     }
-    writes.Preview(t);
+    S.drag.Preview(t, writes);
     return &ok;
 }
 
@@ -115,15 +120,15 @@ Value* MeshWMoveApply(Value** /*args*/, int /*count*/) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     const MNMesh& m = *t.mesh;
-    const MoveState& S = moveState;
-    drag::DragWrites writes;
+    MoveState& S = moveState;
+    DragWrites writes;
     const int n = std::min(S.startPositions.Count(), S.dragPositions.Count());
     int k = 0;
     S.movedVerts.ForEachSetBelow(S.movedVerts.GetSize(), [&](int v) {
         const int i = k++;
         if (i < n && v < m.numv) writes.Add(v, S.startPositions[i], S.dragPositions[i]);
     });
-    writes.Apply(t);
+    S.drag.Commit(t, writes);
     return &ok;
 }
 
@@ -172,6 +177,7 @@ Value* MeshWShiftCollect(Value** args, int count) {
     const Matrix3 brushTM = ArgMatrix3(args, count, 4, "MeshWShiftCollect");
 
     ShiftState& S = shiftState;
+    S.drag.Begin(t);
     const int numv = m.numv;
     S.startWorld.SetCount(numv);
     S.weights.SetCount(numv);
@@ -209,6 +215,7 @@ Value* MeshWShiftCollect(Value** args, int count) {
         S.brushVerts.Set(i);
         S.startWorld[i] = w;
     }
+    S.drag.Stamp(t);
     return Point3Result(nearest);
 }
 
@@ -225,7 +232,8 @@ Value* MeshWShiftMove(Value** args, int count) {
     const BitArray sel = ArgBitArray(args, count, 7, "MeshWShiftMove");
 
     ShiftState& S = shiftState;
-    drag::DragWrites writes;
+    if (!S.drag.Current(t)) return &ok;
+    DragWrites writes;
     const int n = ShiftTableCount(m);
     S.brushVerts.ForEachSetBelow(n, [&](int i) {
         if (S.vertexSlot[i] == -1) return;
@@ -238,12 +246,13 @@ Value* MeshWShiftMove(Value** args, int count) {
         S.lastPositions[i] = o;
         writes.Add(i, o);
     });
-    writes.Preview(t);
+    S.drag.Preview(t, writes);
     return &ok;
 }
 
 Value* MeshWShiftReset(Value** /*args*/, int /*count*/) {
     ShiftState& S = shiftState;
+    S.drag.Abandon();
     S.startWorld.ZeroCount();
     S.weights.ZeroCount();
     S.vertexSlot.ZeroCount();
@@ -257,10 +266,10 @@ Value* MeshWShiftApply(Value** /*args*/, int /*count*/) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     const MNMesh& m = *t.mesh;
-    const ShiftState& S = shiftState;
-    drag::DragWrites writes;
+    ShiftState& S = shiftState;
+    DragWrites writes;
     const int n = std::min({m.numv, S.startObject.Count(), S.lastPositions.Count()});
     S.brushVerts.ForEachSetBelow(n, [&](int i) { writes.Add(i, S.startObject[i], S.lastPositions[i]); });
-    writes.Apply(t);
+    S.drag.Commit(t, writes);
     return &ok;
 }

@@ -30,6 +30,7 @@ struct SlideLoopState {
     Tab<Point3> anchorData;
     BitArray sideEdges1;  // cross edges on the side of neighbour 1
     BitArray sideEdges2;  // cross edges on the other side
+    DragSession drag;
 };
 
 SlideLoopState slideState;
@@ -233,6 +234,13 @@ Value* MeshWSlideLoopCollect(Value** /*args*/, int /*count*/) {
     const Matrix3& TM = view.ObjectToWorld();
 
     SlideLoopState& S = slideState;
+    S.drag.Begin(t);
+    // Every way out stamps the mesh as the collect leaves it (its edge selection written).
+    struct StampOnExit {
+        DragSession& drag;
+        const PolyEditTarget& t;
+        ~StampOnExit() { drag.Stamp(t); }
+    } stampOnExit{S.drag, t};
     BitArray selected;
     m.getEdgesByFlag(selected, MN_SEL);
     const std::vector<std::vector<int>> runs = SplitEdgesIntoLoopRunLists(m, selected, 0);
@@ -343,8 +351,9 @@ Value* MeshWSlideLoop(Value** args, int count) {
     const Matrix3 toObject = Inverse(TM);
     const bool sameDistance = ArgBool(args, count, 0, "MeshWSlideLoop");
 
-    const SlideLoopState& S = slideState;
-    drag::DragWrites writes;
+    SlideLoopState& S = slideState;
+    if (!S.drag.Current(t)) return &ok;
+    DragWrites writes;
     const int n = std::min(S.loopVerts.Count(),
                            std::min(S.startWorldPos.Count(), std::min(S.startObjectPos.Count(), S.slidPos.Count())));
     if (n > 0 && S.anchorData.Count() >= 5) {
@@ -387,27 +396,28 @@ Value* MeshWSlideLoop(Value** args, int count) {
                 const Point3 now = sameDistance ? nW + Normalize(W - nW) * X : W + (nW - W) * U;
                 pos = now * toObject;
             }
-            slideState.slidPos[k] = pos;
+            S.slidPos[k] = pos;
             writes.Add(v, pos);
         }
     }
-    writes.Preview(t);
+    S.drag.Preview(t, writes);
     return &ok;
 }
 
 Value* MeshWSlideApply(Value** /*args*/, int /*count*/) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
-    const SlideLoopState& S = slideState;
+    SlideLoopState& S = slideState;
     const int n = std::min(S.loopVerts.Count(), std::min(S.startObjectPos.Count(), S.slidPos.Count()));
-    drag::DragWrites writes;
+    DragWrites writes;
     writes.Reserve(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) writes.Add(S.loopVerts[k], S.startObjectPos[k], S.slidPos[k]);
-    writes.Apply(t);
+    S.drag.Commit(t, writes);
     return &ok;
 }
 
 Value* MeshWSlideReset(Value** /*args*/, int /*count*/) {
+    slideState.drag.Abandon();
     slideState.loopVerts.ZeroCount();
     slideState.anchorData.ZeroCount();
     slideState.startWorldPos.ZeroCount();

@@ -7,9 +7,7 @@ list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/picking_internal.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/picking.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/queries.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/edits.cpp)
-# Loop placing and sliding, surface growing, interactive move and shift (with their shared drag
-# protocol).
-list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/drag.cpp)
+# Loop placing and sliding, surface growing, interactive move and shift.
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/slide.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/surface.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/move.cpp)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "drag.h"
 #include "flow.h"
 #include "loops.h"
 #include "tool_state.h"
@@ -28,14 +29,19 @@ struct SpinnerState {
     Tab<Point3> moveVector;
     // The spinner value of the previous spinner call.
     float lastSpinnerValue = 0.0f;
+    // The adjustment as a drag: the init call starts it, spinner calls preview, the commit ends it.
+    DragSession drag;
 };
 
 SpinnerState spinnerState;
 
 ToolStateResetRegistrar resetSpinnerState([] { spinnerState = SpinnerState(); });
 
-// The first step of every init call; the last spinner value is kept.
-void ResetForInit(int numv) {
+// The first step of every init call; the last spinner value is kept. Previews still pending are
+// put back first.
+void ResetForInit(const PolyEditTarget& t) {
+    spinnerState.drag.Begin(t);
+    const int numv = t.mesh->numv;
     spinnerState.affectedVerts.SetSize(numv);
     spinnerState.affectedVerts.ClearAll();
     spinnerState.originalPos.ZeroCount();
@@ -63,7 +69,7 @@ void ForEachAffected(const MNMesh& m, Fn&& fn) {
 // Edge-level flow init: loop vertices move along their flow direction.
 void InitFlowAtEdges(const PolyEditTarget& t, bool selectLoop) {
     MNMesh& m = *t.mesh;
-    ResetForInit(m.numv);
+    ResetForInit(t);
     BitArray L = CurrentSelection(m, 2);
     m.SelectEdgeLoop(L);
     if (selectLoop) WriteLoopSelection(t, L);
@@ -76,8 +82,9 @@ void InitFlowAtEdges(const PolyEditTarget& t, bool selectLoop) {
 
 // Vertex-level flow init: selected vertices move along the mean normal of their faces. A vertex
 // without faces has no normal; its move vector is zero, so it stays where it is.
-void InitFlowAtVerts(const MNMesh& m) {
-    ResetForInit(m.numv);
+void InitFlowAtVerts(const PolyEditTarget& t) {
+    ResetForInit(t);
+    const MNMesh& m = *t.mesh;
     const BitArray S = CurrentSelection(m, 1);
     for (int j = S.NextSet(0); j >= 0 && j < m.numv; j = S.NextSet(j + 1)) {
         Point3 N;
@@ -94,17 +101,19 @@ void InitFlowAtVerts(const MNMesh& m) {
 // The step of a spinner call: forward when the value rose strictly above the last one, else back.
 bool Forward(float value) { return value > spinnerState.lastSpinnerValue; }
 
-// One flow step of `s` along each move vector, written as a preview.
+// One flow step of `s` along each move vector, written as a preview (nothing on a mesh changed by
+// another call since the init).
 void FlowStep(const PolyEditTarget& t, float value, float s) {
     const MNMesh& m = *t.mesh;
     const bool forward = Forward(value);
-    std::vector<VertexMove> moves;
+    spinnerState.lastSpinnerValue = value;
+    if (!spinnerState.drag.Current(t)) return;
+    DragWrites moves;
     ForEachAffected(m, [&](int i) {
         const Point3 d = spinnerState.moveVector[i] * s;
-        moves.push_back({i, forward ? m.P(i) + d : m.P(i) - d});
+        moves.Add(i, forward ? m.P(i) + d : m.P(i) - d);
     });
-    spinnerState.lastSpinnerValue = value;
-    PreviewWrite(t, moves);
+    spinnerState.drag.Preview(t, moves);
 }
 
 // One percentage step towards (or away from) each target point, written as a preview.
@@ -113,13 +122,14 @@ void PercentStep(const PolyEditTarget& t, float value, float percent) {
     const bool forward = Forward(value);
     // The fraction percent / 100 of the remaining way; a zero percentage moves nothing.
     const float fraction = percent != 0.0f ? 1.0f / (100.0f / percent) : 0.0f;
-    std::vector<VertexMove> moves;
+    spinnerState.lastSpinnerValue = value;
+    if (!spinnerState.drag.Current(t)) return;
+    DragWrites moves;
     ForEachAffected(m, [&](int i) {
         const Point3 step = (spinnerState.moveVector[i] - m.P(i)) * fraction;
-        moves.push_back({i, forward ? m.P(i) + step : m.P(i) - step});
+        moves.Add(i, forward ? m.P(i) + step : m.P(i) - step);
     });
-    spinnerState.lastSpinnerValue = value;
-    PreviewWrite(t, moves);
+    spinnerState.drag.Preview(t, moves);
 }
 
 // The loop vertices of the edge set as a sorted list.
@@ -143,8 +153,9 @@ Value* MeshWSetFlowSpinner(Value** args, int count) {
             const bool selectLoop = ArgBool(args, count, 0, "MeshWSetFlowSpinner");
             InitFlowAtEdges(t, selectLoop);
         } else {
-            InitFlowAtVerts(*t.mesh);
+            InitFlowAtVerts(t);
         }
+        spinnerState.drag.Stamp(t);
         return &ok;
     }
     const float value = ArgFloat(args, count, 1, "MeshWSetFlowSpinner");
@@ -166,7 +177,7 @@ Value* MeshWAdjustSpinner1(Value** args, int count) {
         return &ok;
     }
     const bool selectLoop = ArgBool(args, count, 0, "MeshWAdjustSpinner1");
-    ResetForInit(m.numv);
+    ResetForInit(t);
     BitArray E = CurrentSelection(m, 2);
     if (selectLoop) {
         m.SelectEdgeLoop(E);
@@ -190,6 +201,7 @@ Value* MeshWAdjustSpinner1(Value** args, int count) {
         Record(m, ed.v1, mid);
         Record(m, ed.v2, mid);
     }
+    spinnerState.drag.Stamp(t);
     return &ok;
 }
 
@@ -205,7 +217,7 @@ Value* MeshWAdjustSpinner2(Value** args, int count) {
         return &ok;
     }
     const bool selectLoops = ArgBool(args, count, 0, "MeshWAdjustSpinner2");
-    ResetForInit(m.numv);
+    ResetForInit(t);
     BitArray B = CurrentSelection(m, 2);
     BitArray A = B;
     m.SelectEdgeLoop(A);
@@ -233,6 +245,7 @@ Value* MeshWAdjustSpinner2(Value** args, int count) {
         Record(m, X[0], m.P(i));
         Record(m, X[1], m.P(i));
     }
+    spinnerState.drag.Stamp(t);
     return &ok;
 }
 
@@ -242,11 +255,8 @@ Value* MeshWAdjustUndo(Value** /*args*/, int /*count*/) {
     const MNMesh& m = *t.mesh;
     // The start positions go back into the mesh first, so that the record (or the modifier's own
     // undo) sees the whole change from the init call to now.
-    std::vector<VertexMove> start, final;
-    ForEachAffected(m, [&](int i) {
-        final.push_back({i, m.P(i)});
-        start.push_back({i, spinnerState.originalPos[i]});
-    });
-    CommitPreview(t, start, final);
+    DragWrites writes;
+    ForEachAffected(m, [&](int i) { writes.Add(i, spinnerState.originalPos[i], m.P(i)); });
+    spinnerState.drag.Commit(t, writes);
     return &ok;
 }

@@ -54,6 +54,7 @@ void StartCall(const PolyEditTarget& t) { directWrites = DirectWrites{t.mesh, t.
 }  // namespace
 
 void RecordDirectSelectionWrite(MNMesh& mesh, PolyObjectInterface* poly, int level) {
+    SettleDragPreviews(&mesh, poly, nullptr);
     if (level < 1 || level > 3 || !theHold.Holding()) return;
     const unsigned bit = 1u << level;
     if (directWrites.mesh != &mesh) directWrites = DirectWrites{&mesh, nullptr, 0u};
@@ -128,6 +129,7 @@ Matrix3 NodeTransformNow(SceneNode* node) {
 // ---- selection write-back -----------------------------------------------------------------------
 
 void SelectionWriteBack(const PolyEditTarget& target, int level, const BitArray& sel) {
+    SettleDragPreviews(target);
     if (target.isModifier) {
         if (target.epolyMod) target.epolyMod->SetModifierSelection(level, sel, nullptr);
     } else if (target.mesh) {
@@ -245,6 +247,7 @@ void VertexWrite(const PolyEditTarget& t, const std::vector<VertexMove>& moves, 
 }  // namespace
 
 void VertexWriteBack(const PolyEditTarget& target, const std::vector<VertexMove>& moves) {
+    SettleDragPreviews(target);
     VertexWrite(target, moves, false);
 }
 

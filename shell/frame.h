@@ -163,6 +163,15 @@ struct VertexMove {
 // failure propagates (see RunOrReport).
 void VertexWriteBack(const PolyEditTarget& target, const std::vector<VertexMove>& moves);
 
+// The drag protocol built on the three writes below (stamps, abandon and settling) is drag.h's.
+// Before a record path changes an object, the previews of a drag still pending on that object and
+// mesh are put back (see drag.h); nothing happens when none is pending. The plug-in's record and
+// write-back paths call it themselves, with the live object (or its poly interface) they hold.
+// A null mesh stands for the object's own.
+void SettleDragPreviews(const EditedObject* object, const MNMesh* mesh);
+void SettleDragPreviews(const MNMesh* mesh, const PolyObjectInterface* poly, const PolyModifierInterface* mod);
+inline void SettleDragPreviews(const PolyEditTarget& t) { SettleDragPreviews(t.object, t.mesh); }
+
 // Commit of a preview: writes `start` straight into the mesh (so the record captures the state
 // before the move), then the vertex write-back of `final`; on the modifier path
 // PrepareModifierVertexCommit(0) is called once, after the setting is set to 4 and before the

@@ -49,6 +49,7 @@ void WritePositions(MNMesh& mesh, const Tab<Point3>& saved) {
 MeshWSelectRestore::MeshWSelectRestore(SceneNode* node_, PolyObjectInterface* epoly_, MNMesh* mesh_,
                                        int level_)
     : node(node_), epoly(epoly_), mesh(mesh_), level(level_) {
+    SettleDragPreviews(mesh, epoly, nullptr);
     if (mesh) undoSelection = CurrentSelection(*mesh, level);
     NoteSelectionRecorded(mesh, level);
 }
@@ -81,7 +82,10 @@ void MeshWSelectRestore::EndHold() {
 // ---- vertex record ------------------------------------------------------------------------------
 
 MeshWVertRestore::MeshWVertRestore(EditedObject* object_) : object(object_) {
-    if (MNMesh* mesh = PolyMeshOf(object)) CapturePositions(*mesh, undoPositions);
+    if (MNMesh* mesh = PolyMeshOf(object)) {
+        SettleDragPreviews(object, mesh);
+        CapturePositions(*mesh, undoPositions);
+    }
 }
 
 MeshWVertRestore::~MeshWVertRestore() = default;

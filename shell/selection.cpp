@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "frame.h"
 #include "restore.h"
 #include "toolkit.h"
 #include "toolkit_internal.h"
@@ -347,6 +348,7 @@ void toolkit_detail::WriteSelectedFlags(MNMesh& mesh, int level, const BitArray&
 
 void ApplySelection(SceneNode* node, PolyObjectInterface* poly, MNMesh& mesh, int level,
                     const BitArray& sel) {
+    SettleDragPreviews(&mesh, poly, nullptr);
     if (theHold.Holding()) theHold.Put(new MeshWSelectRestore(node, poly, &mesh, level));
     WriteSelectedFlags(mesh, level, sel);
     if (poly) poly->NotifyPolyChanged(16);

@@ -8,6 +8,7 @@ set(MW_REGISTRY_SOURCES
 list(APPEND MW_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/algebra.cpp
   ${CMAKE_CURRENT_LIST_DIR}/arguments.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/restore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/selection.cpp

@@ -20,6 +20,7 @@ using namespace toolkit_detail;
 
 int DivideEdgeAt(int edge, float fraction, PolyObjectInterface* poly, PolyModifierInterface* mod,
                  MNMesh& mesh, int isModifier) {
+    SettleDragPreviews(&mesh, poly, mod);
     HostCommandScope command;
     const int before = mesh.numv;
     if (isModifier) {
@@ -37,6 +38,7 @@ int DivideEdgeAt(int edge, float fraction, PolyObjectInterface* poly, PolyModifi
 
 int CreateVertexAt(const Point3& p, PolyObjectInterface* poly, PolyModifierInterface* mod,
                    const Matrix3& worldToObject, int isModifier) {
+    SettleDragPreviews(nullptr, poly, mod);
     HostCommandScope command;
     int r = -1;
     if (isModifier) {
@@ -53,6 +55,7 @@ int CreateVertexAt(const Point3& p, PolyObjectInterface* poly, PolyModifierInter
 
 void SelectBeforeHostCommand(int level, const BitArray& set, PolyObjectInterface* poly,
                              PolyModifierInterface* mod, MNMesh& mesh, int isModifier) {
+    SettleDragPreviews(&mesh, poly, mod);
     if (isModifier) {
         if (mod) mod->SetModifierSelection(level, set, nullptr);
         return;

@@ -18,6 +18,7 @@ namespace topology_detail {
 // ---- undo records -------------------------------------------------------------------------------
 
 void PutRecords(const PolyEditTarget& t, std::initializer_list<Record> records) {
+    SettleDragPreviews(t);  // on either kind: the generator's change starts from committed positions
     if (t.isModifier || !theHold.Holding()) return;
     for (Record r : records) {
         switch (r) {

@@ -115,16 +115,19 @@ TEST_P(MoveTest, BadPositionsChangeNothing) {
     EXPECT_EQ(Positions(m), start);
 }
 
-// Recorded vertices beyond a mesh that has fewer vertices now are skipped, and the hold's
-// suspension counts only the writes made: it is resumed before the last of them.
-TEST_P(MoveTest, ApplyOnASmallerMeshResumesTheHold) {
+// The state belongs to the mesh of its setup: on another object (here a smaller one) a drag step
+// and the apply write nothing at all, and the hold is left as it was.
+TEST_P(MoveTest, ApplyOnAnotherObjectWritesNothing) {
     BuildGrid();
     Setup({3, 4, 5, 7, 9});
     MNMesh& small = BuildAt(MakeQuadGrid(2, 1), 1, true);  // 6 vertices
+    const std::vector<Point3> start = Positions(small);
     HostTraceClear();
+    EXPECT_EQ(Drag({3, 4, 5}, {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}}), &ok);
     EXPECT_EQ(Call(MeshWMoveApply), &ok);
-    EXPECT_EQ(WriteProtocol(), ExpectedWriteBack(IsModifier(), 3, true, true));
+    EXPECT_EQ(WriteProtocol(), std::vector<std::string>{});
     EXPECT_FALSE(theHold.IsSuspended());
+    EXPECT_EQ(Positions(small), start);
     EXPECT_EQ(small.numv, 6);
 }
 
@@ -255,13 +258,14 @@ TEST_P(ShiftTest, DragCommitsAsOneUndoStep) {
     EXPECT_EQ(Positions(m), shifted);
 }
 
-// Reset empties the brush without touching the object: a later shift and apply write nothing
-// (the modifier still commits an empty change).
+// Reset after an apply empties the brush without touching the object: a later shift and apply
+// write nothing (the modifier still commits an empty change).
 TEST_P(ShiftTest, ResetThenApplyWritesNothing) {
     MNMesh& m = BuildStrip(true);
     Collect(All(m), 2, 6, 1.0f);
     Shift(Point3(0, 0, 4));
     const std::vector<Point3> shifted = Positions(m);
+    EXPECT_EQ(Call(MeshWShiftApply), &ok);
     HostTraceClear();
     EXPECT_EQ(Call(MeshWShiftReset), &ok);
     EXPECT_EQ(HostTraceRecords(), std::vector<std::string>{});

@@ -239,8 +239,8 @@ TEST_P(SlideTest, UnplaceableCrossEdgesEndThePropagation) {
     for (int v = 0; v < m.numv; ++v) EXPECT_TRUE(Finite(m.P(v))) << v;
 }
 
-// Reset empties the loop without touching the object; apply right after collect writes the start
-// positions again.
+// Reset after an apply empties the loop without touching the object; apply right after collect
+// writes the start positions again.
 TEST_P(SlideTest, ResetAndApplyWithoutSlide) {
     MNMesh& m = BuildGrid(true);
     const std::vector<Point3> start = Positions(m);
@@ -254,11 +254,13 @@ TEST_P(SlideTest, ResetAndApplyWithoutSlide) {
 
     MouseAt(448, 220);
     Slide();
+    const std::vector<Point3> slid = Positions(m);
+    EXPECT_NE(slid, start);
+    EXPECT_EQ(Call(MeshWSlideApply), &ok);
     HostTraceClear();
     EXPECT_EQ(Call(MeshWSlideReset), &ok);
     EXPECT_EQ(HostTraceRecords(), std::vector<std::string>{});
     EXPECT_EQ(ResultPoint(Call(MeshWGetSlideVert)), Point3());
-    const std::vector<Point3> slid = Positions(m);
     Slide();
     Call(MeshWSlideApply);
     EXPECT_EQ(Positions(m), slid);

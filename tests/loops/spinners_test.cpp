@@ -283,8 +283,8 @@ TEST_P(SpinnerTest, InitCallsWriteTheLoopsWithoutARefresh) {
     }
 }
 
-// A new init replaces the recorded vertices but not the last value; a failed conversion in an
-// init call leaves the state as it was.
+// A new init replaces the recorded vertices but not the last value, and puts back the previews of
+// the adjustment it abandons; a failed conversion in an init call leaves the state as it was.
 TEST_P(SpinnerTest, StateIsSharedAndReplacedOnlyByAnInitThatRuns) {
     MNMesh& m = BuildAt(MakeQuadGrid(4, 4), 1);
     const int v = GridVert(4, 2, 3);
@@ -305,10 +305,11 @@ TEST_P(SpinnerTest, StateIsSharedAndReplacedOnlyByAnInitThatRuns) {
         return e;
     }());
     EXPECT_EQ(Init(MeshWAdjustSpinner1, false), &ok);
+    EXPECT_EQ(m.P(v).z, 0.0f);  // the flow adjustment was never committed
     const Point3 before = m.P(GridVert(4, 1, 1));
     EXPECT_EQ(Spin(MeshWAdjustSpinner1, 3.0f, Flt(50.0f)), &ok);
     EXPECT_TRUE(Near(m.P(GridVert(4, 1, 1)), before + Point3(0.0f, -0.25f, 0.0f), 1e-6f));
-    EXPECT_NEAR(m.P(v).z, 0.04f, 1e-6);  // no longer affected
+    EXPECT_EQ(m.P(v).z, 0.0f);  // no longer affected
 }
 
 // A zero percentage moves nothing, and nothing turns into a non-number.
@@ -342,44 +343,40 @@ TEST_P(SpinnerTest, AdjustUndoCommitsThePreviewAsOneUndoableChange) {
     EXPECT_EQ(WriteProtocol(), ExpectedWriteBack(IsModifier(), 10, true, true));
     EXPECT_EQ(VertRecords(), IsModifier() ? 0 : 1);
     HostCtlAcceptHold("adjust");
-    ASSERT_TRUE(HostCtlUndo());
-    EXPECT_EQ(Positions(m), start);
-    ASSERT_TRUE(HostCtlRedo());
-    EXPECT_EQ(Positions(m), preview);
 
-    // The state stays: another step and a second commit start again from the init positions.
+    // The state stays: another step goes on from the committed positions, and a second commit is
+    // one undo step back to the first one's result, so that undo and redo walk the history exactly.
     EXPECT_EQ(Spin(MeshWAdjustSpinner2, 3.0f, Flt(50.0f)), &ok);
     const std::vector<Point3> further = Positions(m);
+    EXPECT_NE(further, preview);
     HostCtlBeginHold();
     EXPECT_EQ(Call(MeshWAdjustUndo), &ok);
     EXPECT_EQ(Positions(m), further);
     HostCtlAcceptHold("adjust again");
     ASSERT_TRUE(HostCtlUndo());
+    EXPECT_EQ(Positions(m), preview);
+    ASSERT_TRUE(HostCtlUndo());
     EXPECT_EQ(Positions(m), start);
+    ASSERT_TRUE(HostCtlRedo());
+    EXPECT_EQ(Positions(m), preview);
     ExpectSound();
 }
 
-// The state is applied by vertex index to whatever object is edited: on a mesh with fewer
-// vertices than at the init call only the recorded vertices below its count move and are
-// committed, and the commit's bracket counts just those.
-TEST_P(SpinnerTest, SmallerMeshTakesOnlyTheRecordedVerticesItHolds) {
+// The state belongs to the mesh of its init call: on another object (here one with fewer
+// vertices) spinner calls and the commit write nothing at all, no notice and no record.
+TEST_P(SpinnerTest, AnotherObjectIsNotWritten) {
     MNMesh& big = BuildAt(MakeQuadGrid(4, 4), 2);
     SelectFlags(big, 2, GridRowEdges(big, 4, 2));
     EXPECT_EQ(Init(MeshWAdjustSpinner2, false), &ok);  // rows 1 and 3: vertices 5-9 and 15-19
 
     MNMesh& m = BuildAt(MakeQuadGrid(2, 2), 1, true);  // 9 vertices
     const std::vector<Point3> start = Positions(m);
-    EXPECT_EQ(Spin(MeshWAdjustSpinner2, 1.0f, Flt(100.0f)), &ok);
-    const std::vector<Point3> preview = Positions(m);
-    EXPECT_EQ(Moved(start, preview), (std::vector<int>{5, 6, 7, 8}));
-    // Each lands on the loop vertex above it in the big grid: (i, 2) for i = 0 .. 3.
-    for (int v : {5, 6, 7, 8}) EXPECT_TRUE(Near(m.P(v), Point3(float(v - 5), 2.0f, 0.0f), 1e-6f)) << v;
-    for (const Point3& p : preview) EXPECT_TRUE(Finite(p));
-
     HostTraceClear();
+    EXPECT_EQ(Spin(MeshWAdjustSpinner2, 1.0f, Flt(100.0f)), &ok);
     EXPECT_EQ(Call(MeshWAdjustUndo), &ok);
-    EXPECT_EQ(Positions(m), preview);
-    EXPECT_EQ(WriteProtocol(), ExpectedWriteBack(IsModifier(), 4, true, true));
+    EXPECT_EQ(Positions(m), start);
+    EXPECT_EQ(WriteProtocol(), std::vector<std::string>{});
+    EXPECT_EQ(VertRecords(), 0);
 }
 
 TEST_P(SpinnerTest, AdjustUndoBeforeAnyInitWritesNothing) {
