@@ -109,8 +109,7 @@ Value* MeshWSetSel(Value** args, int count) {
     if (!FindEditTarget(t)) return FrameFailure(true);
     const int level = ArgInt(args, count, 0, "MeshWSetSel");
     if (level >= 1 && level <= 3) set = CutToCount(set, LevelCount(*t.mesh, level));
-    if (t.isModifier) t.epolyMod->SetModifierSelection(level, set, nullptr);
-    else ApplySelection(t.node, t.epoly, *t.mesh, level, set);
+    SelectionWriteBack(t, level, set);
     return &ok;
 }
 
@@ -177,7 +176,7 @@ Value* MeshWDeleteFace(Value** args, int count) {
     if (t.isModifier) {
         static const char* kOn = "(modpanel.getcurrentobject()).deleteIsolatedverts = on";
         static const char* kOff = "(modpanel.getcurrentobject()).deleteIsolatedverts = off";
-        t.epolyMod->SetModifierSelection(3, set, nullptr);
+        SelectFor(t, 3, set);
         const bool switched = deleteIsolated != current;
         if (switched) RunScriptText(deleteIsolated ? kOn : kOff);
         t.epolyMod->ModifierButtonOp(kModOpDeleteFace);
@@ -289,7 +288,9 @@ Value* MeshWBorderDragVert(Value** args, int count) {
     std::sort(neighbours.begin(), neighbours.end());
     const int first = neighbours[0], second = neighbours[1];
 
+    SettleDragPreviews(t);
     HostCommandScope command;
+    const BitArray selectedBefore = CurrentSelection(m, 1);
     int n = -1;
     if (t.isModifier) {
         n = t.epolyMod->CreateModifierVertex(ToObject(t, world), nullptr);
@@ -313,5 +314,11 @@ Value* MeshWBorderDragVert(Value** args, int count) {
         made = t.epoly->CreatePolyFace(corners, 4, true) != -1;
         t.epoly->RefreshPolyObject();
     }
-    return made ? SetResult(result) : &undefined;
+    if (made) return SetResult(result);
+    // The host refused the quad: nothing the call made may stay. The new vertex is removed again
+    // and the vertex selection put back, both through recorded host commands, so that one undo
+    // step still returns to the state before the call.
+    RemoveVertsOp(Single(m.numv, n), t.epoly, t.epolyMod, m, t.isModifier);
+    SelectFor(t, 1, CutToCount(selectedBefore, m.numv));
+    return &undefined;
 }

@@ -188,10 +188,30 @@ TEST_P(EditCallsTest, BorderDragRefusals) {
     EXPECT_EQ(Call(MeshWBorderDragVert, {Int(5), P3(5, 5, 0)}), &undefined);
     EXPECT_EQ(Mesh().numv, 9);
     // At vertex 2 the face f1 runs 1 -> 2, the way the quad (new, 1, 2, 5) would: the host
-    // refuses the quad and the new vertex stays.
+    // refuses the quad, and the vertex made for it goes again with its selection.
+    SelectFlags(Mesh(), 1, {4, 7});
+    const MeshState before = StateOf(Mesh());
     EXPECT_EQ(Call(MeshWBorderDragVert, {Int(3), P3(3, -1, 0)}), &undefined);
-    EXPECT_EQ(Mesh().numv, 10);
+    EXPECT_EQ(Mesh().numv, 9);
     EXPECT_EQ(Mesh().numf, 4);
+    EXPECT_TRUE(StateOf(Mesh()) == before);
+    EXPECT_EQ(MeshIntegrityReport(Mesh()), "");
+}
+
+// The refused quad inside an undo transaction: the call's records cancel out, so undo and redo
+// both give the mesh as it was.
+TEST_P(EditCallsTest, RefusedBorderDragIsExactUnderUndo) {
+    Build(Grid2(), true);
+    SelectFlags(Mesh(), 1, {4});
+    const MeshState before = StateOf(Mesh());
+    EXPECT_EQ(Call(MeshWBorderDragVert, {Int(3), P3(3, -1, 0)}), &undefined);
+    EXPECT_TRUE(StateOf(Mesh()) == before);
+    HostCtlAcceptHold("border drag");
+    ASSERT_TRUE(HostCtlUndo());
+    EXPECT_TRUE(StateOf(Mesh()) == before);
+    ASSERT_TRUE(HostCtlRedo());
+    EXPECT_TRUE(StateOf(Mesh()) == before);
+    EXPECT_EQ(Mesh().numv, 9);
     EXPECT_EQ(MeshIntegrityReport(Mesh()), "");
 }
 
