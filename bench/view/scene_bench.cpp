@@ -1,11 +1,18 @@
-// The viewport redraw with the scene drawn: a torus of 100k and 1M faces as the edited object,
+// The viewport redraw with the scene drawn, and a small edit run as a script statement with the
+// scene redrawn or not. The redraw: a torus of 100k and 1M faces as the edited object,
 // seen whole through a perspective camera, every tenth face selected.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string>
 
+#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/scene/core.h"
+#include "host/scene/interface.h"
+#include "host/script/execute.h"
+#include "host/script/thread.h"
+#include "host/script/value.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
@@ -36,3 +43,58 @@ void BM_ViewRedrawScene(benchmark::State& state) {
 BENCHMARK(BM_ViewRedrawScene)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A one-quad MeshWConnectEdges run as a script statement the way mwhost runs one (inside the
+// statement's undo hold, the redraw it asks for made when it ends), on a grid of 100k and 1M
+// faces seen whole. Second argument 0: scene redraws disabled (`disableSceneRedraw()`), 1: as a
+// script runs it with redraws on. Each iteration connects another quad near the middle.
+void BM_ScriptEditRedraw(benchmark::State& state) {
+    HostTraceSetEnabled(false);
+    HostCtlReset();
+    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
+    const HostCtlEditScene scene = HostCtlBuildEditScene(MakeQuadGrid(side, side), HostCtlEditKind::kEditablePoly);
+    HostCtlCamera cam;
+    cam.perspective = true;
+    const float mid = 0.5f * static_cast<float>(side);
+    cam.cameraTM = HostCtlLookAt(Point3(mid, -0.6f * side, 1.2f * side), Point3(mid, mid, 0.0f), Point3(0, 0, 1));
+    HostCtlSetViewportCamera(HostCtlActiveViewportIndex(), cam);
+    GetCOREInterface()->HostRedrawViews(0);
+    ExecuteMAXScriptScript(state.range(1) ? "enableSceneRedraw()" : "disableSceneRedraw()", true);
+    ScriptStatementHooks hooks;
+    hooks.before = [](int, const std::string&) { HostCtlBeginHold(); };
+    hooks.after = [](int, bool good) {
+        if (good) HostCtlAcceptHold("edit");
+        else HostCtlCancelHold();
+        if (good && ScriptRedrawRequested()) {
+            Interface* ip = GetCOREInterface();
+            ip->HostRedrawViews(ip->HostCurrentTime());
+            ScriptThread().redraw_pending = false;
+        }
+    };
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int i = 2 + (3 * k) % (side - 6), j = side / 2 + 2 * (k / ((side - 6) / 3));
+        ++k;
+        const MNFace& face = scene.mesh->f[static_cast<size_t>(j * side + i)];
+        const std::string text =
+            "MeshWConnectEdges #{" + std::to_string(face.edg[0] + 1) + ", " + std::to_string(face.edg[2] + 1) + "}";
+        state.ResumeTiming();
+        if (!ExecuteScriptStatements(text, true, hooks)) {
+            state.SkipWithError("the statement failed");
+            break;
+        }
+    }
+    state.counters["faces"] = scene.mesh->numf;
+    ExecuteMAXScriptScript("enableSceneRedraw()", true);
+    ScriptCollectAll();
+    HostCtlReset();
+    HostTraceSetEnabled(true);
+}
+BENCHMARK(BM_ScriptEditRedraw)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
