@@ -13,6 +13,7 @@
 #include "host/script/execute.h"
 #include "host/script/thread.h"
 #include "host/script/value.h"
+#include "host/view/viewport.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
@@ -41,6 +42,36 @@ void BM_ViewRedrawScene(benchmark::State& state) {
     HostCtlReset();
 }
 BENCHMARK(BM_ViewRedrawScene)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Reading and drawing into a window that is current (nothing changed since it was drawn): a read
+// compares the meshes' content (range(1) 0), a tool's drawing only the cheap key (1), as a
+// canvas dab's pixels do.
+void BM_ViewCurrentWindow(benchmark::State& state) {
+    HostTraceSetEnabled(false);
+    HostCtlReset();
+    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
+    HostCtlBuildEditScene(MakeQuadGrid(side, side), HostCtlEditKind::kEditablePoly);
+    const int view = HostCtlActiveViewportIndex();
+    HostCtlRedrawViewport(view);
+    ViewportGraphics* gw = HostCtlViewport(view)->ViewportGraphicsOf();
+    for (auto _ : state) {
+        if (state.range(1) == 0) {
+            std::uint8_t c[3];
+            HostCtlFramebufferPixel(view, 320, 240, c);
+            benchmark::DoNotOptimize(c[0]);
+        } else {
+            gw->ClearGraphicsRect(GraphicsRect(10, 10, 11, 11));
+        }
+    }
+    HostCtlReset();
+    HostTraceSetEnabled(true);
+}
+BENCHMARK(BM_ViewCurrentWindow)
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

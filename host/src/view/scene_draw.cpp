@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -363,6 +364,129 @@ void DrawNode(Canvas& cv, const HostViewport::Impl& vp, SceneNode* node, const M
 }
 
 }  // namespace
+
+namespace {
+
+// FNV-style mixing of 64-bit words, taken in turn by four lanes (so that the multiplies overlap),
+// folded into one value at the end.
+class SceneHash {
+public:
+    void Word(std::uint64_t w) {
+        std::uint64_t& h = lane_[next_];
+        h = (h ^ w) * 0x100000001b3ULL;
+        next_ = (next_ + 1) & 3u;
+    }
+    void Pair(std::uint32_t lo, std::uint32_t hi) { Word(lo | (static_cast<std::uint64_t>(hi) << 32)); }
+    void Int(long long v) { Word(static_cast<std::uint64_t>(v)); }
+    void Pointer(const void* p) { Word(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+    void Point(const Point3& p) {
+        Pair(Bits(p.x), Bits(p.y));
+        Pair(Bits(p.z), 0u);
+    }
+    void Ints(const Tab<int>& list) {
+        const int n = list.Count();
+        Int(n);
+        int k = 0;
+        for (; k + 1 < n; k += 2) Pair(static_cast<std::uint32_t>(list[k]), static_cast<std::uint32_t>(list[k + 1]));
+        if (k < n) Int(list[k]);
+    }
+    static std::uint32_t Bits(float f) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
+    std::uint64_t Value() const {
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        for (std::uint64_t l : lane_) h = (h ^ l ^ (l >> 29)) * 0x100000001b3ULL;
+        return h;
+    }
+
+private:
+    std::uint64_t lane_[4] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9e3779b97f4a7c15ULL,
+                              0xc2b2ae3d27d4eb4fULL};
+    unsigned next_ = 0;
+};
+
+// The flags the drawing reads; scratch and user bits change no picture.
+constexpr unsigned kDrawnFlags = MN_SEL | MN_DEAD | MN_HIDDEN;
+
+}  // namespace
+
+std::uint64_t ViewSceneSignature() {
+    SceneHash h;
+    const TimeValue t = scene_internal::ScriptTimeQuiet();
+    const MNMesh* edited = EditedMesh();
+    h.Int(t);
+    h.Pointer(edited);
+    for (SceneNode* node : scene_internal::Scene().nodes) {
+        h.Pointer(node);
+        if (!node) continue;
+        Object* obj = node->ObjectRefQuiet();
+        h.Pointer(obj);
+        h.Int(obj ? obj->EvalRevision() : 0u);
+        const Matrix3 tm = node->ObjectTransformQuiet(t);
+        for (int r = 0; r < 4; ++r) h.Point(tm.GetRow(r));
+        const MNMesh* poly = TopPolyMesh(obj);
+        h.Pointer(poly);
+        if (!poly) continue;
+        h.Int(poly->selLevel);
+        h.Int(poly->numv);
+        h.Int(poly->nume);
+        h.Int(poly->numf);
+    }
+    return h.Value();
+}
+
+std::uint64_t ViewSceneContent() {
+    SceneHash h;
+    const TimeValue t = scene_internal::ScriptTimeQuiet();
+    for (SceneNode* node : scene_internal::Scene().nodes) {
+        if (!node) continue;
+        const MNMesh* poly = TopPolyMesh(node->ObjectRefQuiet());
+        if (!poly) {
+            const Mesh* tri = node->WorldStateQuiet(t).TriMesh();
+            if (!tri) continue;
+            const size_t nv = std::min(Idx(std::max(tri->numVerts, 0)), tri->verts.size());
+            const size_t nf = std::min(Idx(std::max(tri->numFaces, 0)), tri->faces.size());
+            h.Int(static_cast<long long>(nv));
+            for (size_t i = 0; i < nv; ++i) h.Point(tri->verts[i]);
+            h.Int(static_cast<long long>(nf));
+            for (size_t i = 0; i < nf; ++i) {
+                const Face& f = tri->faces[i];
+                h.Pair(static_cast<std::uint32_t>(f.v[0]), static_cast<std::uint32_t>(f.v[1]));
+                h.Pair(static_cast<std::uint32_t>(f.v[2]), f.flags);
+            }
+            continue;
+        }
+        // Everything the drawing reads: positions and flags, the edges' ends and faces, each
+        // face's flags, corners and kept triangulation.
+        const MNMesh& m = *poly;
+        const size_t nv = std::min(Idx(std::max(m.numv, 0)), m.v.size());
+        const size_t ne = std::min(Idx(std::max(m.nume, 0)), m.e.size());
+        const size_t nf = std::min(Idx(std::max(m.numf, 0)), m.f.size());
+        h.Int(static_cast<long long>(nv));
+        for (size_t i = 0; i < nv; ++i) {
+            const MNVert& v = m.v[i];
+            h.Pair(v.flags & kDrawnFlags, SceneHash::Bits(v.p.x));
+            h.Pair(SceneHash::Bits(v.p.y), SceneHash::Bits(v.p.z));
+        }
+        h.Int(static_cast<long long>(ne));
+        for (size_t i = 0; i < ne; ++i) {
+            const MNEdge& e = m.e[i];
+            h.Pair(e.flags & kDrawnFlags, static_cast<std::uint32_t>(e.v1));
+            h.Pair(static_cast<std::uint32_t>(e.v2), static_cast<std::uint32_t>(e.f1));
+            h.Int(e.f2);
+        }
+        h.Int(static_cast<long long>(nf));
+        for (size_t i = 0; i < nf; ++i) {
+            const MNFace& f = m.f[i];
+            h.Pair(f.flags & kDrawnFlags, static_cast<std::uint32_t>(f.deg));
+            h.Ints(f.vtx);
+            h.Ints(f.tri);
+        }
+    }
+    return h.Value();
+}
 
 void ViewDrawScene(HostViewport::Impl* vp, const SceneDrawColors& colors) {
     if (!vp || vp->width < 1 || vp->height < 1) return;

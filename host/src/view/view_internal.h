@@ -35,6 +35,12 @@ struct ViewportGraphics::Impl {
     GraphicsRect update;
     int updateCount = 0;
     std::vector<ViewPolylineRecord> polylines;
+    // Lazy drawing: the frame shows the background, the scene as it was when `drawnKey` and
+    // `drawnContent` were taken, and what the tools drew since. A redraw request only sets
+    // `redrawPending`; the scene is drawn when the window is read or drawn into while out of date.
+    bool redrawPending = false;
+    std::uint64_t drawnKey = 0;
+    std::uint64_t drawnContent = 0;
 };
 
 struct HostViewport::Impl {
@@ -82,9 +88,21 @@ struct SceneDrawColors {
 };
 // Draws every scene node over the viewport's framebuffer (scene/scene_draw.cpp).
 void ViewDrawScene(HostViewport::Impl* vp, const SceneDrawColors& colors);
+// A key of what host changes touch in the scene drawing, cheap to take (nodes, their pipelines'
+// revisions and transforms, the edited object, the meshes' levels and counts, the time).
+std::uint64_t ViewSceneSignature();
+// A hash of everything the scene drawing reads from the meshes (positions, drawn flags, edges,
+// corners, triangulation): catches direct writes into the arrays that no change notice told of.
+// Linear in the meshes' size.
+std::uint64_t ViewSceneContent();
 // Repaints the framebuffer from the background, then draws the scene over it while scene
-// drawing is on: what a redraw of the viewports shows.
+// drawing is on: what a redraw of the viewports shows. Done at once.
 void ViewRedraw(HostViewport::Impl* vp);
+// Marks the viewport out of date: the scene is redrawn when the window is next read or drawn into.
+void ViewRequestRedraw(HostViewport::Impl* vp);
+// Brings the window up to date before it is read (`deep`: the meshes' content is compared too)
+// or drawn into (the cheap key only, so the tools' many small drawings stay cheap).
+void ViewBringCurrent(HostViewport::Impl* vp, bool deep);
 // Scene drawing on redraw (on after a reset).
 void ViewSetSceneDrawing(bool on);
 bool ViewSceneDrawing();

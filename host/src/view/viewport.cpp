@@ -270,7 +270,43 @@ void ViewSetCamera(HostViewport::Impl* vp, const ViewCamera& camera) {
     vp->viewTM = Inverse(camera.cameraTM);
 }
 
-void ViewRepaint(HostViewport::Impl* vp) {
+namespace {
+
+// What the window's picture depends on besides the background and the meshes' content: the
+// camera, the size, whether the scene is drawn and, when it is, the scene's signature.
+std::uint64_t ViewKey(const HostViewport::Impl& vp) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    auto mix = [&h](std::uint64_t w) { h = (h ^ w) * 0x100000001b3ULL; };
+    auto mixFloat = [&mix](float f) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        mix(u);
+    };
+    const bool scene = State().drawScene;
+    mix(scene ? 1u : 2u);
+    mix(vp.camera.perspective ? 1u : 2u);
+    mixFloat(vp.camera.fov);
+    mixFloat(vp.camera.orthoWidth);
+    for (int r = 0; r < 4; ++r) {
+        const Point3 row = vp.camera.cameraTM.GetRow(r);
+        mixFloat(row.x);
+        mixFloat(row.y);
+        mixFloat(row.z);
+    }
+    mix(static_cast<std::uint64_t>(vp.width) << 32 | static_cast<std::uint32_t>(vp.height));
+    if (scene) mix(ViewSceneSignature());
+    return h;
+}
+
+// The frame now shows the scene as it is (content known, or taken here).
+void MarkDrawn(HostViewport::Impl* vp, const std::uint64_t* content) {
+    ViewportGraphics::Impl& gw = *vp->graphics;
+    gw.redrawPending = false;
+    gw.drawnKey = ViewKey(*vp);
+    gw.drawnContent = !State().drawScene ? 0 : content ? *content : ViewSceneContent();
+}
+
+void PaintBackground(HostViewport::Impl* vp) {
     ViewportGraphics::Impl& gw = *vp->graphics;
     const std::size_t need = static_cast<std::size_t>(vp->width) * vp->height * 3;
     if (gw.background.size() != need) FillBackground(gw, vp->width, vp->height);
@@ -280,9 +316,34 @@ void ViewRepaint(HostViewport::Impl* vp) {
 // The colours hostctl names kHostCtlScene*Color.
 const SceneDrawColors kSceneColors = {{176, 176, 176}, {24, 24, 24}, {255, 48, 32}};
 
-void ViewRedraw(HostViewport::Impl* vp) {
-    ViewRepaint(vp);
+void Redraw(HostViewport::Impl* vp, const std::uint64_t* content) {
+    PaintBackground(vp);
     if (State().drawScene) ViewDrawScene(vp, kSceneColors);
+    MarkDrawn(vp, content);
+}
+
+}  // namespace
+
+// The background alone is what the window shows after it; that counts as current until the
+// next change (as before any redraw).
+void ViewRepaint(HostViewport::Impl* vp) {
+    PaintBackground(vp);
+    MarkDrawn(vp, nullptr);
+}
+
+void ViewRedraw(HostViewport::Impl* vp) { Redraw(vp, nullptr); }
+
+void ViewRequestRedraw(HostViewport::Impl* vp) { vp->graphics->redrawPending = true; }
+
+void ViewBringCurrent(HostViewport::Impl* vp, bool deep) {
+    ViewportGraphics::Impl& gw = *vp->graphics;
+    if (gw.redrawPending || ViewKey(*vp) != gw.drawnKey) {
+        Redraw(vp, nullptr);
+        return;
+    }
+    if (!deep || !State().drawScene) return;
+    const std::uint64_t content = ViewSceneContent();
+    if (content != gw.drawnContent) Redraw(vp, &content);
 }
 
 void ViewSetSceneDrawing(bool on) { State().drawScene = on; }
@@ -337,8 +398,9 @@ void ViewReleaseViewport(HostViewport* viewport) {
 }
 
 void ViewRedrawViewports() {
-    // No record of its own: the core interface's redraw records the call.
-    for (int i = 0; i < ViewCount(); ++i) ViewRedraw(ViewAt(i));
+    // No record of its own: the core interface's redraw records the call. The scene is drawn
+    // when a window is next read or drawn into.
+    for (int i = 0; i < ViewCount(); ++i) ViewRequestRedraw(ViewAt(i));
 }
 
 // ---- viewport -------------------------------------------------------------------------------
@@ -407,6 +469,7 @@ void ViewportGraphics::ClearGraphicsRect(const GraphicsRect& rect) {
     if (HostTraceEnabled())
         HostTrace("ClearGraphicsRect " + std::to_string(rect.left) + " " + std::to_string(rect.top) +
                   " " + std::to_string(rect.right) + " " + std::to_string(rect.bottom));
+    ViewBringCurrent(impl_->owner, false);
     const int w = impl_->owner->width, h = impl_->owner->height;
     const int l = std::max(rect.left, 0), t = std::max(rect.top, 0);
     const int r = std::min(rect.right, w), b = std::min(rect.bottom, h);
@@ -422,6 +485,7 @@ void ViewportGraphics::DrawGraphicsPolyline(int count, const Point3* points, con
     if (HostTraceEnabled())
         HostTrace("DrawGraphicsPolyline " + std::to_string(count) + (closed ? " closed" : " open"));
     if (count < 1 || !points) return;
+    ViewBringCurrent(impl_->owner, false);
     const HostViewport::Impl& vp = *impl_->owner;
     std::vector<double> xs(static_cast<std::size_t>(count)), ys(static_cast<std::size_t>(count));
     ViewPolylineRecord rec;
@@ -480,6 +544,7 @@ std::size_t ViewportGraphics::CopyWindowImage(void* buffer, std::size_t capacity
     const std::size_t total = sizeof(BITMAPINFOHEADER) + pixelBytes;
     if (!buffer) return total;
     if (capacity < total) return 0;
+    ViewBringCurrent(impl_->owner, true);
     BITMAPINFOHEADER hdr{};
     hdr.biSize = sizeof(BITMAPINFOHEADER);
     hdr.biWidth = w;

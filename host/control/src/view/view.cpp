@@ -138,6 +138,7 @@ HostCtlImage HostCtlReadFramebuffer(int index) {
     HostCtlImage img;
     HostViewport::Impl* vp = ViewAt(index);
     if (!vp) return img;
+    ViewBringCurrent(vp, true);
     img.width = vp->width;
     img.height = vp->height;
     img.rgb = vp->graphics->frame;
@@ -147,6 +148,7 @@ HostCtlImage HostCtlReadFramebuffer(int index) {
 bool HostCtlFramebufferPixel(int index, int x, int y, std::uint8_t rgb[3]) {
     HostViewport::Impl* vp = ViewAt(index);
     if (!vp || x < 0 || y < 0 || x >= vp->width || y >= vp->height) return false;
+    ViewBringCurrent(vp, true);
     const std::uint8_t* p = &vp->graphics->frame[(static_cast<std::size_t>(y) * vp->width + x) * 3];
     rgb[0] = p[0];
     rgb[1] = p[1];
