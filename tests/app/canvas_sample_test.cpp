@@ -78,6 +78,27 @@ TEST_F(CanvasSampleTest, PaintsTheStrokeIntoTheTextureAndMask) {
         }
         EXPECT_GT(orange, 1000);
         EXPECT_EQ(white, 0);
+        // Under the stroke its paint, everywhere else the picture a redraw makes of the written mesh:
+        // the strokes stay over the scene they were painted on.
+        std::vector<std::string> fileArgs;  // without --out
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--out") ++i;
+            else fileArgs.push_back(args[i]);
+        }
+        const RgbPicture shown = ReadPngPicture(out + "/viewport.png");
+        const RgbPicture fresh = FreshViewportPicture(fileArgs, out + "/mesh.obj");
+        ASSERT_EQ(shown.width, fresh.width);
+        ASSERT_EQ(shown.height, fresh.height);
+        int paintedOver = 0, otherwise = 0;
+        for (size_t i = 0; i + 2 < shown.rgb.size(); i += 3) {
+            if (shown.rgb[i] == fresh.rgb[i] && shown.rgb[i + 1] == fresh.rgb[i + 1] && shown.rgb[i + 2] == fresh.rgb[i + 2])
+                continue;
+            // The orange paint, blended in at any strength, moves red away from blue.
+            const bool paint = shown.rgb[i] - shown.rgb[i + 2] > fresh.rgb[i] - fresh.rgb[i + 2];
+            (paint ? paintedOver : otherwise) += 1;
+        }
+        EXPECT_GT(paintedOver, 1000);
+        EXPECT_EQ(otherwise, 0);
         outputs[kind] = ReadFileText(out + "/bitmap1.png") + ReadFileText(out + "/bitmap2.png");
     }
     EXPECT_EQ(outputs[0], outputs[1]);

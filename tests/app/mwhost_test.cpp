@@ -404,6 +404,9 @@ struct BundledScriptCase {
     Args args;                  // mesh and selection options, before the script
     const char* script;
     const char* printed;        // a line the script prints
+    // The mesh's faces keep the triangulation that a reader of the written file works out from
+    // the positions (see ShapeLoop).
+    bool fileKeepsTriangles = true;
 };
 
 class BundledScriptTest : public MwhostTest, public ::testing::WithParamInterface<BundledScriptCase> {};
@@ -428,6 +431,35 @@ TEST_P(BundledScriptTest, RunsOnItsSampleOnBothKinds) {
     EXPECT_EQ(objects[0], objects[1]);
 }
 
+// viewport.png shows the script's result, on both kinds of edited object: exactly what a redraw
+// asked for at the end shows, and the picture a redraw makes of the mesh written beside it with
+// its level, selection and hidden elements.
+TEST_P(BundledScriptTest, ViewportShowsTheResult) {
+    const BundledScriptCase& c = GetParam();
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind ? "modifier" : "editable poly");
+        Args args = c.args;
+        args.push_back(SamplePath(c.script));
+        if (kind) args.push_back("--modifier");
+        const std::string dir = ScratchPath(kind ? "modifier" : "poly");
+        const std::string redrawn = dir + "-redrawn";
+        for (const bool redraw : {false, true}) {
+            Args run = args;
+            if (redraw) run.insert(run.end(), {"-e", "redrawViews()"});
+            run.insert(run.end(), {"--out", redraw ? redrawn : dir});
+            const ProgramRun ran = Run(run);
+            ASSERT_EQ(ran.exitCode, 0) << ran.err << ran.out;
+        }
+        const RgbPicture shown = ReadPngPicture(dir + "/viewport.png");
+        ASSERT_GT(shown.width, 0);
+        const RgbPicture atEnd = ReadPngPicture(redrawn + "/viewport.png");
+        EXPECT_TRUE(shown == atEnd) << DifferingPixels(shown, atEnd) << " pixels differ";
+        if (!c.fileKeepsTriangles) continue;
+        const RgbPicture fresh = FreshViewportPicture(args, dir + "/mesh.obj");
+        EXPECT_TRUE(shown == fresh) << DifferingPixels(shown, fresh) << " pixels differ";
+    }
+}
+
 // The printed lines follow from each sample's shape: the torus has 12 x 8 quads, so an edge loop
 // around the ring has 12 edges and the rings through it make 12 x 8; the box's middle belt has
 // 8 edges; the cylinder has two caps; the 12 x 12 grid's 264 inner edges each become the diagonal
@@ -438,8 +470,11 @@ const BundledScriptCase kBundled[] = {
     {"GrowShrink", {"--obj", SamplePath("torus.obj"), "--level", "edge", "--select", "1"}, "grow_shrink.ms",
      "loop grown twice: 5 edges"},
     {"Patterns", {"--sample", "grid:9,9", "--level", "face", "--select", "41"}, "patterns.ms", "dots: 4 faces"},
+    // Laying the belt on a circle bends the box's n-gons, which keep the triangulation they were
+    // built with (the one rays and picks see); a reader of the written file triangulates them
+    // anew from the bent positions.
     {"ShapeLoop", {"--obj", SamplePath("box_ngon.obj"), "--level", "edge", "--select", "14"}, "shape_loop.ms",
-     "belt: 8 edges"},
+     "belt: 8 edges", false},
     {"Topology", {"--obj", SamplePath("cylinder.obj")}, "topology.ms",
      "faces of more than 4 sides (the caps): 2"},
     // The stroke crosses the grid's rows 4 and 5 from x = 1.25 to 8.75 (53 pixels to a unit).

@@ -1,6 +1,15 @@
 #include "tests/app/mwhost_testing.h"
 
+#include "app/mwhost/camera.h"
+#include "app/mwhost/obj_file.h"
+#include "app/mwhost/options.h"
+#include "app/mwhost/picture.h"
+#include "app/mwhost/samples.h"
+#include "host/bitmap/bitmap.h"
+#include "host/mesh/mnmesh.h"
 #include "hostctl/hostctl.h"
+#include "hostctl/scene.h"
+#include "hostctl/view.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -178,3 +187,80 @@ ProgramRun RunMwhost(const std::vector<std::string>& args, const std::string& sc
 }
 
 std::string SamplePath(const std::string& name) { return std::string(MW_SAMPLES_DIR) + "/" + name; }
+
+size_t DifferingPixels(const RgbPicture& a, const RgbPicture& b) {
+    if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size())
+        return static_cast<size_t>(std::max(a.width * a.height, b.width * b.height));
+    size_t n = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+        n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2] ? 1 : 0;
+    return n;
+}
+
+RgbPicture ReadPngPicture(const std::string& path) {
+    RgbPicture p;
+    BitmapInfo info(path.c_str());
+    Bitmap* bm = TheManager->LoadBitmapFile(info);
+    if (!bm) return p;
+    p.width = bm->Width();
+    p.height = bm->Height();
+    std::vector<BMM_Color_64> row(static_cast<size_t>(p.width));
+    for (int y = 0; y < p.height; ++y) {
+        bm->GetPixels(0, y, p.width, row.data());
+        for (const BMM_Color_64& c : row)
+            for (unsigned short v : {c.r, c.g, c.b}) p.rgb.push_back(static_cast<std::uint8_t>(v / 257));
+    }
+    bm->DeleteThis();
+    return p;
+}
+
+RgbPicture FreshViewportPicture(const std::vector<std::string>& args, const std::string& objPath) {
+    RgbPicture p;
+    std::vector<std::string> words = {"mwhost"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    Options opt;
+    std::string error;
+    EXPECT_TRUE(ParseOptions(static_cast<int>(argv.size()), argv.data(), &opt, &error)) << error;
+    MNMesh start, written;
+    EXPECT_TRUE(opt.sample.empty() ? ReadObjMesh(opt.objPath, &start, &error) : BuildSample(opt.sample, &start, &error))
+        << error;
+    EXPECT_TRUE(ReadObjMesh(objPath, &written, &error)) << error;
+    // The level, selection and hiding from the file's comment lines (1-based numbers).
+    const ObjData data = ReadObjData(objPath);
+    const char* const levels[] = {"object", "vertex", "edge", "face"};
+    for (int i = 0; i < 4; ++i)
+        if (data.selectionLevel == levels[i]) written.selLevel = i;
+    const auto flag = [&](const char* key, unsigned bit, auto& elements) {
+        const auto found = data.lists.find(key);
+        if (found == data.lists.end()) return;
+        for (int n : found->second) {
+            EXPECT_TRUE(n >= 1 && static_cast<size_t>(n) <= elements.size()) << key << " " << n;
+            if (n >= 1 && static_cast<size_t>(n) <= elements.size()) elements[static_cast<size_t>(n - 1)].SetFlag(bit);
+        }
+    };
+    flag("selected-vertices", MN_SEL, written.v);
+    flag("selected-edges", MN_SEL, written.e);
+    flag("selected-faces", MN_SEL, written.f);
+    flag("hidden-vertices", MN_HIDDEN, written.v);
+    flag("hidden-faces", MN_HIDDEN, written.f);
+
+    HostCtlReset();
+    HostCtlBuildEditScene(written, HostCtlEditKind::kEditablePoly);
+    EXPECT_TRUE(SetUpCamera(opt.camera, start, &error)) << error;
+    const int view = HostCtlActiveViewportIndex();
+    if (!opt.backgroundPath.empty()) {
+        HostCtlImage background;
+        EXPECT_TRUE(ReadBackgroundImage(opt.backgroundPath, opt.camera.width, opt.camera.height, &background, &error))
+            << error;
+        EXPECT_TRUE(HostCtlSetViewportBackground(view, background));
+    }
+    EXPECT_TRUE(HostCtlRedrawViewport(view));
+    const HostCtlImage shown = HostCtlReadFramebuffer(view);
+    p.width = shown.width;
+    p.height = shown.height;
+    p.rgb = shown.rgb;
+    HostCtlReset();
+    return p;
+}

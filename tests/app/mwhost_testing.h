@@ -2,6 +2,7 @@
 // fixed arguments, and reading back the OBJ files it writes.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -64,6 +65,23 @@ protected:
     void SetUp() override;
     void TearDown() override;
 };
+
+// An RGB picture, top row first (3 bytes a pixel).
+struct RgbPicture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    bool operator==(const RgbPicture& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
+};
+// The number of pixels in which two pictures of the same size differ (all of them for sizes that
+// differ).
+size_t DifferingPixels(const RgbPicture& a, const RgbPicture& b);
+// A PNG file through the host's bitmap files (empty when it does not load).
+RgbPicture ReadPngPicture(const std::string& path);
+// The picture a redraw at once shows of the mesh that a run of mwhost with `args` wrote to
+// `objPath` (level, selection and hidden elements as the file gives them), with the view size,
+// camera and background that those arguments set up (the camera framing the mesh the run
+// started from). Runs in-process and resets the host before and after.
+RgbPicture FreshViewportPicture(const std::vector<std::string>& args, const std::string& objPath);
 
 // Runs the built mwhost (see RunProgram for `interruptAfter`).
 ProgramRun RunMwhost(const std::vector<std::string>& args, const std::string& scratch,

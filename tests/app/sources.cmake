@@ -12,6 +12,7 @@ set(MW_APP_TEST_SOURCES
   ${PROJECT_SOURCE_DIR}/app/mwhost/camera.cpp
   ${PROJECT_SOURCE_DIR}/app/mwhost/events.cpp
   ${PROJECT_SOURCE_DIR}/app/mwhost/obj_file.cpp
+  ${PROJECT_SOURCE_DIR}/app/mwhost/options.cpp
   ${PROJECT_SOURCE_DIR}/app/mwhost/output.cpp
   ${PROJECT_SOURCE_DIR}/app/mwhost/picture.cpp
   ${PROJECT_SOURCE_DIR}/app/mwhost/samples.cpp

@@ -95,10 +95,17 @@ public:
     }
 
     // A line in the wire: pixels along it that are not behind a face by more than `bias`.
-    void Line(const ScreenVert& a, const ScreenVert& b, const std::uint8_t rgb[3], float bias) {
-        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
-        const int ax = ViewPixelOf(a.x), ay = ViewPixelOf(a.y);
-        const int bx = ViewPixelOf(b.x), by = ViewPixelOf(b.y);
+    // Walked from the end with the smaller pixel, so that a line covers the same pixels in
+    // either direction.
+    void Line(const ScreenVert& p, const ScreenVert& q, const std::uint8_t rgb[3], float bias) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) return;
+        const int px = ViewPixelOf(p.x), py = ViewPixelOf(p.y);
+        const int qx = ViewPixelOf(q.x), qy = ViewPixelOf(q.y);
+        const bool swap = qx < px || (qx == px && qy < py);
+        const ScreenVert& a = swap ? q : p;
+        const ScreenVert& b = swap ? p : q;
+        const int ax = swap ? qx : px, ay = swap ? qy : py;
+        const int bx = swap ? px : qx, by = swap ? py : qy;
         const long long dx = std::llabs(static_cast<long long>(bx) - ax);
         const long long dy = std::llabs(static_cast<long long>(by) - ay);
         const long long steps = std::max(dx, dy);
@@ -343,13 +350,19 @@ void DrawNode(Canvas& cv, const HostViewport::Impl& vp, SceneNode* node, const M
             fill(c, 3, rgb);
         }
     }
+    // The wire, then the selected edges over it, so that where edges meet the picture does not
+    // depend on how the edges are numbered.
     const int ne = std::min(m.nume, static_cast<int>(m.e.size()));
-    for (int i = 0; i < ne; ++i) {
-        const MNEdge& e = m.e[Idx(i)];
-        if (e.GetFlag(MN_DEAD) || e.v1 < 0 || e.v1 >= nv || e.v2 < 0 || e.v2 >= nv) continue;
-        if (!faceShown(e.f1) && !faceShown(e.f2)) continue;
-        const bool selected = selLevel == MNM_SL_EDGE && e.GetFlag(MN_SEL);
-        line(e.v1, e.v2, selected ? colors.selection : colors.wire);
+    for (const bool selectedPass : {false, true}) {
+        if (selectedPass && selLevel != MNM_SL_EDGE) break;
+        for (int i = 0; i < ne; ++i) {
+            const MNEdge& e = m.e[Idx(i)];
+            if (e.GetFlag(MN_DEAD) || e.v1 < 0 || e.v1 >= nv || e.v2 < 0 || e.v2 >= nv) continue;
+            if (!faceShown(e.f1) && !faceShown(e.f2)) continue;
+            const bool selected = selLevel == MNM_SL_EDGE && e.GetFlag(MN_SEL);
+            if (selected != selectedPass) continue;
+            line(e.v1, e.v2, selected ? colors.selection : colors.wire);
+        }
     }
     if (selLevel == MNM_SL_VERTEX) {
         for (int i = 0; i < nv; ++i) {
