@@ -67,8 +67,8 @@ struct HostCtlImage {
 // vector has the wrong length.
 bool HostCtlSetViewportBackground(int index, const HostCtlImage& image);
 bool HostCtlSetViewportBackgroundColor(int index, std::uint8_t r, std::uint8_t g, std::uint8_t b);
-// Redraws the viewport as the core interface's redraw does: the background, then the scene over
-// it while scene drawing is on.
+// Redraws the viewport at once: the background, then the scene over it while scene drawing is on
+// (what the core interface's redraw shows at the next read).
 bool HostCtlRedrawViewport(int index);
 
 // Scene drawing on redraw (on after a reset). Off, a redraw shows the plain background (changing
@@ -81,9 +81,11 @@ bool HostCtlSceneDrawing();
 extern const std::uint8_t kHostCtlSceneFaceColor[3];
 extern const std::uint8_t kHostCtlSceneWireColor[3];
 extern const std::uint8_t kHostCtlSceneSelectionColor[3];
-// The framebuffer as the screen shows it (empty image for an unknown index).
+// The framebuffer as the screen shows it, brought up to date first as every read of the window
+// is (empty image for an unknown index).
 HostCtlImage HostCtlReadFramebuffer(int index);
-// One framebuffer pixel (false outside the window or for an unknown index).
+// One framebuffer pixel, as HostCtlReadFramebuffer reads it (false outside the window or for an
+// unknown index).
 bool HostCtlFramebufferPixel(int index, int x, int y, std::uint8_t rgb[3]);
 
 // Drawing statistics of a viewport's graphics window since the last reset or clear.

@@ -100,7 +100,8 @@ public:
         SetGraphicsColor(kind, rgb.x, rgb.y, rgb.z);
     }
 
-    // Fills the rectangle (clipped to the window) with the clear colour.
+    // Fills the rectangle (clipped to the window) with the clear colour. Like every drawing
+    // call, first brings an out-of-date window up to date (ViewRedrawViewports).
     void ClearGraphicsRect(const GraphicsRect& rect);
 
     // Draws a polyline through `count` points (each through the drawing transform and the camera)
@@ -116,7 +117,8 @@ public:
 
     // Copies the window image as a device-independent bitmap (host/view/dib.h): with a null
     // buffer returns the byte size needed; with a buffer of at least that many bytes fills it and
-    // returns the same size; a smaller buffer gets nothing and the result is 0.
+    // returns the same size; a smaller buffer gets nothing and the result is 0. The image copied
+    // is the window brought up to date (ViewRedrawViewports).
     std::size_t CopyWindowImage(void* buffer, std::size_t capacity) const;
 
     struct Impl;
@@ -140,9 +142,14 @@ HostViewport* ViewViewportOfWindow(HWND window);
 // Ends a use; a null viewport is ignored.
 void ViewReleaseViewport(HostViewport* viewport);
 
-// Repaints every viewport's framebuffer from its background image, discarding what drawing calls
-// painted since, and draws the scene over it (unless hostctl switched that off): every node's
-// mesh through the camera by WorldToScreen's projection and pixel rule, faces flat-shaded with a
-// depth buffer, edges as a wire, the edited object's selection of its current level in the
-// selection colour, hidden and dead elements left out. For the core interface's redraw.
+// Marks every viewport out of date; for the core interface's redraw. A viewport out of date is
+// drawn when its window is next read (CopyWindowImage, hostctl's framebuffer reads) or drawn into
+// (ClearGraphicsRect, DrawGraphicsPolyline): its framebuffer repainted from its background image,
+// discarding what drawing calls painted since, and the scene drawn over it (unless hostctl
+// switched that off): every node's mesh through the camera by WorldToScreen's projection and
+// pixel rule, faces flat-shaded with a depth buffer, the wire and then the selected edges over
+// it, the edited object's selection of its current level in the selection colour, hidden and dead
+// elements left out. Any change to what that drawing shows marks the viewport out of date as
+// well: the objects' change notices and commands, undo and redo, levels, node transforms, the
+// camera, and direct writes into the meshes' arrays (found when the window is read).
 void ViewRedrawViewports();
