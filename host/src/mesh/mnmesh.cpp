@@ -512,15 +512,12 @@ void Triangulate(const MNMesh& mesh, const MNFace& fc, Tab<int>& tri) {
 void MNMesh::OutToTri(Mesh& out) const {
     // Written over the output in place: every element is rewritten, and the arrays keep their
     // room, so a node's evaluated mesh brought up to date after an edit allocates (and faults in)
-    // nothing new.
+    // nothing new. The faces are read in one pass: the output starts at its earlier triangle
+    // count (an empty one at the exact count), grows as the pass needs and is cut to what it
+    // wrote.
     out.setNumVerts(numv);
     Point3* verts = out.verts.data();
     for (int i = 0; i < numv; ++i) verts[i] = v[static_cast<size_t>(i)].p;
-    int ntri = 0;
-    for (int i = 0; i < numf; ++i) {
-        const MNFace& fc = f[static_cast<size_t>(i)];
-        if (!fc.GetFlag(MN_DEAD) && fc.deg >= 3) ntri += fc.deg - 2;
-    }
     const int nmaps = MNum();
     out.setNumMaps(nmaps);
     for (int ch = 0; ch < nmaps; ++ch) {
@@ -533,18 +530,35 @@ void MNMesh::OutToTri(Mesh& out) const {
         out.setNumMapVerts(ch, map.numv);
         std::copy(map.v.begin(), map.v.begin() + map.numv, out.mapVerts(ch));
     }
-    out.setNumFaces(ntri);
-    out.faceSel.ClearAll();
-    // The channels in use, with the output's map faces of each.
+    int room = out.numFaces;
+    if (room == 0) {
+        for (int i = 0; i < numf; ++i) {
+            const MNFace& fc = f[static_cast<size_t>(i)];
+            if (!fc.GetFlag(MN_DEAD) && fc.deg >= 3) room += fc.deg - 2;
+        }
+    }
+    // The output's faces and the channels in use with their map faces, fetched again after the
+    // output grows.
+    Face* faces = nullptr;
     std::vector<std::pair<int, TVFace*>> channels;
-    for (int ch = 0; ch < nmaps; ++ch)
-        if (TVFace* tvf = out.mapFaces(ch)) channels.emplace_back(ch, tvf);
-    Face* faces = out.faces.data();
+    const auto resize = [&](int n) {
+        out.setNumFaces(n);
+        faces = out.faces.data();
+        channels.clear();
+        for (int ch = 0; ch < nmaps; ++ch)
+            if (TVFace* tvf = out.mapFaces(ch)) channels.emplace_back(ch, tvf);
+    };
+    resize(room);
+    out.faceSel.ClearAll();
     int t = 0;
     for (int i = 0; i < numf; ++i) {
         const MNFace& fc = f[static_cast<size_t>(i)];
         const int deg = fc.deg;
         if (fc.GetFlag(MN_DEAD) || deg < 3) continue;
+        if (t + deg - 2 > room) {
+            room = t + deg - 2 + std::max(64, room / 8);
+            resize(room);
+        }
         // The stored triangulation when it is complete, else the fan from corner 0 (as
         // GetTriangles gives it).
         const bool stored = fc.tri.Count() == 3 * (deg - 2);
@@ -571,4 +585,5 @@ void MNMesh::OutToTri(Mesh& out) const {
             }
         }
     }
+    if (t != room) out.setNumFaces(t);
 }
