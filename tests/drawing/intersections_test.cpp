@@ -301,6 +301,55 @@ TEST_F(NodeRayRules, WrongArgumentTypesRaiseTheConversionError) {
     EXPECT_THROW(MeshWIntersectVC(notRay, 2), ConversionError);
 }
 
+// The node queries at the edited node after each of a run of edits (script edits in their own
+// undo steps, undo, redo) answer exactly as at a node holding a fresh triangulation of the mesh
+// the edited node shows: same hit points, normals, faces and weights.
+class NodeRaysAfterEdits : public EditedObjectTest {};
+
+TEST_P(NodeRaysAfterEdits, AnswerAsAFreshTriangulation) {
+    MNMesh grid = MakeQuadGrid(4, 4);
+    grid.InitMap(1);
+    Build(grid);
+    SceneNode* edited = Scene().node;
+    const Matrix3 tm = RotateXMatrix(0.3f) * TransMatrix(P(1, 2, 3));
+    HostCtlSetNodeTransform(edited, tm);
+    const auto compare = [&](const std::string& after) {
+        ::Mesh fresh;
+        Mesh().OutToTri(fresh);
+        SceneNode* reference = HostCtlAddTriNode("Fresh", fresh);
+        HostCtlSetNodeTransform(reference, tm);
+        for (int i = 0; i < 5; ++i)
+            for (int j = 0; j < 5; ++j) {
+                const Point3 o = P(0.37f + 0.8f * i, 0.21f + 0.8f * j, 10) * tm;
+                const Point3 d = tm.VectorTransform(P(0, 0, -1));
+                const NodeAnswers got = AskNode(edited, o, d), want = AskNode(reference, o, d);
+                ASSERT_EQ(got.point->print(), want.point->print()) << after << " ray " << i << "," << j;
+                ASSERT_EQ(got.normal->print(), want.normal->print()) << after << " ray " << i << "," << j;
+                ASSERT_EQ(got.vc->print(), want.vc->print()) << after << " ray " << i << "," << j;
+            }
+    };
+    const auto edit = [&](PrimitiveFn fn, std::vector<Value*> args) {
+        HostCtlBeginHold();
+        EXPECT_NE(fn(args.data(), static_cast<int>(args.size())), &undefined);
+        HostCtlAcceptHold("edit");
+    };
+    compare("nothing");
+    edit(MeshWDivideEdge, {new Integer(Mesh().FindEdgeFromVertToVert(GridVert(4, 1, 1), GridVert(4, 2, 1)) + 1), new Float(0.3f)});
+    compare("divide");
+    edit(MeshWSetSingleVert, {new Integer(GridVert(4, 2, 2) + 1), P3(P(2.3f, 2.1f, 0.8f) * tm)});
+    compare("vertex write");
+    edit(MeshWDeleteFace, {new Integer(6), &false_value, &false_value});
+    compare("delete face");
+    ASSERT_TRUE(HostCtlUndo());
+    compare("undo");
+    ASSERT_TRUE(HostCtlUndo());
+    compare("second undo");
+    ASSERT_TRUE(HostCtlRedo());
+    compare("redo");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKinds, NodeRaysAfterEdits, ::testing::ValuesIn(AllEditKinds()), EditKindParamName);
+
 // ---- MeshWPIntersect ------------------------------------------------------------------------------
 
 class PolyRayTest : public EditedObjectTest {
