@@ -357,6 +357,8 @@ Bitmap* BitmapManager::LoadBitmapFile(BitmapInfo& info, int* status) {
     if (st != kBitmapStatusSuccess) return nullptr;
     const int type = img.sixteenBit ? kBitmapType64 : kBitmapType32;
     const int flags = img.hasAlpha ? kBitmapFlagAlpha : 0;
+    // The row before the bitmap, so that memory running out leaves no bitmap behind.
+    std::vector<BMM_Color_64> row(static_cast<std::size_t>(img.width));
     Bitmap* b = BitmapAccess::Make(img.width, img.height, type, flags);
     if (!b->Storage()) {  // out of memory
         b->DeleteThis();
@@ -364,7 +366,6 @@ Bitmap* BitmapManager::LoadBitmapFile(BitmapInfo& info, int* status) {
         return nullptr;
     }
     const int scale = img.sixteenBit ? 1 : 257;
-    std::vector<BMM_Color_64> row(static_cast<std::size_t>(img.width));
     for (int y = 0; y < img.height; ++y) {
         const std::uint16_t* src = &img.pixels[static_cast<std::size_t>(y) * img.width * 4];
         for (int x = 0; x < img.width; ++x, src += 4)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <new>
 
 #include "host/core/trace.h"
 #include "host/mesh/mesh.h"
@@ -175,21 +176,30 @@ void EditPolyModifier::Impl::Apply(Pending& p) {
             seeds = {m.e[Idx(p.edge)].v1, m.e[Idx(p.edge)].v2};
         }
         if (p.recorded) {
-            p.change = std::make_unique<MeshChange>();
-            p.change->Begin(m, seeds, 0, false);
+            auto change = std::make_unique<MeshChange>();
+            change->Begin(m, seeds, 0, false);
+            p.change = std::move(change);
         }
-        int made = -1;
-        if (p.kind == Pending::kCreateVertex) {
-            made = m.NewVert(p.pos);
-            if (made >= 0) m.v[Idx(made)].SetFlag(MN_SEL);
-        } else if (p.kind == Pending::kCreateFace) {
-            made = m.CreateFace(static_cast<int>(p.corners.size()), p.corners.data());
-            if (made >= 0) m.f[Idx(made)].SetFlag(MN_SEL);
-        } else if (p.edge >= 0 && p.edge < m.nume && !m.e[Idx(p.edge)].GetFlag(MN_DEAD)) {
-            made = m.DivideEdge(p.edge, p.fraction);
-            if (made >= 0) m.v[Idx(made)].SetFlag(MN_SEL);
+        // An operation that fails part way (memory running out) leaves the mesh as before it;
+        // it is then neither queued nor applied.
+        try {
+            int made = -1;
+            if (p.kind == Pending::kCreateVertex) {
+                made = m.NewVert(p.pos);
+                if (made >= 0) m.v[Idx(made)].SetFlag(MN_SEL);
+            } else if (p.kind == Pending::kCreateFace) {
+                made = m.CreateFace(static_cast<int>(p.corners.size()), p.corners.data());
+                if (made >= 0) m.f[Idx(made)].SetFlag(MN_SEL);
+            } else if (p.edge >= 0 && p.edge < m.nume && !m.e[Idx(p.edge)].GetFlag(MN_DEAD)) {
+                made = m.DivideEdge(p.edge, p.fraction);
+                if (made >= 0) m.v[Idx(made)].SetFlag(MN_SEL);
+            }
+            if (p.change) p.change->End(m);
+        } catch (const std::bad_alloc&) {
+            if (p.change) p.change->Undo(m);
+            p.change.reset();
+            throw;
         }
-        if (p.change) p.change->End(m);
         break;
     }
     }

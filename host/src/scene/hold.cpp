@@ -79,9 +79,16 @@ void Hold::Cancel() {
 void Hold::Put(RestoreObj* rec) {
     if (!rec) return;
     std::unique_ptr<RestoreObj> owned(rec);
-    HostTrace("Hold::Put " + owned->Description());
-    if (!Holding()) return;
-    State().open.push_back(std::move(owned));
+    // A record that cannot be kept (memory running out) undoes its change first, so that
+    // nothing stays changed without a record.
+    try {
+        HostTrace("Hold::Put " + owned->Description());
+        if (!Holding()) return;
+        State().open.push_back(std::move(owned));
+    } catch (...) {
+        if (owned) owned->Restore(0);
+        throw;
+    }
 }
 
 bool Hold::Holding() const {

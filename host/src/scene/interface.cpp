@@ -2,6 +2,8 @@
 // creation; viewports are the view area's, command modes and dispatch the window area's.
 #include "host/scene/interface.h"
 
+#include <new>
+
 #include "host/core/reset.h"
 #include "host/core/trace.h"
 #include "host/scene/edit_poly_modifier.h"
@@ -37,7 +39,11 @@ SceneNode* Interface::HostSelectedNode(int index) {
 }
 
 void Interface::HostReleaseInterface() {
-    HostTrace("HostReleaseInterface");
+    // Never fails, as ViewReleaseViewport.
+    try {
+        HostTrace("HostReleaseInterface");
+    } catch (const std::bad_alloc&) {
+    }
     ++Scene().releaseCount;
 }
 

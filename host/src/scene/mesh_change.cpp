@@ -164,7 +164,6 @@ void MeshChange::End(MNMesh& m) {
     for (int i = 0; i < m.numf; ++i)
         if (m.f[Idx(i)].GetFlag(MN_DEAD)) comp_.deadF.push_back(i);
     if (comp_.deadV.empty() && comp_.deadE.empty() && comp_.deadF.empty()) return;
-    comp_.done = true;
     comp_.numv = m.numv;
     comp_.nume = m.nume;
     comp_.numf = m.numf;
@@ -173,7 +172,10 @@ void MeshChange::End(MNMesh& m) {
         const MNMap* map = m.M(ch);
         comp_.mapCollapsed[Idx(ch)] = map && !map->GetFlag(MN_DEAD) && map->numf == m.numf;
     }
+    // Marked done once collapsed: a collapse that fails (memory running out) fails before it
+    // moves anything, and the operation is then reverted as a whole.
     m.CollapseDeadStructs();
+    comp_.done = true;
 }
 
 void MeshChange::Undo(MNMesh& m, bool captureRedo) {

@@ -4,6 +4,7 @@
 // the list of removed slots so that it can be reversed.
 #pragma once
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ public:
     // collapses dead elements.
     void End(MNMesh& m);
 
-    // Undo. With `captureRedo` (an undo step, not a cancel) the region and everything appended
+    // Undo, also of an operation that failed part way (its collapse, when End got that far,
+    // reversed first). With `captureRedo` (an undo step, not a cancel) the region and everything appended
     // are first captured again as they stand, so that a later Redo brings back the state at the
     // moment of the undo, writes made without a record after the operation included.
     void Undo(MNMesh& m, bool captureRedo = false);
@@ -139,13 +141,23 @@ auto RecordedMeshOp(BaseObject* owner, MNMesh& m, const std::vector<int>& seeds,
     }
     MeshChange change;
     change.Begin(m, seeds, scope, compacts);
-    auto result = op();
-    change.End(m);
-    if (keep(result) || change.Compacted()) {
-        owner->SetAFlag(A_HELD);
-        theHold.Put(new MeshChangeRestore(owner, &m, std::move(change), what));
+    // An operation that fails part way (memory running out) leaves the mesh as it was before it,
+    // so that a cancelled hold gives back the state before the whole transaction.
+    bool handedOver = false;
+    try {
+        auto result = op();
+        change.End(m);
+        if (keep(result) || change.Compacted()) {
+            auto* record = new MeshChangeRestore(owner, &m, std::move(change), what);
+            handedOver = true;
+            owner->SetAFlag(A_HELD);
+            theHold.Put(record);  // a record it cannot keep is undone there
+        }
+        return result;
+    } catch (const std::bad_alloc&) {
+        if (!handedOver) change.Undo(m);
+        throw;
     }
-    return result;
 }
 
 template <class Op>

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "host/core/reset.h"
 #include "host/core/trace.h"
@@ -393,7 +394,12 @@ HostViewport* ViewViewportOfWindow(HWND window) {
 }
 
 void ViewReleaseViewport(HostViewport* viewport) {
-    HostTrace("HostReleaseViewport");
+    // Releases run on every way out of a tool, unwinding included: they never fail, not even
+    // when memory for the trace record runs out.
+    try {
+        HostTrace("HostReleaseViewport");
+    } catch (const std::bad_alloc&) {
+    }
     if (viewport) --State().acquired;
 }
 
