@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "host/core/trace.h"
@@ -45,6 +46,15 @@ void FailSyntax(bool quiet, const script::SyntaxError& e) {
          "-- Syntax error: " + e.message() + "\n-- In line: " + e.line_text() + "\n");
 }
 
+// Memory running out is not an error of the text: a quiet caller, or the text that runs this one
+// (`inner`), learns of it as it is (rethrown), so that it ends rather than going on without what
+// the text did; the outermost text reports it. Called from a catch block.
+bool FailOutOfMemory(bool quiet, bool inner) {
+    if (quiet || inner) throw;
+    FailRuntime(quiet, "not enough memory");
+    return false;
+}
+
 // Runs `body`, turning anything it raises into a reported failure.
 template <class F>
 bool Guarded(bool quiet, F&& body) {
@@ -59,6 +69,8 @@ bool Guarded(bool quiet, F&& body) {
         Fail(quiet, e.message(), "-- " + e.message() + "\n");
     } catch (const MAXScriptException& e) {
         FailRuntime(quiet, e.message());
+    } catch (const std::bad_alloc&) {
+        FailOutOfMemory(quiet, g_text_depth > 1);
     } catch (const std::exception& e) {
         FailRuntime(quiet, e.what());
     } catch (...) {
@@ -94,10 +106,14 @@ bool RunProgram(const std::shared_ptr<Program>& prog, bool quiet, const ScriptSt
 }
 
 bool Run(const std::string& text, bool quiet, const ScriptStatementHooks* hooks, Value** result) {
-    if (HostTraceEnabled()) HostTrace("ExecuteMAXScriptScript " + text);
-    std::shared_ptr<Program> prog = ParseOrReport(text, quiet);
-    if (!prog) return false;
-    return RunProgram(prog, quiet, hooks, result);
+    try {
+        if (HostTraceEnabled()) HostTrace("ExecuteMAXScriptScript " + text);
+        std::shared_ptr<Program> prog = ParseOrReport(text, quiet);
+        if (!prog) return false;
+        return RunProgram(prog, quiet, hooks, result);
+    } catch (const std::bad_alloc&) {
+        return FailOutOfMemory(quiet, g_text_depth > 0);  // outside the statements
+    }
 }
 
 // Literal texts: numbers, strings, names, the constant words, points, BitArrays, arrays, and
@@ -131,7 +147,13 @@ bool IsLiteral(const Node* n) {
 }  // namespace
 
 bool ExecuteMAXScriptScript(const char* text, bool quiet, Value** result) {
-    return Run(text ? std::string(text) : std::string(), quiet, nullptr, result);
+    std::string copy;
+    try {
+        if (text) copy = text;
+    } catch (const std::bad_alloc&) {
+        return FailOutOfMemory(quiet, g_text_depth > 0);
+    }
+    return Run(copy, quiet, nullptr, result);
 }
 
 bool ExecuteMAXScriptScript(const std::string& text, bool quiet, Value** result) {
