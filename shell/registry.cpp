@@ -8,13 +8,20 @@
 //      family file: arguments, result, what it writes, failures;
 //   2. its body in the family file, C++ name = script name, and the file in the subsystem's
 //      sources.cmake if it is new;
-//   3. its row here, in its group, and its name in the ordered list of tests/shell/registry_names.h;
+//   3. its row here, in its group (MW_REFUSING_PRIMITIVE for a baker or canvas call, which gives
+//      undefined when memory runs out), and its name in the ordered list of
+//      tests/shell/registry_names.h;
 //   4. state kept between calls in its family file, with a ToolStateResetRegistrar
 //      (shell/tool_state.h) that lets tests start clean;
 //   5. tests on both kinds of edited object in the mirrored tests/ folder, and a 100k/1M-face
 //      benchmark in bench/;
 //   6. for an interactive drag, its row in kDrags of tests/shell/robustness_test.cpp.
+
+#include <new>
+#include <string>
+
 #include "host/script/value.h"
+#include "host/undo/hold.h"
 
 #include "drawing/drawing.h"
 #include "loops/loops.h"
@@ -24,17 +31,57 @@
 #include "topology/topology.h"
 #include "tracking.h"
 
-// One row: the script name, the C++ function of the same name, flags 0.
-#define MW_PRIMITIVE(fn) Primitive fn##_primitive(#fn, fn, 0)
+namespace {
+
+// What a script function gives when memory runs out inside it.
+enum class OnAllocationFailure {
+    kScriptError,  // a script error naming the function
+    kUndefined,    // undefined: the bakers and the canvas, which refuse what does not fit
+};
+
+// Every script function runs through here. A failure that is not the host's own script error
+// (an allocation failure, or any other C++ exception) never reaches the caller as it is: the hold
+// levels the function opened and left open are cancelled, and it becomes a script error that
+// names the function, or undefined for the bakers and the canvas, which show nothing then. The
+// statement's hold, cancelled by its caller, undoes what the function had changed.
+Value* CallScriptFunction(const char* name, PrimitiveFn fn, Value** args, int count, OnAllocationFailure onFailure) {
+    const int depth = theHold.Nesting();
+    auto cancelOwnHolds = [depth] {
+        while (theHold.Nesting() > depth) theHold.Cancel();
+    };
+    try {
+        return fn(args, count);
+    } catch (const MAXScriptException&) {
+        cancelOwnHolds();
+        throw;
+    } catch (const std::bad_alloc&) {
+        cancelOwnHolds();
+        if (onFailure == OnAllocationFailure::kUndefined) return &undefined;
+        throw ScriptError(std::string(name) + ": not enough memory; nothing was changed");
+    } catch (...) {
+        cancelOwnHolds();
+        throw ScriptError(std::string(name) + ": internal failure; nothing was changed");
+    }
+}
+
+}  // namespace
+
+// One row: the script name and the C++ function of the same name, called through
+// CallScriptFunction; flags 0. The bakers and the canvas give undefined when memory runs out.
+#define MW_PRIMITIVE_WITH(fn, onFailure)                                                             \
+    Primitive fn##_primitive(                                                                        \
+        #fn, [](Value** args, int count) { return CallScriptFunction(#fn, fn, args, count, onFailure); }, 0)
+#define MW_PRIMITIVE(fn) MW_PRIMITIVE_WITH(fn, OnAllocationFailure::kScriptError)
+#define MW_REFUSING_PRIMITIVE(fn) MW_PRIMITIVE_WITH(fn, OnAllocationFailure::kUndefined)
 
 namespace {
 // ---- Map bakers (texture) ----
 //   MeshWCavityMap, MeshWDensityMap, MeshWDustMap, MeshWSubSurfaceMap, MeshWTextureWrap
-MW_PRIMITIVE(MeshWCavityMap);
-MW_PRIMITIVE(MeshWDensityMap);
-MW_PRIMITIVE(MeshWDustMap);
-MW_PRIMITIVE(MeshWSubSurfaceMap);
-MW_PRIMITIVE(MeshWTextureWrap);
+MW_REFUSING_PRIMITIVE(MeshWCavityMap);
+MW_REFUSING_PRIMITIVE(MeshWDensityMap);
+MW_REFUSING_PRIMITIVE(MeshWDustMap);
+MW_REFUSING_PRIMITIVE(MeshWSubSurfaceMap);
+MW_REFUSING_PRIMITIVE(MeshWTextureWrap);
 
 // ---- Loop construction, loop shaping and symmetry (loops) ----
 //   MeshWBuildEnd, MeshWBuildCorner, MeshWBuildCornerLoop, MeshWBuildEndLoops, MeshWDistanceConnect,
@@ -144,7 +191,7 @@ MW_PRIMITIVE(MeshWEvenOdd);
 MW_PRIMITIVE(MeshWNthselect);
 MW_PRIMITIVE(MeshWPaintConnect);
 MW_PRIMITIVE(MeshWConvexConcave);
-MW_PRIMITIVE(MeshWSelToBitmap);
+MW_REFUSING_PRIMITIVE(MeshWSelToBitmap);
 MW_PRIMITIVE(MeshWBitmapToSel);
 MW_PRIMITIVE(MeshWSetSize);
 MW_PRIMITIVE(MeshWRotateSel);
@@ -256,16 +303,16 @@ MW_PRIMITIVE(MeshWTopoTatter);
 //   MeshWVCGetPixelCol
 MW_PRIMITIVE(MeshWPolyToUV);
 MW_PRIMITIVE(MeshWUVToPoly);
-MW_PRIMITIVE(MeshWVCSetup);
-MW_PRIMITIVE(MeshWVCGetMap);
-MW_PRIMITIVE(MeshWVCEnd);
-MW_PRIMITIVE(MeshWVCDrawGizmo);
-MW_PRIMITIVE(MeshWVCHitMesh);
-MW_PRIMITIVE(MeshWVCSetBrush);
-MW_PRIMITIVE(MeshWVCSetMap);
-MW_PRIMITIVE(MeshWVCDraw);
-MW_PRIMITIVE(MeshWVCClone);
-MW_PRIMITIVE(MeshWVCErase);
-MW_PRIMITIVE(MeshWVCGetPixelCol);
+MW_REFUSING_PRIMITIVE(MeshWVCSetup);
+MW_REFUSING_PRIMITIVE(MeshWVCGetMap);
+MW_REFUSING_PRIMITIVE(MeshWVCEnd);
+MW_REFUSING_PRIMITIVE(MeshWVCDrawGizmo);
+MW_REFUSING_PRIMITIVE(MeshWVCHitMesh);
+MW_REFUSING_PRIMITIVE(MeshWVCSetBrush);
+MW_REFUSING_PRIMITIVE(MeshWVCSetMap);
+MW_REFUSING_PRIMITIVE(MeshWVCDraw);
+MW_REFUSING_PRIMITIVE(MeshWVCClone);
+MW_REFUSING_PRIMITIVE(MeshWVCErase);
+MW_REFUSING_PRIMITIVE(MeshWVCGetPixelCol);
 
 }  // namespace
