@@ -202,7 +202,7 @@ Value* RunBake(Value** args, int count, Bake kind) {
     PadBitmapBorders(canvas, growPasses);
     HeldBitmap bitmap(CreateBakeBitmap(width, height, kBitmapFlagAlpha));
     canvas.Store(*bitmap.Get());
-    ShowBakedBitmap(bitmap.Release(), member.title);
+    ShowBakedBitmap(bitmap, member.title);
     return &ok;
 }
 

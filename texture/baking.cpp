@@ -318,7 +318,8 @@ void PadBitmapBorders(PixelCanvas& canvas, int passes) {
 // ---- bitmaps -----------------------------------------------------------------------------------
 
 bool BakeSizeValid(int width, int height) {
-    return width >= 1 && height >= 1 && width <= kBitmapMaxSide && height <= kBitmapMaxSide;
+    return width >= 1 && height >= 1 && width <= kBitmapMaxSide && height <= kBitmapMaxSide &&
+           static_cast<long long>(width) * static_cast<long long>(height) <= kBakeMaxPixels;
 }
 
 Bitmap* CreateBakeBitmap(int width, int height, int flags) {
@@ -326,6 +327,7 @@ Bitmap* CreateBakeBitmap(int width, int height, int flags) {
     return TheManager->CreateHostBitmap(info);
 }
 
-void ShowBakedBitmap(Bitmap* bitmap, const char* title) {
-    bitmap->Display(title, 5, false, true, nullptr, nullptr);
+void ShowBakedBitmap(HeldBitmap& bitmap, const char* title) {
+    bitmap.Get()->Display(title, 5, false, true, nullptr, nullptr);
+    bitmap.Release();
 }

@@ -127,7 +127,13 @@ void PadBitmapBorders(PixelCanvas& canvas, int passes);
 
 // ---- bitmaps and the frame-buffer window -----------------------------------------------------
 
-// Whether a width and height can be baked (1 .. kBitmapMaxSide each).
+// The most pixels a bake works on: 2^28 (16384 x 16384, or 32768 x 8192), whose working copy
+// takes 4 GB besides the bitmap's own pixels. A larger bake, or an image to sample from that is
+// larger, is refused (undefined, nothing shown) rather than asked of the memory.
+constexpr long long kBakeMaxPixels = 1LL << 28;
+
+// Whether a width and height can be baked: 1 .. kBitmapMaxSide each and at most kBakeMaxPixels
+// in all.
 bool BakeSizeValid(int width, int height);
 
 // A new bitmap of the size, type 6 (8 bits per channel), with the given flags.
@@ -155,8 +161,9 @@ private:
 };
 
 // Shows a finished bitmap in its frame-buffer window: the title, position code 5, not autonomous,
-// with a save button, no crop callback, no clone source. The window keeps the bitmap.
-void ShowBakedBitmap(Bitmap* bitmap, const char* title);
+// with a save button, no crop callback, no clone source. The window then keeps the bitmap; a
+// display that fails (memory running out) leaves it to the holder, which deletes it.
+void ShowBakedBitmap(HeldBitmap& bitmap, const char* title);
 
 // ---- value computations (bakers.cpp) ----------------------------------------------------------
 // Each fills `table` with one value per map vertex of the channel; a map vertex that no face uses

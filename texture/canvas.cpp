@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "baking.h"
 #include "canvas_internal.h"
 #include "frame.h"
 #include "host/bitmap/bitmap.h"
@@ -101,14 +103,14 @@ Point3 BlendCanvasColor(int mode, const Point3& c, const BMM_Color_fl& b) {
 // closed first when `close` is set, then deleted.
 Bitmap* LoadBrush(const std::string& file, int size, bool close) {
     BitmapInfo loadInfo(file.c_str());
-    Bitmap* loaded = TheManager->LoadBitmapFile(loadInfo);
-    if (!loaded) return nullptr;
+    HeldBitmap loaded(TheManager->LoadBitmapFile(loadInfo));  // deleted on every way out
+    if (!loaded.Get()) return nullptr;
     BitmapInfo brushInfo(size, size, kBitmapType32);
-    Bitmap* brush = TheManager->CreateHostBitmap(brushInfo);
-    if (brush->Storage()) brush->Storage()->ResizeCopyImage(loaded, kCopyResizeHigh, BMM_Color_64(0, 0, 0, 0));
-    if (close) loaded->Close(loadInfo);
-    loaded->DeleteThis();
-    return brush;
+    HeldBitmap brush(TheManager->CreateHostBitmap(brushInfo));
+    if (brush.Get()->Storage())
+        brush.Get()->Storage()->ResizeCopyImage(loaded.Get(), kCopyResizeHigh, BMM_Color_64(0, 0, 0, 0));
+    if (close) loaded.Get()->Close(loadInfo);
+    return brush.Release();
 }
 
 // The canvas and the reference, both type 7, from the viewport's window image. False (nothing
@@ -119,10 +121,12 @@ bool CopyViewportImage(ViewportGraphics& gw, Bitmap*& canvas, Bitmap*& reference
     std::vector<unsigned char> dib(size);
     if (gw.CopyWindowImage(dib.data(), size) != size) return false;
     BitmapInfo info(gw.ClientWidth(), gw.ClientHeight(), kBitmapType64);
-    canvas = TheManager->CreateHostBitmap(info);
-    canvas->FromDib(dib.data(), size);
-    reference = TheManager->CreateHostBitmap(info);
-    reference->FromDib(dib.data(), size);
+    HeldBitmap c(TheManager->CreateHostBitmap(info));
+    c.Get()->FromDib(dib.data(), size);
+    HeldBitmap r(TheManager->CreateHostBitmap(info));
+    r.Get()->FromDib(dib.data(), size);
+    canvas = c.Release();
+    reference = r.Release();
     return true;
 }
 
@@ -281,6 +285,21 @@ void ReplaceBitmap(Bitmap*& slot, Bitmap* fresh) {
     slot = fresh;
 }
 
+namespace {
+
+// No canvas any more: its bitmaps deleted, the gizmo and the wire overlay forgotten.
+void EndCanvas() {
+    CanvasState& c = g_canvas;
+    ReplaceBitmap(c.canvasBitmap, nullptr);
+    ReplaceBitmap(c.referenceBitmap, nullptr);
+    ReplaceBitmap(c.brushBitmap, nullptr);
+    c.gizmoPositions.clear();
+    c.gizmoColors.clear();
+    ResetWireOverlay();
+}
+
+}  // namespace
+
 ActiveView::ActiveView() : ip_(GetCOREInterface()), vp_(ip_->HostActiveViewport()), gw_(nullptr) {
     if (vp_) gw_ = vp_->ViewportGraphicsOf();
 }
@@ -348,27 +367,30 @@ Value* MeshWVCSetup(Value** args, int count) {
     Mesh* mesh = SnapshotMesh(node);
     if (!mesh) return &undefined;
     // The brush first: a file that does not load leaves the canvas as it was.
-    Bitmap* brush = LoadBrush(brushFile, brushSize, true);
-    if (!brush) return &undefined;
+    HeldBitmap brush(LoadBrush(brushFile, brushSize, true));
+    if (!brush.Get()) return &undefined;
 
     ActiveView view;
     ViewportGraphics& gw = *view.graphics();
     gw.SetDrawTransform(Matrix3());
     Bitmap* canvas = nullptr;
     Bitmap* reference = nullptr;
-    if (!CopyViewportImage(gw, canvas, reference)) {
-        brush->DeleteThis();
-        return &undefined;
-    }
+    if (!CopyViewportImage(gw, canvas, reference)) return &undefined;
     CanvasState& c = g_canvas;
     ReplaceBitmap(c.canvasBitmap, canvas);
     ReplaceBitmap(c.referenceBitmap, reference);
-    ReplaceBitmap(c.brushBitmap, brush);
+    ReplaceBitmap(c.brushBitmap, brush.Release());
     c.ResetDirtyRect();
 
-    const Matrix3 objTM = node->NodeObjectTransform(ScriptCurrentTime());
-    DeleteBackFaces(*mesh, ViewAxisInObjectSpace(view.viewport()->ViewportViewMatrix(), objTM));
-    c.hitFaces.SetSize(mesh->numFaces);
+    // Memory running out from here on would leave a canvas without its hit set: none is left.
+    try {
+        const Matrix3 objTM = node->NodeObjectTransform(ScriptCurrentTime());
+        DeleteBackFaces(*mesh, ViewAxisInObjectSpace(view.viewport()->ViewportViewMatrix(), objTM));
+        c.hitFaces.SetSize(mesh->numFaces);
+    } catch (const std::bad_alloc&) {
+        EndCanvas();
+        throw;
+    }
     return &ok;
 }
 
@@ -408,13 +430,7 @@ Value* MeshWVCGetPixelCol(Value** /*args*/, int /*count*/) {
 }
 
 Value* MeshWVCEnd(Value** /*args*/, int /*count*/) {
-    CanvasState& c = g_canvas;
-    ReplaceBitmap(c.canvasBitmap, nullptr);
-    ReplaceBitmap(c.referenceBitmap, nullptr);
-    ReplaceBitmap(c.brushBitmap, nullptr);
-    c.gizmoPositions.clear();
-    c.gizmoColors.clear();
-    ResetWireOverlay();
+    EndCanvas();
     return &ok;
 }
 

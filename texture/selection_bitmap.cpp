@@ -138,6 +138,6 @@ Value* MeshWSelToBitmap(Value** args, int count) {
         default: break;
     }
     canvas.Store(*bitmap.Get());
-    ShowBakedBitmap(bitmap.Release(), "Selection To Bitmap");
+    ShowBakedBitmap(bitmap, "Selection To Bitmap");
     return &ok;
 }

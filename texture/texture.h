@@ -25,7 +25,8 @@ Value* MeshWUVToPoly(Value** args, int count);
 // every face's covered pixels a grey blended from its corners (the first face in index order
 // wins), then growPasses passes of border growth; the bitmap is shown in a frame-buffer window and
 // kept there. Nothing in the scene changes. Result ok; undefined (no bitmap made) when the node
-// holds no Editable Poly, the channel is not in use or width or height is below 1.
+// holds no Editable Poly, the channel is not in use, width or height is below 1, or the bitmap
+// would have more than 2^28 pixels (16384 x 16384), and when memory runs out during the bake.
 //   MeshWCavityMap node width height mapChannel contrast growPasses: how far each vertex sits in a
 //     hollow (darker) or on a ridge (lighter), flat 0.5, pushed from 0.5 by contrast; "Cavity Map".
 //   MeshWDensityMap node width height mapChannel growPasses: mean edge length at each vertex,
@@ -48,8 +49,8 @@ Value* MeshWSubSurfaceMap(Value** args, int count);
 // level one pixel per face at the UV midpoint of the edge, face level every covered pixel; at
 // object level nothing. With useModifier not 0 the mesh is the Edit Poly modifier argument's,
 // else the node's Editable Poly. Shown as "Selection To Bitmap"; no border growth. Result ok;
-// undefined (no bitmap made) when there is no such mesh, the channel is not in use or width or
-// height is below 1.
+// undefined (no bitmap made) when there is no such mesh, the channel is not in use, width or
+// height is below 1 or the bitmap would have more than 2^28 pixels, and when memory runs out.
 Value* MeshWSelToBitmap(Value** args, int count);
 
 // ---- texture_wrap.cpp: tri-planar texture wrap -----------------------------------------------
@@ -60,8 +61,8 @@ Value* MeshWSelToBitmap(Value** args, int count);
 // three planes and blended by the normal (a pixel without a normal weighs the three alike;
 // triangles without UV area are left unpainted); border growth, shown as "Texture Wrap" (type 6
 // with alpha). Result ok; undefined (no bitmap made) when the image cannot be loaded, normalNode
-// has no Editable Poly, the node has no triangle mesh or no such channel, or width or height is
-// below 1.
+// has no Editable Poly, the node has no triangle mesh or no such channel, width or height is
+// below 1, the bitmap or the image would have more than 2^28 pixels, or memory runs out.
 Value* MeshWTextureWrap(Value** args, int count);
 
 // ---- canvas.cpp: the viewport canvas (setup, reference, brush, painting) --------------------
@@ -72,7 +73,8 @@ Value* MeshWTextureWrap(Value** args, int count);
 // active. Wire options (showWire, node, wireColor 0..255) are read only when showWire is true;
 // the wire shows the node's front Editable Poly faces near the brush (nothing for another node).
 // The painting calls and the gizmo end by taking the previous brush square off the viewport,
-// drawing the wire and a new white square, and pushing the window to the screen.
+// drawing the wire and a new white square, and pushing the window to the screen. When memory
+// runs out inside a canvas call, it gives undefined.
 
 // (brushFile: String, brushSize: Integer, snapshotNode: node) -> ok. Starts a canvas (in place of
 // any earlier one): canvas and reference from the viewport image, a brushSize x brushSize brush

@@ -98,6 +98,7 @@ Value* MeshWTextureWrap(Value** args, int count) {
     HeldBitmap image(TheManager->LoadBitmapFile(info, &status));
     if (status != kBitmapStatusSuccess || !image.Get()) return &undefined;
     const int iw = image.Get()->Width(), ih = image.Get()->Height();
+    if (!BakeSizeValid(iw, ih)) return &undefined;
     const float fiw = static_cast<float>(iw), fih = static_cast<float>(ih);
     PixelCanvas pixels(iw, ih, BMM_Color_fl(0.0f, 0.0f, 0.0f, 0.0f));
     pixels.Load(*image.Get());
@@ -178,6 +179,6 @@ Value* MeshWTextureWrap(Value** args, int count) {
     }
     PadBitmapBorders(canvas, growPasses);
     canvas.Store(*output.Get());
-    ShowBakedBitmap(output.Release(), "Texture Wrap");
+    ShowBakedBitmap(output, "Texture Wrap");
     return &ok;  // the image is deleted on the way out
 }
