@@ -2,6 +2,9 @@
 // middle or the last of the checks it makes ends with the script interrupt, and cancelling the
 // statement's hold gives back the mesh and every level's selection, with no bitmap shown or left
 // behind; a call that is never interrupted gives the result it gives without the hook.
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,9 +61,9 @@ void SelectAll(MNMesh& m, int level) {
 Value* NodeArg(const HostCtlEditScene& s) { return new NodeValue(s.node); }
 
 // The tri-planar image of the texture wrap, written afresh for each run (a gradient of 16 x 16).
+std::string WrapImagePath() { return ::testing::TempDir() + "mw_interrupt_wrap_" + std::to_string(getpid()) + ".png"; }
 std::string WrapImage() {
-    const std::string path = ::testing::TempDir() + "mw_interrupt_wrap.png";
-    return WriteTestPng(path, 16, 16, [](int x, int y) {
+    return WriteTestPng(WrapImagePath(), 16, 16, [](int x, int y) {
         return BMM_Color_fl(static_cast<float>(x) / 16.0f, static_cast<float>(y) / 16.0f, 0.5f, 1.0f);
     });
 }
@@ -114,6 +117,7 @@ protected:
         HostCtlInterruptAtCheck(0);
         HostCtlClearInterruptRequest();
         ScriptClearInterrupts();
+        std::remove(WrapImagePath().c_str());
         EditedObjectTest::TearDown();
     }
 

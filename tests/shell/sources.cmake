@@ -13,3 +13,4 @@ list(APPEND MW_TEST_SOURCES
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tracking_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/robustness_test.cpp)
 list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/interrupt_test.cpp)
+list(APPEND MW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/allocation_failure_test.cpp)

@@ -447,6 +447,8 @@ TEST_F(TextureTest, BakersRefuseWhatTheyCannotBakeWithoutMakingABitmap) {
         {"width 0", false, 0, 4, 1},
         {"height below 0", false, 4, -2, 1},
         {"larger than any bitmap", false, kBitmapMaxSide + 1, 4, 1},
+        {"sides within the largest bitmap, pixels beyond a bake", false, kBitmapMaxSide, kBitmapMaxSide, 1},
+        {"one row beyond the most pixels", false, 16384, 16385, 1},
     };
     for (const Member& mem : members) {
         for (const Case& c : cases) {

@@ -312,4 +312,18 @@ TEST(RasterTest, CavityGreyPushesAwayFromHalfByContrast) {
     }
 }
 
+// A bake is refused by its sides and by its pixel count together.
+TEST(BakeSizeTest, SidesAndPixelsBothBoundABake) {
+    const struct {
+        int width, height;
+        bool valid;
+    } cases[] = {
+        {1, 1, true},         {0, 5, false},          {5, -1, false},       {kBitmapMaxSide + 1, 1, false},
+        {16384, 16384, true}, {16384, 16385, false},  {32768, 8192, true},  {32768, 8193, false},
+        {32768, 32768, false}, {kBitmapMaxSide, 1, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BakeSizeValid(c.width, c.height), c.valid) << c.width << " x " << c.height;
+}
+
 }  // namespace

@@ -145,6 +145,7 @@ TEST_F(SelToBitmapTest, RefusesWhatItCannotPaintWithoutMakingABitmap) {
         {"channel not in use", {Node(poly), Int(8), Int(8), Int(3), Int(0), &undefined}},
         {"width 0", {Node(poly), Int(0), Int(8), Int(1), Int(0), &undefined}},
         {"height below 0", {Node(poly), Int(8), Int(-1), Int(1), Int(0), &undefined}},
+        {"more pixels than a bake takes", {Node(poly), Int(32768), Int(32768), Int(1), Int(0), &undefined}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -224,11 +224,16 @@ TEST_F(TextureWrapTest, RefusesWithoutLoadingOrMakingABitmap) {
         EXPECT_EQ(HostCtlLiveBitmapCount(), 0);
         EXPECT_TRUE(HostCtlShownBitmaps().empty());
     }
-    // A size below 1.
-    EXPECT_EQ(Call(MeshWTextureWrap, {Node(node), Int(0), Int(8), Int(1), new String(image_), new Point3Value(P3(1, 1, 1)),
-                                      new Point3Value(P3(0, 0, 0)), new Float(1.0f), Int(0), Node(node)}),
-              &undefined);
-    EXPECT_EQ(HostCtlLiveBitmapCount(), 0);
+    // A size below 1, and one with more pixels than a bake takes.
+    for (const auto& [w, h] : {std::pair{0, 8}, std::pair{32768, 32768}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        EXPECT_EQ(Call(MeshWTextureWrap, {Node(node), Int(w), Int(h), Int(1), new String(image_),
+                                          new Point3Value(P3(1, 1, 1)), new Point3Value(P3(0, 0, 0)), new Float(1.0f),
+                                          Int(0), Node(node)}),
+                  &undefined);
+        EXPECT_EQ(HostCtlLiveBitmapCount(), 0);
+        EXPECT_TRUE(HostCtlShownBitmaps().empty());
+    }
 }
 
 }  // namespace
