@@ -225,7 +225,12 @@ Bitmap::Bitmap(int width, int height, int type, int flags)
             store_ = nullptr;
         }
     }
-    State().live.insert(this);
+    try {
+        State().live.insert(this);
+    } catch (...) {
+        delete store_;  // no destructor runs for a constructor that fails
+        throw;
+    }
 }
 
 Bitmap::~Bitmap() { delete store_; }

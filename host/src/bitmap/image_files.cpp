@@ -109,16 +109,21 @@ int ReadImageFile(const std::string& path, DecodedImage& out) {
         stbi_image_free(pixels);
         return kBitmapStatusInvalidFile;
     }
-    if (sixteen) {
-        std::uint16_t* samples = static_cast<std::uint16_t*>(pixels);
-        const std::size_t n = static_cast<std::size_t>(lw) * static_cast<std::size_t>(lh) *
-                              static_cast<std::size_t>(channels);
-        if (IsBinaryPnm(bytes) && LittleEndianHost())
-            for (std::size_t i = 0; i < n; ++i)
-                samples[i] = static_cast<std::uint16_t>((samples[i] >> 8) | (samples[i] << 8));
-        WidenToFourChannels(samples, lw, lh, channels, 65535, out.pixels);
-    } else {
-        WidenToFourChannels(static_cast<const std::uint8_t*>(pixels), lw, lh, channels, 255, out.pixels);
+    try {
+        if (sixteen) {
+            std::uint16_t* samples = static_cast<std::uint16_t*>(pixels);
+            const std::size_t n = static_cast<std::size_t>(lw) * static_cast<std::size_t>(lh) *
+                                  static_cast<std::size_t>(channels);
+            if (IsBinaryPnm(bytes) && LittleEndianHost())
+                for (std::size_t i = 0; i < n; ++i)
+                    samples[i] = static_cast<std::uint16_t>((samples[i] >> 8) | (samples[i] << 8));
+            WidenToFourChannels(samples, lw, lh, channels, 65535, out.pixels);
+        } else {
+            WidenToFourChannels(static_cast<const std::uint8_t*>(pixels), lw, lh, channels, 255, out.pixels);
+        }
+    } catch (...) {
+        stbi_image_free(pixels);  // memory running out while widening
+        throw;
     }
     stbi_image_free(pixels);
     out.width = lw;

@@ -63,7 +63,12 @@ std::vector<Primitive*>& PrimitiveOrder() {
 
 void* Value::operator new(std::size_t size) {
     void* p = ::operator new(size);
-    TheArena().live.insert(p);
+    try {
+        TheArena().live.insert(p);
+    } catch (...) {
+        ::operator delete(p);  // the collector never learnt of it
+        throw;
+    }
     return p;
 }
 
