@@ -14,7 +14,10 @@
 // preview moved since the start or the last commit, its position before that first preview (the
 // committed position). A reset puts those back (no record: the net change is none); after a
 // commit, or without previews, it touches no object. A new start of any drag abandons the
-// previews still pending in the same way before it reads its start positions.
+// previews still pending in the same way before it reads its start positions. The commit writes
+// the committed positions back too, so that its record starts from them; after an earlier commit
+// of the same drag its start positions are the mesh's own, not the start call's (undo then steps
+// back to the earlier commit's result, and redo replays the history exactly).
 //
 // Stale drags. The state holds vertex numbers and positions between calls, so another call in
 // the middle of a drag could renumber the vertices or move them under it. The session stamps the
@@ -27,12 +30,15 @@
 //
 // Settling before records. Before another tool records a change while previews are pending, the
 // previews are put back (and the drag goes stale), so that every record starts from committed
-// positions. The plug-in's own record paths call SettleDragPreviews: the vertex and selection
-// records (restore.h), the vertex and selection write-backs (frame.h), every host command run
-// through the toolkit or script text (HostCommandScope) and the generators' records. What does
-// not pass through the plug-in cannot be settled: a user script's own host commands, or an undo or
-// redo, in the middle of a drag record what the mesh holds, previews included; the stamp then
-// only keeps the drag from writing over the result.
+// positions. The plug-in's own record and write paths call SettleDragPreviews: the vertex and
+// selection records (restore.h), the selection, direct-selection and vertex write-backs
+// (frame.h, ApplySelection), the toolkit's topology operations (edge division, vertex creation
+// and every operation that selects before a host command), and the generators' records. Only one
+// drag has previews pending at a time; a record on another object leaves them alone, and a
+// start on another object gives them up (they cannot be reached safely from there). What does not
+// pass through these paths cannot be settled: a user script's own host commands, an undo or redo,
+// or a tool that calls the host's operations directly, in the middle of a drag record what the
+// mesh holds, previews included; the stamp then only keeps the drag from writing over the result.
 #pragma once
 
 #include <vector>

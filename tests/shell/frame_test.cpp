@@ -506,6 +506,30 @@ TEST_P(Preview, WritesWithoutRecordsThenCommitIsOneUndoStep) {
     EXPECT_EQ(Positions(Mesh()), start);
 }
 
+// A commit whose entries partly name no vertex: the hold's suspension counts only the writes made
+// (three of five here), and it is resumed before the last of them.
+TEST_P(Preview, CommitCountsOnlyTheWritesMade) {
+    Build(MakeQuadGrid(2, 1), true);  // 6 vertices
+    HostCtlSetVertexWriteModeSetting(7);
+    PolyEditTarget t;
+    ASSERT_TRUE(FindEditTarget(t));
+    const std::vector<Point3> start = Positions(Mesh());
+    std::vector<VertexMove> startMoves, final;
+    for (int v : {3, 4, 5, 7, 9}) {
+        const Point3 p = v < 6 ? start[static_cast<size_t>(v)] : Point3();
+        startMoves.push_back({v, p});
+        final.push_back({v, p + Point3(0.0f, 0.0f, 1.0f)});
+    }
+    HostTraceClear();
+    CommitPreview(t, startMoves, final);
+    if (IsModifier()) {
+        EXPECT_EQ(WriteProtocol(), ExpectedProtocol(3, true));
+    }
+    EXPECT_FALSE(theHold.IsSuspended());
+    for (int v : {3, 4, 5}) EXPECT_EQ(Mesh().P(v), start[static_cast<size_t>(v)] + Point3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(Mesh().numv, 6);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKinds, Preview, ::testing::ValuesIn(AllEditKinds()), EditKindParamName);
 
 // ---- tool state ---------------------------------------------------------------------------------
