@@ -12,7 +12,8 @@
 //      undefined when memory runs out), and its name in the ordered list of
 //      tests/shell/registry_names.h;
 //   4. state kept between calls in its family file, with a ToolStateResetRegistrar
-//      (shell/tool_state.h) that lets tests start clean;
+//      (shell/tool_state.h) that lets tests start clean; an interactive drag keeps a DragSession
+//      (shell/drag.h) in it and writes its previews and commit through it;
 //   5. tests on both kinds of edited object in the mirrored tests/ folder, and a 100k/1M-face
 //      benchmark in bench/;
 //   6. for an interactive drag, its row in kDrags of tests/shell/robustness_test.cpp.
