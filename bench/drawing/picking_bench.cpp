@@ -82,6 +82,25 @@ MW_PICK_BENCH(GetMouseEdgeNear, Run(state, MeshWGetMouseEdge, {new Integer(0), n
 MW_PICK_BENCH(GetMouseEdgeGiven, Run(state, MeshWGetMouseEdge, {new Integer(1), new Integer(0), new BitArrayValue(MiddleEdges(s))}));
 MW_PICK_BENCH(GetDrawVerts, Run(state, MeshWGetDrawVerts, {}));
 
+// The first pick after an edit: a one-vertex position write (outside the timing) before each
+// call, at another vertex of the row below the middle each time.
+void RunAfterWrite(benchmark::State& state, const PickScene& s, PrimitiveFn fn, std::vector<Value*> args) {
+    int k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int v = GridVert(s.side, 2 + (3 * k++) % (s.side - 4), s.side / 2 - 2);
+        // The grid's node is moved by half its side (see PickScene); the write takes world space.
+        const float half = static_cast<float>(s.side) / 2.0f;
+        Value* write[] = {new Integer(v + 1), new Point3Value(s.mesh->P(v) + Point3(0.1f - half, 0.1f - half, 0.2f))};
+        if (MeshWSetSingleVert(write, 2) == &undefined) state.SkipWithError("the write was refused");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size())));
+    }
+    ScriptCollectAll();
+}
+MW_PICK_BENCH(GetMouseVertAfterWrite, RunAfterWrite(state, s, MeshWGetMouseVert, {new Integer(0)}));
+MW_PICK_BENCH(GetMouseFaceAfterWrite, RunAfterWrite(state, s, MeshWGetMouseFace, {}));
+
 MW_PICK_BENCH(GetSingleVert, Run(state, MeshWGetSingleVert, {new Integer(s.mesh->numv / 2)}));
 MW_PICK_BENCH(GetEdgeVerts, Run(state, MeshWGetEdgeVerts, {new Integer(s.mesh->nume / 2)}));
 MW_PICK_BENCH(GetSel, Run(state, MeshWGetSel, {new Integer(2)}));
