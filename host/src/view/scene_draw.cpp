@@ -380,14 +380,16 @@ void DrawNode(Canvas& cv, const HostViewport::Impl& vp, SceneNode* node, const M
 
 namespace {
 
-// FNV-style mixing of 64-bit words, taken in turn by four lanes (so that the multiplies overlap),
-// folded into one value at the end.
+// FNV-style mixing of 64-bit words, taken in turn by four lanes (so that the multiplies overlap;
+// the lanes rotate, which keeps them in registers), folded into one value at the end.
 class SceneHash {
 public:
     void Word(std::uint64_t w) {
-        std::uint64_t& h = lane_[next_];
-        h = (h ^ w) * 0x100000001b3ULL;
-        next_ = (next_ + 1) & 3u;
+        const std::uint64_t h = (a_ ^ w) * 0x100000001b3ULL;
+        a_ = b_;
+        b_ = c_;
+        c_ = d_;
+        d_ = h;
     }
     void Pair(std::uint32_t lo, std::uint32_t hi) { Word(lo | (static_cast<std::uint64_t>(hi) << 32)); }
     void Int(long long v) { Word(static_cast<std::uint64_t>(v)); }
@@ -410,14 +412,13 @@ public:
     }
     std::uint64_t Value() const {
         std::uint64_t h = 0xcbf29ce484222325ULL;
-        for (std::uint64_t l : lane_) h = (h ^ l ^ (l >> 29)) * 0x100000001b3ULL;
+        for (std::uint64_t l : {a_, b_, c_, d_}) h = (h ^ l ^ (l >> 29)) * 0x100000001b3ULL;
         return h;
     }
 
 private:
-    std::uint64_t lane_[4] = {0xcbf29ce484222325ULL, 0x84222325cbf29ce4ULL, 0x9e3779b97f4a7c15ULL,
-                              0xc2b2ae3d27d4eb4fULL};
-    unsigned next_ = 0;
+    std::uint64_t a_ = 0xcbf29ce484222325ULL, b_ = 0x84222325cbf29ce4ULL, c_ = 0x9e3779b97f4a7c15ULL,
+                  d_ = 0xc2b2ae3d27d4eb4fULL;
 };
 
 // The flags the drawing reads; scratch and user bits change no picture.
