@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/core/geom.h"
+#include "host/core/tab.h"
 #include "host/view/viewport.h"
 
 struct ViewCamera {
@@ -79,6 +81,47 @@ int ViewPixelOf(double c);
 // false when nothing is left.
 bool ViewClipParameter(double x0, double y0, double x1, double y1, double loX, double loY, double hiX,
                        double hiY, double& t0, double& t1);
+
+// FNV-style mixing of 64-bit words, taken in turn by four lanes (so that the multiplies overlap;
+// the lanes rotate, which keeps them in registers), folded into one value at the end.
+class ViewHash {
+public:
+    void Word(std::uint64_t w) {
+        const std::uint64_t h = (a_ ^ w) * 0x100000001b3ULL;
+        a_ = b_;
+        b_ = c_;
+        c_ = d_;
+        d_ = h;
+    }
+    void Pair(std::uint32_t lo, std::uint32_t hi) { Word(lo | (static_cast<std::uint64_t>(hi) << 32)); }
+    void Int(long long v) { Word(static_cast<std::uint64_t>(v)); }
+    void Pointer(const void* p) { Word(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+    void Point(const Point3& p) {
+        Pair(Bits(p.x), Bits(p.y));
+        Pair(Bits(p.z), 0u);
+    }
+    void Ints(const Tab<int>& list) {
+        const int n = list.Count();
+        Int(n);
+        int k = 0;
+        for (; k + 1 < n; k += 2) Pair(static_cast<std::uint32_t>(list[k]), static_cast<std::uint32_t>(list[k + 1]));
+        if (k < n) Int(list[k]);
+    }
+    static std::uint32_t Bits(float f) {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
+    std::uint64_t Value() const {
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        for (std::uint64_t l : {a_, b_, c_, d_}) h = (h ^ l ^ (l >> 29)) * 0x100000001b3ULL;
+        return h;
+    }
+
+private:
+    std::uint64_t a_ = 0xcbf29ce484222325ULL, b_ = 0x84222325cbf29ce4ULL, c_ = 0x9e3779b97f4a7c15ULL,
+                  d_ = 0xc2b2ae3d27d4eb4fULL;
+};
 
 // Colours of the scene drawing (r, g, b bytes).
 struct SceneDrawColors {

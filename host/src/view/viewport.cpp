@@ -276,27 +276,14 @@ namespace {
 // What the window's picture depends on besides the background and the meshes' content: the
 // camera, the size, whether the scene is drawn and, when it is, the scene's signature.
 std::uint64_t ViewKey(const HostViewport::Impl& vp) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    auto mix = [&h](std::uint64_t w) { h = (h ^ w) * 0x100000001b3ULL; };
-    auto mixFloat = [&mix](float f) {
-        std::uint32_t u = 0;
-        std::memcpy(&u, &f, sizeof u);
-        mix(u);
-    };
+    ViewHash h;
     const bool scene = State().drawScene;
-    mix(scene ? 1u : 2u);
-    mix(vp.camera.perspective ? 1u : 2u);
-    mixFloat(vp.camera.fov);
-    mixFloat(vp.camera.orthoWidth);
-    for (int r = 0; r < 4; ++r) {
-        const Point3 row = vp.camera.cameraTM.GetRow(r);
-        mixFloat(row.x);
-        mixFloat(row.y);
-        mixFloat(row.z);
-    }
-    mix(static_cast<std::uint64_t>(vp.width) << 32 | static_cast<std::uint32_t>(vp.height));
-    if (scene) mix(ViewSceneSignature());
-    return h;
+    h.Pair(scene ? 1u : 2u, vp.camera.perspective ? 1u : 2u);
+    h.Pair(ViewHash::Bits(vp.camera.fov), ViewHash::Bits(vp.camera.orthoWidth));
+    for (int r = 0; r < 4; ++r) h.Point(vp.camera.cameraTM.GetRow(r));
+    h.Pair(static_cast<std::uint32_t>(vp.width), static_cast<std::uint32_t>(vp.height));
+    if (scene) h.Word(ViewSceneSignature());
+    return h.Value();
 }
 
 // The frame now shows the scene as it is (content known, or taken here).
