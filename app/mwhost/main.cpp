@@ -205,7 +205,8 @@ bool RunScript(const ScriptSource& src, std::string* error) {
         }
         if (good) HostCtlAcceptHold(Excerpt(current));
         else HostCtlCancelHold();
-        // As the host's idle time does: a redraw the statement asked for is made now.
+        // As the host's idle time does: a redraw the statement asked for is requested now (the
+        // views are drawn when something reads them, at the latest for viewport.png).
         if (good && ScriptRedrawRequested()) {
             Interface* ip = GetCOREInterface();
             ip->HostRedrawViews(ip->HostCurrentTime());
@@ -301,7 +302,7 @@ int Run(const Options& opt) {
         Fail("--background: the viewport refused the image");
         return kRunFailed;
     }
-    // The viewport shows the scene before any script runs.
+    // The viewport shows the scene before any script runs (drawn when first read).
     {
         Interface* ip = GetCOREInterface();
         ip->HostRedrawViews(ip->HostCurrentTime());
