@@ -18,54 +18,16 @@
 //      benchmark in bench/;
 //   6. for an interactive drag, its row in kDrags of tests/shell/robustness_test.cpp.
 
-#include <new>
-#include <string>
-
 #include "host/script/value.h"
-#include "host/undo/hold.h"
 
 #include "drawing/drawing.h"
 #include "loops/loops.h"
 #include "module.h"
+#include "script_call.h"
 #include "selection/selection.h"
 #include "texture/texture.h"
 #include "topology/topology.h"
 #include "tracking.h"
-
-namespace {
-
-// What a script function gives when memory runs out inside it.
-enum class OnAllocationFailure {
-    kScriptError,  // a script error naming the function
-    kUndefined,    // undefined: the bakers and the canvas, which refuse what does not fit
-};
-
-// Every script function runs through here. A failure that is not the host's own script error
-// (an allocation failure, or any other C++ exception) never reaches the caller as it is: the hold
-// levels the function opened and left open are cancelled, and it becomes a script error that
-// names the function, or undefined for the bakers and the canvas, which show nothing then. The
-// statement's hold, cancelled by its caller, undoes what the function had changed.
-Value* CallScriptFunction(const char* name, PrimitiveFn fn, Value** args, int count, OnAllocationFailure onFailure) {
-    const int depth = theHold.Nesting();
-    auto cancelOwnHolds = [depth] {
-        while (theHold.Nesting() > depth) theHold.Cancel();
-    };
-    try {
-        return fn(args, count);
-    } catch (const MAXScriptException&) {
-        cancelOwnHolds();
-        throw;
-    } catch (const std::bad_alloc&) {
-        cancelOwnHolds();
-        if (onFailure == OnAllocationFailure::kUndefined) return &undefined;
-        throw ScriptError(std::string(name) + ": not enough memory; nothing was changed");
-    } catch (...) {
-        cancelOwnHolds();
-        throw ScriptError(std::string(name) + ": internal failure; nothing was changed");
-    }
-}
-
-}  // namespace
 
 // One row: the script name and the C++ function of the same name, called through
 // CallScriptFunction; flags 0. The bakers and the canvas give undefined when memory runs out.

@@ -11,6 +11,7 @@ list(APPEND MW_SHELL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/drag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/restore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/script_call.cpp
   ${CMAKE_CURRENT_LIST_DIR}/selection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tool_state.cpp
   ${CMAKE_CURRENT_LIST_DIR}/topology.cpp
