@@ -134,4 +134,52 @@ void BM_CreateFace(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateFace)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// An edit inside its own undo step, as a script statement runs it, after another step at the
+// next spot (outside the timing): range(2) 0 that step kept (warm arrays), 1 the same edit undone,
+// 2 an edge removal undone (the undo expands the compacted arrays again).
+template <typename Make>
+void RunAfterStep(benchmark::State& state, EditScene& s, PrimitiveFn fn, Make make) {
+    const int before = static_cast<int>(state.range(2));
+    int k = 0;
+    auto call = [&](PrimitiveFn f, std::vector<Value*> args) { return f(args.data(), static_cast<int>(args.size())); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        HostCtlBeginHold();
+        if (before == 2) call(MeshWRemoveEdges, {new BitArrayValue(s.Bits(s.mesh->nume, {s.Edge(k)}))});
+        else call(fn, make(k));
+        HostCtlAcceptHold("step");
+        if (before != 0) HostCtlUndo();
+        ++k;
+        std::vector<Value*> args = make(k++);
+        HostCtlBeginHold();
+        state.ResumeTiming();
+        Value* r = fn(args.data(), static_cast<int>(args.size()));
+        state.PauseTiming();
+        HostCtlAcceptHold("edit");
+        state.ResumeTiming();
+        if (r == &undefined) {
+            state.SkipWithError("the edit refused its arguments");
+            break;
+        }
+    }
+    state.counters["faces"] = s.mesh->numf;
+    ScriptCollectAll();
+}
+
+#define MW_AFTER_STEP_BENCH(name, fn, ...)                                                          \
+    void BM_##name##AfterStep(benchmark::State& state) {                                           \
+        EditScene s(state.range(0), static_cast<int>(state.range(1)));                             \
+        RunAfterStep(state, s, fn, __VA_ARGS__);                                                    \
+    }                                                                                               \
+    BENCHMARK(BM_##name##AfterStep)                                                                 \
+        ->ArgsProduct({{100000, 1000000}, {0, 1}, {0, 1, 2}})                                       \
+        ->Iterations(20)                                                                            \
+        ->Unit(benchmark::kMillisecond)
+
+MW_AFTER_STEP_BENCH(DivideEdge, MeshWDivideEdge, [&](int k) { return std::vector<Value*>{new Integer(s.Edge(k) + 1), new Float(0.3f)}; });
+MW_AFTER_STEP_BENCH(ConnectEdges, MeshWConnectEdges, [&](int k) {
+    const MNFace& face = s.mesh->f[static_cast<size_t>(s.Face(k))];
+    return std::vector<Value*>{new BitArrayValue(s.Bits(s.mesh->nume, {face.edg[0], face.edg[2]}))};
+});
+
 }  // namespace

@@ -1,12 +1,13 @@
 // The topology generators through their script functions on a square quad grid of about 100k
 // and 1M faces (wavy, so that relaxed positions vary), on a fresh Editable Poly (or Edit Poly
-// modifier) for every iteration, some also inside an open undo transaction; the scene is built
+// modifier) for every iteration, each also inside an open undo transaction; the scene is built
 // outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/core/random.h"
@@ -79,64 +80,65 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 }
 
-void BM_TopoRemVerts(benchmark::State& s) { Run(s, MeshWTopoRemVerts, Setup::kNone, false, {}, true); }
-void BM_TopoRelax(benchmark::State& s) { Run(s, MeshWTopoRelax, Setup::kAllVerts, false, {4}, false); }
-void BM_TopoRelaxModifier(benchmark::State& s) { Run(s, MeshWTopoRelax, Setup::kAllVerts, true, {4}, false); }
-void BM_TopoBrickTile(benchmark::State& s) { Run(s, MeshWTopoBrickTile, Setup::kOneEdge, false, {}, false); }
-void BM_TopoHive(benchmark::State& s) { Run(s, MeshWTopoHive, Setup::kOneEdge, false, {}, false); }
-void BM_TopoHiveModifier(benchmark::State& s) { Run(s, MeshWTopoHive, Setup::kOneEdge, true, {}, false); }
-void BM_TopoEdgeDir(benchmark::State& s) { Run(s, MeshWTopoEdgeDir, Setup::kNone, false, {}, true); }
-void BM_TopoBrick(benchmark::State& s) { Run(s, MeshWTopoBrick, Setup::kNone, false, {}, true); }
-void BM_TopoBrick2(benchmark::State& s) { Run(s, MeshWTopoBrick2, Setup::kNone, false, {}, true); }
-void BM_TopoHoles(benchmark::State& s) { Run(s, MeshWTopoHoles, Setup::kNone, false, {}, true); }
-void BM_TopoTwos(benchmark::State& s) { Run(s, MeshWTopoTwos, Setup::kNone, false, {}, true); }
-void BM_TopoSkin(benchmark::State& s) { Run(s, MeshWTopoSkin, Setup::kNone, false, {}, true); }
-void BM_TopoSkinModifier(benchmark::State& s) { Run(s, MeshWTopoSkin, Setup::kNone, true, {}, true); }
-// Inside an undo transaction, as a script call runs: the records and the host's own undo capture.
-void BM_TopoSkinHeld(benchmark::State& s) { Run(s, MeshWTopoSkin, Setup::kNone, false, {}, true, true); }
-void BM_TopoHiveHeld(benchmark::State& s) { Run(s, MeshWTopoHive, Setup::kOneEdge, false, {}, false, true); }
+// One generator call: its function, selection, object kind and arguments (integers, then the
+// first boolean false, or before them with `boolFirst`, then `trailingBools` trues).
+struct Generator {
+    const char* name;
+    PrimitiveFn fn;
+    Setup setup;
+    bool modifier;
+    std::vector<int> ints;
+    bool useBool;
+    bool boolFirst = false;
+    int trailingBools = 0;
+};
 
-void BM_TopoBrick3(benchmark::State& s) { Run(s, MeshWTopoBrick3, Setup::kNone, false, {}, true); }
-void BM_TopoStar(benchmark::State& s) { Run(s, MeshWTopoStar, Setup::kNone, false, {}, true); }
-void BM_TopoStarModifier(benchmark::State& s) { Run(s, MeshWTopoStar, Setup::kNone, true, {}, true); }
-void BM_TopoPlanks1(benchmark::State& s) { Run(s, MeshWTopoPlanks1, Setup::kNone, false, {}, true); }
-void BM_TopoPlanks2(benchmark::State& s) { Run(s, MeshWTopoPlanks2, Setup::kNone, false, {}, true); }
-void BM_TopoPlanks3(benchmark::State& s) { Run(s, MeshWTopoPlanks3, Setup::kNone, false, {}, true); }
-void BM_TopoPlanks4(benchmark::State& s) { Run(s, MeshWTopoPlanks4, Setup::kNone, false, {}, true); }
-void BM_TopoCross(benchmark::State& s) { Run(s, MeshWTopoCross, Setup::kNone, false, {}, true); }
-void BM_TopoChaos(benchmark::State& s) { Run(s, MeshWTopoChaos, Setup::kNone, false, {}, true); }
-// Patches of size 2 cycling over 3 steps, relax level 1 (2 sweeps).
-void BM_TopoTatter(benchmark::State& s) { Run(s, MeshWTopoTatter, Setup::kNone, false, {2, 3, 1}, true, false, true); }
-// With its two-edged vertices removed.
-void BM_TopoSimplify(benchmark::State& s) { Run(s, MeshWTopoSimplify, Setup::kNone, false, {}, true, false, true, 1); }
-void BM_TopoSimplifyModifier(benchmark::State& s) { Run(s, MeshWTopoSimplify, Setup::kNone, true, {}, true, false, true, 1); }
+const std::vector<Generator>& Generators() {
+    static const std::vector<Generator> list = {
+        {"Brick3", MeshWTopoBrick3, Setup::kNone, false, {}, true},
+        {"Star", MeshWTopoStar, Setup::kNone, false, {}, true},
+        {"StarModifier", MeshWTopoStar, Setup::kNone, true, {}, true},
+        {"Planks1", MeshWTopoPlanks1, Setup::kNone, false, {}, true},
+        {"Planks2", MeshWTopoPlanks2, Setup::kNone, false, {}, true},
+        {"Planks3", MeshWTopoPlanks3, Setup::kNone, false, {}, true},
+        {"Planks4", MeshWTopoPlanks4, Setup::kNone, false, {}, true},
+        {"Cross", MeshWTopoCross, Setup::kNone, false, {}, true},
+        {"Chaos", MeshWTopoChaos, Setup::kNone, false, {}, true},
+        // Patches of size 2 cycling over 3 steps, relax level 1 (2 sweeps).
+        {"Tatter", MeshWTopoTatter, Setup::kNone, false, {2, 3, 1}, true, true},
+        // With its two-edged vertices removed.
+        {"Simplify", MeshWTopoSimplify, Setup::kNone, false, {}, true, true, 1},
+        {"SimplifyModifier", MeshWTopoSimplify, Setup::kNone, true, {}, true, true, 1},
+        {"RemVerts", MeshWTopoRemVerts, Setup::kNone, false, {}, true},
+        {"Relax", MeshWTopoRelax, Setup::kAllVerts, false, {4}, false},
+        {"RelaxModifier", MeshWTopoRelax, Setup::kAllVerts, true, {4}, false},
+        {"BrickTile", MeshWTopoBrickTile, Setup::kOneEdge, false, {}, false},
+        {"Hive", MeshWTopoHive, Setup::kOneEdge, false, {}, false},
+        {"HiveModifier", MeshWTopoHive, Setup::kOneEdge, true, {}, false},
+        {"EdgeDir", MeshWTopoEdgeDir, Setup::kNone, false, {}, true},
+        {"EdgeDirModifier", MeshWTopoEdgeDir, Setup::kNone, true, {}, true},
+        {"Brick", MeshWTopoBrick, Setup::kNone, false, {}, true},
+        {"Brick2", MeshWTopoBrick2, Setup::kNone, false, {}, true},
+        {"Holes", MeshWTopoHoles, Setup::kNone, false, {}, true},
+        {"Twos", MeshWTopoTwos, Setup::kNone, false, {}, true},
+        {"Skin", MeshWTopoSkin, Setup::kNone, false, {}, true},
+        {"SkinModifier", MeshWTopoSkin, Setup::kNone, true, {}, true},
+    };
+    return list;
+}
 
-BENCHMARK(BM_TopoBrick3)->Apply(Sizes);
-BENCHMARK(BM_TopoStar)->Apply(Sizes);
-BENCHMARK(BM_TopoStarModifier)->Apply(Sizes);
-BENCHMARK(BM_TopoPlanks1)->Apply(Sizes);
-BENCHMARK(BM_TopoPlanks2)->Apply(Sizes);
-BENCHMARK(BM_TopoPlanks3)->Apply(Sizes);
-BENCHMARK(BM_TopoPlanks4)->Apply(Sizes);
-BENCHMARK(BM_TopoCross)->Apply(Sizes);
-BENCHMARK(BM_TopoChaos)->Apply(Sizes);
-BENCHMARK(BM_TopoTatter)->Apply(Sizes);
-BENCHMARK(BM_TopoSimplify)->Apply(Sizes);
-BENCHMARK(BM_TopoSimplifyModifier)->Apply(Sizes);
-BENCHMARK(BM_TopoRemVerts)->Apply(Sizes);
-BENCHMARK(BM_TopoRelax)->Apply(Sizes);
-BENCHMARK(BM_TopoRelaxModifier)->Apply(Sizes);
-BENCHMARK(BM_TopoBrickTile)->Apply(Sizes);
-BENCHMARK(BM_TopoHive)->Apply(Sizes);
-BENCHMARK(BM_TopoHiveModifier)->Apply(Sizes);
-BENCHMARK(BM_TopoEdgeDir)->Apply(Sizes);
-BENCHMARK(BM_TopoBrick)->Apply(Sizes);
-BENCHMARK(BM_TopoBrick2)->Apply(Sizes);
-BENCHMARK(BM_TopoHoles)->Apply(Sizes);
-BENCHMARK(BM_TopoTwos)->Apply(Sizes);
-BENCHMARK(BM_TopoSkin)->Apply(Sizes);
-BENCHMARK(BM_TopoSkinModifier)->Apply(Sizes);
-BENCHMARK(BM_TopoSkinHeld)->Apply(Sizes);
-BENCHMARK(BM_TopoHiveHeld)->Apply(Sizes);
+// Every generator as BM_Topo<name>, and inside an open undo transaction, as a script call runs
+// it (the records and the host's own undo capture), as BM_Topo<name>Held.
+const bool kRegistered = [] {
+    for (const Generator& g : Generators())
+        for (bool hold : {false, true})
+            benchmark::RegisterBenchmark((std::string("BM_Topo") + g.name + (hold ? "Held" : "")).c_str(),
+                                         [&g, hold](benchmark::State& s) {
+                                             Run(s, g.fn, g.setup, g.modifier, g.ints, g.useBool, hold, g.boolFirst,
+                                                 g.trailingBools);
+                                         })
+                ->Apply(Sizes);
+    return true;
+}();
 
 }  // namespace

@@ -7,6 +7,7 @@ list(APPEND MW_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/frame_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/restore_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/redo_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/level_undo_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/topology_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/viewport_test.cpp
 )

@@ -213,7 +213,6 @@ void MeshChange::Capture(const MNMesh& m, Region& r, const std::vector<int>& vi,
     r.numv = m.numv;
     r.nume = m.nume;
     r.numf = m.numf;
-    r.selLevel = m.selLevel;
     r.vi = vi;
     r.ei = ei;
     r.fi = fi;
@@ -311,7 +310,6 @@ void MeshChange::Apply(MNMesh& m, const Region& r) {
     m.numv = r.numv;
     m.nume = r.nume;
     m.numf = r.numf;
-    m.selLevel = r.selLevel;
     for (size_t k = 0; k < r.vi.size(); ++k) {
         const size_t v = Idx(r.vi[k]);
         m.v[v] = r.vs[k];
@@ -359,54 +357,75 @@ void MeshChange::Apply(MNMesh& m, const Region& r) {
     if (r.scope & kScopeFaceHidden) WriteBits(m.f, m.numf, MN_HIDDEN, r.fhid);
 }
 
+// Moves the survivors of a collapse back to their slots, in place from the back so that no
+// element is overwritten before it has moved and the arrays keep their spare room, and renumbers
+// their references. The removed slots come back as bare dead elements.
 void MeshChange::Uncompact(MNMesh& m, const Compaction& c) {
     const std::vector<int> mv = NewToOld(c.numv, c.deadV);
     const std::vector<int> me = NewToOld(c.nume, c.deadE);
     const std::vector<int> mf = NewToOld(c.numf, c.deadF);
+    const int nv = std::min(m.numv, static_cast<int>(mv.size()));
+    const int ne = std::min(m.nume, static_cast<int>(me.size()));
+    const int nf = std::min(m.numf, static_cast<int>(mf.size()));
 
-    std::vector<MNVert> nv(Idx(c.numv));
-    std::vector<Tab<int>> nve(Idx(c.numv)), nvf(Idx(c.numv));
-    for (int d : c.deadV) nv[Idx(d)].SetFlag(MN_DEAD);
-    for (int k = 0; k < m.numv && Idx(k) < mv.size(); ++k) {
+    m.v.resize(Idx(c.numv));
+    m.vedg.resize(Idx(c.numv));
+    m.vfac.resize(Idx(c.numv));
+    for (int k = nv - 1; k >= 0; --k) {
         const size_t to = Idx(mv[Idx(k)]);
-        nv[to] = m.v[Idx(k)];
-        nve[to] = std::move(m.vedg[Idx(k)]);
-        nvf[to] = std::move(m.vfac[Idx(k)]);
-        RemapList(nve[to], me);
-        RemapList(nvf[to], mf);
+        if (to != Idx(k)) {
+            m.v[to] = m.v[Idx(k)];
+            m.vedg[to] = std::move(m.vedg[Idx(k)]);
+            m.vfac[to] = std::move(m.vfac[Idx(k)]);
+        }
+        RemapList(m.vedg[to], me);
+        RemapList(m.vfac[to], mf);
     }
-    std::vector<MNEdge> ne(Idx(c.nume));
-    for (int d : c.deadE) ne[Idx(d)].SetFlag(MN_DEAD);
-    for (int k = 0; k < m.nume && Idx(k) < me.size(); ++k) {
+    for (int d : c.deadV) {
+        m.v[Idx(d)] = MNVert();
+        m.v[Idx(d)].SetFlag(MN_DEAD);
+        m.vedg[Idx(d)] = Tab<int>();
+        m.vfac[Idx(d)] = Tab<int>();
+    }
+
+    m.e.resize(Idx(c.nume));
+    for (int k = ne - 1; k >= 0; --k) {
         MNEdge ed = m.e[Idx(k)];
         ed.v1 = Remap(mv, ed.v1);
         ed.v2 = Remap(mv, ed.v2);
         ed.f1 = Remap(mf, ed.f1);
         ed.f2 = Remap(mf, ed.f2);
-        ne[Idx(me[Idx(k)])] = ed;
+        m.e[Idx(me[Idx(k)])] = ed;
     }
-    std::vector<MNFace> nf(Idx(c.numf));
-    for (int d : c.deadF) nf[Idx(d)].SetFlag(MN_DEAD);
-    for (int k = 0; k < m.numf && Idx(k) < mf.size(); ++k) {
-        MNFace& fc = m.f[Idx(k)];
+    for (int d : c.deadE) {
+        m.e[Idx(d)] = MNEdge();
+        m.e[Idx(d)].SetFlag(MN_DEAD);
+    }
+
+    m.f.resize(Idx(c.numf));
+    for (int k = nf - 1; k >= 0; --k) {
+        const size_t to = Idx(mf[Idx(k)]);
+        if (to != Idx(k)) m.f[to] = std::move(m.f[Idx(k)]);
+        MNFace& fc = m.f[to];
         for (int j = 0; j < fc.vtx.Count(); ++j) fc.vtx[j] = Remap(mv, fc.vtx[j]);
         for (int j = 0; j < fc.edg.Count(); ++j) fc.edg[j] = Remap(me, fc.edg[j]);
-        nf[Idx(mf[Idx(k)])] = std::move(fc);
+    }
+    for (int d : c.deadF) {
+        m.f[Idx(d)] = MNFace();
+        m.f[Idx(d)].SetFlag(MN_DEAD);
     }
     for (int ch = 0; ch < m.MNum() && Idx(ch) < c.mapCollapsed.size(); ++ch) {
         MNMap* map = m.M(ch);
         if (!map || !c.mapCollapsed[Idx(ch)]) continue;
-        std::vector<MNMapFace> nmf(Idx(c.numf));
-        for (int k = 0; k < map->numf && Idx(k) < mf.size() && Idx(k) < map->f.size(); ++k)
-            nmf[Idx(mf[Idx(k)])] = std::move(map->f[Idx(k)]);
-        map->f = std::move(nmf);
+        const int n = std::min({map->numf, nf, static_cast<int>(map->f.size())});
+        map->f.resize(Idx(c.numf));
+        for (int k = n - 1; k >= 0; --k) {
+            const size_t to = Idx(mf[Idx(k)]);
+            if (to != Idx(k)) map->f[to] = std::move(map->f[Idx(k)]);
+        }
+        for (int d : c.deadF) map->f[Idx(d)] = MNMapFace();
         map->numf = c.numf;
     }
-    m.v = std::move(nv);
-    m.vedg = std::move(nve);
-    m.vfac = std::move(nvf);
-    m.e = std::move(ne);
-    m.f = std::move(nf);
     m.numv = c.numv;
     m.nume = c.nume;
     m.numf = c.numf;

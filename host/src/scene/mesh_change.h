@@ -69,7 +69,7 @@ private:
         int material = 0;
     };
     struct Region {
-        int numv = 0, nume = 0, numf = 0, selLevel = 0;
+        int numv = 0, nume = 0, numf = 0;
         std::vector<int> mapNumv, mapNumf;
         std::vector<int> vi, ei, fi;
         std::vector<MNVert> vs;

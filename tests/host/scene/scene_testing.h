@@ -7,10 +7,7 @@
 
 #include "host/mesh/mnmesh.h"
 #include "host/undo/hold.h"
-
-// The first difference between two meshes in any stored field (counts, level, every element's
-// data and flags, triangulations, incidence lists, map channels), or "" when they are equal.
-std::string MeshDifference(const MNMesh& a, const MNMesh& b);
+#include "mesh/difference.h"
 
 // A record that logs what the hold does with it into a shared log ("<name> restore 1",
 // "<name> redo", "<name> endhold", "<name> destroyed").

@@ -1,4 +1,4 @@
-#include "scene_testing.h"
+#include "mesh/difference.h"
 
 #include <sstream>
 
