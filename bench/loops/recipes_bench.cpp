@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
+#include "host/undo/hold.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "loops/loops.h"
@@ -189,13 +191,34 @@ void BM_RemoveLoop(benchmark::State& state) {
     RunRecipe(state, OneEdge, [] { return Call(MeshWRemoveLoop, {&false_value}); });
 }
 
-// 3000 vertices inserted into one edge of a 100-face grid. range(0): 0 Editable Poly, 1 Edit Poly
-// modifier; range(1): 1 when an undo transaction is held (each division is then recorded).
+// The peak resident memory of the process from now on: resets the kernel's high-water mark
+// (where the kernel allows it) and reads it back.
+void ResetPeakResident() {
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+double PeakResidentMB() {
+    double kb = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+        std::fclose(f);
+    }
+    return kb / 1024.0;
+}
+
+// range(2) vertices inserted into one edge of a 100-face grid. range(0): 0 Editable Poly, 1 Edit
+// Poly modifier; range(1): 1 when an undo transaction is held (each division is then recorded).
+// Counters: the memory the records hold, and the process's peak resident memory during the call.
 void BM_InsertVertManyOnOneEdge(benchmark::State& state) {
     HostTraceSetEnabled(false);
     const Setup setup = OneEdge(10);
     const HostCtlEditKind kind =
         state.range(0) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
+    double recordMB = 0, peakMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
         HostCtlReset();
@@ -205,17 +228,23 @@ void BM_InsertVertManyOnOneEdge(benchmark::State& state) {
         m.selLevel = 2;
         for (int e : setup.edges) m.e[static_cast<size_t>(e)].SetFlag(MN_SEL);
         if (state.range(1)) HostCtlBeginHold();
+        ResetPeakResident();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(Call(MeshWInsertVert, {new Integer(3000)}));
+        benchmark::DoNotOptimize(Call(MeshWInsertVert, {new Integer(static_cast<int>(state.range(2)))}));
         state.PauseTiming();
+        peakMB = PeakResidentMB();
+        recordMB = 0;
+        for (RestoreObj* r : HostCtlHeldRecords()) recordMB += r->Size() / (1024.0 * 1024.0);
         if (state.range(1)) HostCtlAcceptHold("insert");
         state.ResumeTiming();
     }
+    state.counters["record_MB"] = recordMB;
+    state.counters["peak_MB"] = peakMB;
     HostCtlReset();
     HostTraceSetEnabled(true);
 }
 BENCHMARK(BM_InsertVertManyOnOneEdge)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1}, {3000, 10000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

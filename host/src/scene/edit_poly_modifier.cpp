@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -84,8 +85,9 @@ struct EditPolyModifier::Impl {
     std::vector<PendingPtr> folded;
 
     void Apply(Pending& p);
-    // Undoes an applied operation; with `captureRedo` its redo state is taken as it stands.
-    void Unapply(Pending& p, bool captureRedo);
+    // Undoes an applied operation, taking its redo state as it stands; a cancel also writes back
+    // the sub-object level of the operation's start.
+    void Unapply(Pending& p, bool cancel);
     void Reapply(Pending& p);
     void Dequeue(const PendingPtr& p) {
         auto it = std::find(queue.begin(), queue.end(), p);
@@ -110,7 +112,7 @@ public:
                 impl_->Dequeue(p);
                 requeue_.push_back(p);
             } else if (p->applied) {
-                impl_->Unapply(*p, isUndo != 0);
+                impl_->Unapply(*p, isUndo == 0);
             }
         }
         owner_->ObjectChanged();
@@ -129,6 +131,13 @@ public:
     }
     void EndHold() override { owner_->ClearAFlag(A_HELD); }
     std::string Description() override { return what_; }
+    int Size() override {
+        size_t b = sizeof(*this);
+        for (const PendingPtr& p : entries_)
+            b += sizeof(Pending) + p->corners.size() * sizeof(int) + (p->change ? p->change->Bytes() : 0) +
+                 (p->verts.size() + p->oldPos.size() + p->redoPos.size()) * sizeof(Point3);
+        return static_cast<int>(std::min<size_t>(b, INT_MAX));
+    }
 
 private:
     EditPolyModifier* owner_;
@@ -177,7 +186,7 @@ void EditPolyModifier::Impl::Apply(Pending& p) {
         }
         if (p.recorded) {
             auto change = std::make_unique<MeshChange>();
-            change->Begin(m, seeds, 0, false);
+            change->Begin(m, seeds, 0, false, p.kind == Pending::kDivide ? MeshReach::kSeeds : MeshReach::kAround);
             p.change = std::move(change);
         }
         // An operation that fails part way (memory running out) leaves the mesh as before it;
@@ -206,7 +215,7 @@ void EditPolyModifier::Impl::Apply(Pending& p) {
     p.applied = true;
 }
 
-void EditPolyModifier::Impl::Unapply(Pending& p, bool captureRedo) {
+void EditPolyModifier::Impl::Unapply(Pending& p, bool cancel) {
     MNMesh& m = mesh;
     if (p.kind == Pending::kMove) {
         p.redoPos.clear();
@@ -217,7 +226,7 @@ void EditPolyModifier::Impl::Unapply(Pending& p, bool captureRedo) {
             if (ok) m.v[Idx(v)].p = p.oldPos[k];
         }
     } else if (p.change) {
-        p.change->Undo(m, captureRedo);
+        p.change->Undo(m, cancel);
     }
 }
 

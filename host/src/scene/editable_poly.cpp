@@ -168,7 +168,7 @@ int EditablePolyObject::DividePolyEdge(int edge, float fraction, bool select) {
         const int nv = m.DivideEdge(edge, fraction);
         if (nv >= 0 && select) m.v[static_cast<size_t>(nv)].SetFlag(MN_SEL);
         return nv;
-    }, Made);
+    }, Made, MeshReach::kSeeds);
     ObjectChanged();
     return v;
 }

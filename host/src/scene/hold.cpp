@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/core/trace.h"
+#include "scene/mesh_change.h"
 #include "scene/scene_internal.h"
 
 namespace {
@@ -54,6 +55,7 @@ void Hold::Accept(const char* label) {
     if (s.marks.empty()) return;
     s.marks.pop_back();
     if (!s.marks.empty()) return;  // the enclosing transaction keeps the records
+    scene_internal::TrimMeshChangeScratch();
     Records recs = std::move(s.open);
     s.open.clear();
     for (auto& r : recs) r->EndHold();
@@ -74,6 +76,7 @@ void Hold::Cancel() {
     // Destroy newest first.
     while (s.open.size() > mark) s.open.pop_back();
     s.marks.pop_back();
+    if (s.marks.empty()) scene_internal::TrimMeshChangeScratch();
 }
 
 void Hold::Put(RestoreObj* rec) {
@@ -151,6 +154,7 @@ void ResetHold() {
     s.restoring = 0;
     s.undo.clear();
     s.redo.clear();
+    TrimMeshChangeScratch();
 }
 
 // hostctl views of the stacks.

@@ -1,9 +1,16 @@
-// Exact undo of one mesh operation without copying the whole mesh: the state around the
-// operation's seed vertices is captured before and after it, together with the flag bits the
-// operation may change anywhere, and the element collapse that follows removals is recorded as
-// the list of removed slots so that it can be reversed.
+// Exact undo of one mesh operation, holding what the operation changed. Begin copies the state
+// around the operation's seed vertices (or the whole mesh, when the seeds cover much of it) into
+// working storage reused from one record to the next; End compares it with the result and keeps
+// only the elements that differ, each list as the run that changed between an unchanged head and
+// tail. Elements the operation appended are not copied: undo moves them out of the mesh, redo
+// moves them back. Undo and redo are one exchange of the kept state with the mesh's, so each
+// takes the state it replaces as it stands (writes made without a record after the operation
+// included). The element collapse that follows removals is recorded as the list of removed slots
+// and reversed in place. The arrays keep their spare room throughout, and the sub-object level
+// is left alone by undo and redo: it is not an undo step.
 #pragma once
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -23,87 +30,63 @@ enum MeshChangeScope : unsigned {
     kScopeFaceHidden = 1u << 4,
 };
 
+// How far from its seed vertices an operation changes the mesh.
+enum class MeshReach {
+    // The seeds, their edges and faces, and those faces' corners and sides with their edges and
+    // faces lists: any operation on the faces at the seeds.
+    kAround,
+    // The seeds with their edges and faces only: an operation that leaves the lists of the other
+    // corners and sides of those faces alone (an edge division).
+    kSeeds,
+};
+
 class MeshChange {
 public:
-    // Before the operation. The region captured: every face at a seed vertex with its corners
-    // and sides, the seeds' edges and their far ends (elements, flags, incidence lists and map
-    // faces); the counts; the flag bits named by `scope`. With `compacts`, also every dead
-    // element, because End collapses the mesh.
-    void Begin(const MNMesh& m, const std::vector<int>& seeds, unsigned scope, bool compacts);
-    // After the operation: captures the region and everything appended, then, with `compacts`,
-    // collapses dead elements.
+    MeshChange();
+    ~MeshChange();
+    MeshChange(MeshChange&&) noexcept;
+    MeshChange& operator=(MeshChange&&) noexcept;
+
+    // Before the operation. The region copied: every face at a seed vertex, the seeds' edges,
+    // and with kAround the faces' corners and sides and the edges' far ends (elements, flags,
+    // incidence lists and map faces), or every element when the seeds are many; the counts; the
+    // flag bits named by `scope` on every element. With `compacts`, also every dead element,
+    // because End collapses the mesh.
+    void Begin(const MNMesh& m, const std::vector<int>& seeds, unsigned scope, bool compacts,
+               MeshReach reach = MeshReach::kAround);
+    // After the operation: keeps what differs from the copy, then, with `compacts`, collapses
+    // dead elements.
     void End(MNMesh& m);
 
-    // Undo, also of an operation that failed part way (its collapse, when End got that far,
-    // reversed first). With `captureRedo` (an undo step, not a cancel) the region and everything appended
-    // are first captured again as they stand, so that a later Redo brings back the state at the
-    // moment of the undo, writes made without a record after the operation included.
-    void Undo(MNMesh& m, bool captureRedo = false);
-    void Redo(MNMesh& m) const;
+    // Undo, also of an operation that failed part way (before End finished: the copy taken by
+    // Begin is written back). The sub-object level is not an undo step: undo and redo leave it
+    // alone. A cancel (`cancel`: the call failed and its hold is dropped) also writes back the
+    // level the mesh had at Begin, as the failed operation did then.
+    void Undo(MNMesh& m, bool cancel = false);
+    void Redo(MNMesh& m);
 
     // Whether End collapsed dead elements.
-    bool Compacted() const { return comp_.done; }
+    bool Compacted() const;
     // Approximate memory held.
     size_t Bytes() const;
 
+    struct Scratch;
+    struct Kept;
+
 private:
-    // Integer lists held one after another: list k is items[start[k] .. start[k + 1]).
-    struct Lists {
-        std::vector<int> start{0};
-        std::vector<int> items;
-        void Add(const Tab<int>& t) {
-            items.insert(items.end(), t.begin(), t.end());
-            start.push_back(static_cast<int>(items.size()));
-        }
-        void Get(size_t k, Tab<int>& out) const {
-            const int b = start[k], n = start[k + 1] - b;
-            out.SetCount(n);
-            for (int j = 0; j < n; ++j) out[j] = items[static_cast<size_t>(b + j)];
-        }
-    };
-    // A face without its lists (held in the region's Lists, one entry per face each).
-    struct FaceRecord {
-        unsigned flags = 0;
-        int deg = 0;
-        unsigned smGroup = 0;
-        int material = 0;
-    };
-    struct Region {
-        int numv = 0, nume = 0, numf = 0;
-        std::vector<int> mapNumv, mapNumf;
-        std::vector<int> vi, ei, fi;
-        std::vector<MNVert> vs;
-        Lists ve, vf;                                  // per captured vertex
-        std::vector<MNEdge> es;
-        std::vector<FaceRecord> fs;
-        Lists fvtx, fedg, ftri;                        // per captured face
-        std::vector<int> fmapDeg;                      // per captured face, fmapCount channels each
-        Lists fmapTv;                                  // likewise
-        int fmapCount = 0;
-        std::vector<int> mapTailStart;                 // per channel
-        std::vector<std::vector<Point3>> mapTail;      // map vertices from mapTailStart on
-        unsigned scope = 0;
-        BitArray vsel, esel, fsel, vhid, fhid;
-    };
-    struct Compaction {
-        bool done = false;
-        int numv = 0, nume = 0, numf = 0;
-        std::vector<int> deadV, deadE, deadF;
-        std::vector<char> mapCollapsed;
-    };
+    void Collapse(MNMesh& m, bool collapse);
+    void Exchange(MNMesh& m);
+    void Revert(MNMesh& m);
+    void TailOut(MNMesh& m);
+    void TailIn(MNMesh& m);
 
-    static void Capture(const MNMesh& m, Region& r, const std::vector<int>& vi,
-                        const std::vector<int>& ei, const std::vector<int>& fi, unsigned scope,
-                        const std::vector<int>* tailStart);
-    static void Apply(MNMesh& m, const Region& r);
-    static void Uncompact(MNMesh& m, const Compaction& c);
-
-    std::vector<int> vi_, ei_, fi_;
-    unsigned scope_ = 0;
-    bool compacts_ = false;
-    Region before_, after_;
-    Compaction comp_;
+    std::unique_ptr<Scratch> scratch_;  // between Begin and End
+    std::unique_ptr<Kept> kept_;
 };
+
+// Frees the working storage that records keep between operations when it has grown large; the
+// end of an outermost undo transaction calls it.
+void TrimMeshChangeScratch();
 
 // Undo record of one operation on an object's mesh. On restore and redo the owner is told its
 // geometry changed; the end of the hold clears the owner's held flag.
@@ -128,19 +111,20 @@ std::vector<int> SeedsOfEdges(const MNMesh& m, const BitArray& edges);
 std::vector<int> SeedsOfFaces(const MNMesh& m, const BitArray& faces);
 std::vector<int> SeedsOfVerts(const MNMesh& m, const BitArray& verts);
 
-// Runs `op` on the mesh. While theHold is holding, the change is captured and put as one record
-// (description `what`) unless `keep(result)` says the operation changed nothing. With
-// `compacts`, dead elements are collapsed afterwards in either case.
+// Runs `op` on the mesh. While theHold is holding, the change is captured (from the seeds with
+// `reach`) and put as one record (description `what`) unless `keep(result)` says the operation
+// changed nothing. With `compacts`, dead elements are collapsed afterwards in either case.
 template <class Op, class Keep>
 auto RecordedMeshOp(BaseObject* owner, MNMesh& m, const std::vector<int>& seeds, unsigned scope,
-                    bool compacts, const char* what, Op op, Keep keep) -> decltype(op()) {
+                    bool compacts, const char* what, Op op, Keep keep,
+                    MeshReach reach = MeshReach::kAround) -> decltype(op()) {
     if (!theHold.Holding()) {
         auto result = op();
         if (compacts) m.CollapseDeadStructs();
         return result;
     }
     MeshChange change;
-    change.Begin(m, seeds, scope, compacts);
+    change.Begin(m, seeds, scope, compacts, reach);
     // An operation that fails part way (memory running out) leaves the mesh as it was before it,
     // so that a cancelled hold gives back the state before the whole transaction.
     bool handedOver = false;
