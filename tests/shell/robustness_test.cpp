@@ -751,14 +751,15 @@ void PlanarMap(MNMesh& m) {
 
 MNMesh RandomMesh(Fuzz& f) {
     MNMesh m;
-    switch (f.Draw(11)) {
-        case 0: case 1: case 2: m = MakeQuadGrid(2 + f.Draw(4), 2 + f.Draw(3)); break;
-        case 3: case 4: m = MakeTorus(5, 4); break;
-        case 5: m = MakeCylinder(5, 2, f.Chance(50)); break;
-        case 6: m = MakeStripWithNgon(); break;
-        case 7: m = MakeCube(); break;
-        case 8: m = MakeMixedPatch(); break;
-        case 9: m = MakeGridWithDeadElements(); break;
+    // Quad meshes most often: the loop and tiling tools need their loops.
+    switch (f.Draw(13)) {
+        case 0: case 1: case 2: case 3: m = MakeQuadGrid(2 + f.Draw(4), 2 + f.Draw(3)); break;
+        case 4: case 5: case 6: m = MakeTorus(5, 4); break;
+        case 7: m = MakeCylinder(5, 2, f.Chance(50)); break;
+        case 8: m = MakeStripWithNgon(); break;
+        case 9: m = MakeCube(); break;
+        case 10: m = MakeMixedPatch(); break;
+        case 11: m = MakeGridWithDeadElements(); break;
         default: m = MakeTriangleFan(5); break;
     }
     // Channel 1 in the unit square mostly; now and then the positions themselves, or none.
@@ -796,12 +797,14 @@ BitArray SmallSelection(Fuzz& f, const MNMesh& m, int level, int n) {
             return b;
         }
     }
-    // One edge: often one whose loop goes on (an end with four edges).
+    // One edge: often one whose loop goes on.
     if (level == 2 && n == 1 && f.Chance(60)) {
         std::vector<int> onLoop;
         for (int e : live) {
-            const MNEdge& ed = m.e[static_cast<size_t>(e)];
-            if (m.vedg[static_cast<size_t>(ed.v1)].Count() == 4 || m.vedg[static_cast<size_t>(ed.v2)].Count() == 4) onLoop.push_back(e);
+            BitArray loop(m.nume);
+            loop.Set(e);
+            m.SelectEdgeLoop(loop);
+            if (loop.NumberSet() > 1) onLoop.push_back(e);
         }
         if (!onLoop.empty()) {
             b.Set(onLoop[static_cast<size_t>(f.Draw(static_cast<int>(onLoop.size())))]);
