@@ -293,6 +293,7 @@ int Run(const Options& opt) {
     }
     const HostCtlEditScene scene = HostCtlBuildEditScene(
         mesh, opt.modifier ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly, NodeName(opt));
+    mesh = MNMesh();  // the scene holds its own copy; a large mesh is not kept twice
     if (!SetUpSelection(opt, scene, &error) || !SetUpCamera(opt.camera, *scene.mesh, &error)) {
         Fail(error);
         return kRunFailed;
