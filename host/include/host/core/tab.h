@@ -39,10 +39,10 @@ public:
     ~Tab() { Release(); }
 
     int Count() const { return count_; }
-    // Sets the count; new elements are zero.
+    // Sets the count; new elements are zero. Room grows by doubling, as for appends.
     void SetCount(int n) {
         n = std::max(n, 0);
-        if (n > cap_) Reserve(n, false);
+        if (n > cap_) Reserve(n, true);
         if (n > count_) std::memset(static_cast<void*>(Data() + count_), 0, Bytes(n - count_));
         count_ = n;
     }
