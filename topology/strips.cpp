@@ -55,21 +55,28 @@ public:
                 }
         }
         auto isEnd = [&](int v) { return v >= 0 && v < nv && vertMark_[static_cast<size_t>(v)] == stamp_; };
-        // Faces at the ends (each looked at once) with all corners among the ends.
-        strip_.clear();
+        // Faces at the ends (each looked at once, in the order first met) with all corners among
+        // the ends: gathered first, their corners fetched ahead of the test.
+        seen_.clear();
         for (int v : ends_) {
             if (v >= static_cast<int>(m_.v.size()) || v >= static_cast<int>(m_.vfac.size())) continue;
             const Tab<int>& list = m_.vfac[static_cast<size_t>(v)];
             for (int k = 0; k < list.Count(); ++k) {
                 const int f = list[k];
-                if (f < 0 || f >= nf || faceMark_[static_cast<size_t>(f)] == stamp_ ||
-                    faceMark_[static_cast<size_t>(f)] == stamp_ + 1)
-                    continue;
-                const MNFace& face = m_.f[static_cast<size_t>(f)];
-                bool inside = true;
-                for (int c = 0; c < face.deg && inside; ++c) inside = isEnd(face.vtx[c]);
-                faceMark_[static_cast<size_t>(f)] = inside ? stamp_ + 1 : stamp_;
-                if (inside) strip_.push_back(f);
+                if (f < 0 || f >= nf || faceMark_[static_cast<size_t>(f)] == stamp_) continue;
+                faceMark_[static_cast<size_t>(f)] = stamp_;
+                __builtin_prefetch(&m_.f[static_cast<size_t>(f)]);
+                seen_.push_back(f);
+            }
+        }
+        strip_.clear();
+        for (int f : seen_) {
+            const MNFace& face = m_.f[static_cast<size_t>(f)];
+            bool inside = true;
+            for (int c = 0; c < face.deg && inside; ++c) inside = isEnd(face.vtx[c]);
+            if (inside) {
+                faceMark_[static_cast<size_t>(f)] = stamp_ + 1;
+                strip_.push_back(f);
             }
         }
         auto inStrip = [&](int f) { return f >= 0 && f < nf && faceMark_[static_cast<size_t>(f)] == stamp_ + 1; };
@@ -94,7 +101,7 @@ private:
     const MNMesh& m_;
     std::vector<unsigned> vertMark_, faceMark_, edgeMark_;
     unsigned stamp_ = 0;
-    std::vector<int> ends_, strip_;
+    std::vector<int> ends_, seen_, strip_;
 };
 }  // namespace
 
