@@ -829,8 +829,8 @@ int DivideEdgeDirect(MNMesh& m, int edge, float fraction, int room = 2) {
         fc.flags &= ~MN_DEAD;
         if (keep[s]) {
             const std::vector<int>& t = split[s];
-            fc.tri.SetCount(static_cast<int>(t.size()));
-            for (size_t j = 0; j < t.size(); ++j) fc.tri[static_cast<int>(j)] = t[j];
+            fc.tri.ZeroCount();
+            fc.tri.Append(static_cast<int>(t.size()), t.data());
         } else {
             Triangulate(m, fc, fc.tri);
         }
