@@ -9,6 +9,7 @@
 
 #include "drawing.h"
 #include "frame.h"
+#include "mesh_reads.h"
 #include "picking_internal.h"
 #include "restore.h"
 #include "toolkit.h"
@@ -158,7 +159,7 @@ Value* MeshWRemoveLoopEdges(Value** args, int count) {
     m.getVerticesByFlag(selected, MN_SEL, 0);
     BitArray twoEdged(m.numv);
     selected.ForEachSetBelow(m.numv, [&](int v) {
-        if (v < static_cast<int>(m.vedg.size()) && m.vedg[static_cast<size_t>(v)].Count() == 2) twoEdged.Set(v);
+        if (EdgeCountAt(m, v) == 2) twoEdged.Set(v);
     });
     RemoveVertsOp(twoEdged, t.epoly, t.epolyMod, m, t.isModifier);
     return &ok;
@@ -221,13 +222,13 @@ Value* MeshWConnectDouble(Value** args, int count) {
     BitArray prevSel;
     m.getVerticesByFlag(prevSel, MN_SEL, 0);
     const int a = DivideEdgeAt(e, 0.33333f, t.epoly, t.epolyMod, m, t.isModifier);
-    if (a < 0 || a >= static_cast<int>(m.vedg.size()) || m.vedg[static_cast<size_t>(a)].Count() < 2)
+    if (EdgeCountAt(m, a) < 2)
         return &undefined;  // the host refused the cut
     // The two pieces of the cut edge are the new vertex's first two edges; the longer is halved
     // (the second when they are equal).
-    const Tab<int>& pieces = m.vedg[static_cast<size_t>(a)];
+    const Tab<int>& pieces = VertEdges(m, a);
     auto length = [&](int edge) {
-        const MNEdge& ed = m.e[static_cast<size_t>(edge)];
+        const MNEdge& ed = *m.E(edge);
         return (m.P(ed.v1) - m.P(ed.v2)).Length();
     };
     const int p0 = pieces[0], p1 = pieces[1];
@@ -275,9 +276,9 @@ Value* MeshWBorderDragVert(Value** args, int count) {
 
     // The open edges at v and their far ends, the two lowest of which close the quad.
     std::vector<int> neighbours;
-    const Tab<int>& list = m.vedg[static_cast<size_t>(v)];
+    const Tab<int>& list = VertEdges(m, v);
     for (int k = 0; k < list.Count(); ++k) {
-        const MNEdge& ed = m.e[static_cast<size_t>(list[k])];
+        const MNEdge& ed = *m.E(list[k]);
         if (ed.GetFlag(MN_DEAD) || ed.f2 != -1) continue;
         const int other = ed.OtherVert(v);
         if (other != v && std::find(neighbours.begin(), neighbours.end(), other) == neighbours.end())

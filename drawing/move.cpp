@@ -7,6 +7,7 @@
 
 #include "drag.h"
 #include "drawing.h"
+#include "mesh_reads.h"
 #include "picking_internal.h"
 #include "tool_state.h"
 #include "toolkit.h"
@@ -150,8 +151,8 @@ Value* MeshWShiftGetVerts(Value** args, int count) {
         std::vector<int> gone;
         candidates.ForEachSetBelow(m.numv, [&](int v) {
             if (static_cast<size_t>(v) < m.vfac.size())
-                for (int f : m.vfac[static_cast<size_t>(v)]) {
-                    if (f < 0 || f >= m.numf) return;
+                for (int f : VertFaces(m, v)) {
+                    if (!ValidFace(m, f)) return;
                     signed char& a = away[static_cast<size_t>(f)];
                     if (a < 0) a = view.LooksAway(f) ? 1 : 0;
                     if (!a) return;
@@ -161,7 +162,7 @@ Value* MeshWShiftGetVerts(Value** args, int count) {
         for (int v : gone) candidates.Clear(v);
     }
     for (int v = 0; v < m.numv; ++v)
-        if (m.v[static_cast<size_t>(v)].GetFlag(MN_HIDDEN)) candidates.Clear(v);
+        if (m.V(v)->GetFlag(MN_HIDDEN)) candidates.Clear(v);
     return SetResult(candidates);
 }
 

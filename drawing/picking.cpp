@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drawing.h"
+#include "mesh_reads.h"
 #include "picking_internal.h"
 #include "toolkit.h"
 
@@ -65,7 +66,7 @@ Value* MeshWGetMouseFace(Value**, int) {
     int best = -1;
     float bestDistance = kNoDistance;
     for (int f = 0; f < m.numf; ++f) {
-        const MNFace& face = m.f[static_cast<size_t>(f)];
+        const MNFace& face = *m.F(f);
         if (face.GetFlag(MN_HIDDEN)) continue;
         const int n = std::min(face.deg, face.vtx.Count());
         if (n <= 0) continue;  // no corners, no centre
@@ -92,7 +93,7 @@ Value* MeshWGetBorderEdge(Value** args, int count) {
     float bestDot = kNoDot;
     for (int e = 0; e < m.nume; ++e) {
         if (!IsFrontBorderEdge(s, e)) continue;
-        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m.E(e);
         const float dot = EndPointDot(s.VertScreenPoint(ed.v1), s.VertScreenPoint(ed.v2), s.Mouse());
         if (dot < bestDot) {
             bestDot = dot;
@@ -126,8 +127,8 @@ bool MouseOnSegment(const Point2& s1, const Point2& s2, const Point2& m, float& 
 // Whether edge `e` has two ends among the mesh's vertices, so both can be projected (a dead edge
 // keeps none).
 bool HasEnds(const MNMesh& m, int e) {
-    const MNEdge& ed = m.e[static_cast<size_t>(e)];
-    return ed.v1 >= 0 && ed.v1 < m.numv && ed.v2 >= 0 && ed.v2 < m.numv;
+    const MNEdge& ed = *m.E(e);
+    return ValidVert(m, ed.v1) && ValidVert(m, ed.v2);
 }
 
 }  // namespace
@@ -144,9 +145,9 @@ Value* MeshWGetMouseEdge(Value** args, int count) {
         const VisibleFrontCorners visible(s);
         candidates.SetSize(m.nume);
         for (int v : NearestSlotsWhere(s, std::min(m.numv, 8), [&](int x) { return visible.Contains(x); })) {
-            if (v < 0 || v >= static_cast<int>(m.vedg.size())) continue;
-            const Tab<int>& list = m.vedg[static_cast<size_t>(v)];
-            for (int k = 0; k < list.Count(); ++k) candidates.SetIfInside(list[k]);
+            const Tab<int>* list = VertEdgeList(m, v);
+            if (!list) continue;
+            for (int k = 0; k < list->Count(); ++k) candidates.SetIfInside((*list)[k]);
         }
     } else {
         candidates = ArgBitArray(args, count, 2, "MeshWGetMouseEdge");
@@ -157,7 +158,7 @@ Value* MeshWGetMouseEdge(Value** args, int count) {
         float bestDot = kNoDot;
         candidates.ForEachSetBelow(m.nume, [&](int e) {
             if (!HasEnds(m, e)) return;
-            const MNEdge& ed = m.e[static_cast<size_t>(e)];
+            const MNEdge& ed = *m.E(e);
             const float dot = EndPointDot(s.VertScreenPoint(ed.v1), s.VertScreenPoint(ed.v2), s.Mouse());
             if (dot < bestDot) {
                 bestDot = dot;
@@ -169,7 +170,7 @@ Value* MeshWGetMouseEdge(Value** args, int count) {
     float fraction = 0.0f;
     for (int e = candidates.NextSet(0); e >= 0 && e < m.nume; e = candidates.NextSet(e + 1)) {
         if (!HasEnds(m, e)) continue;
-        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m.E(e);
         if (MouseOnSegment(s.VertScreenPoint(ed.v1), s.VertScreenPoint(ed.v2), s.Mouse(), fraction)) {
             best = e;
             break;
@@ -187,11 +188,11 @@ Value* MeshWGetDrawVerts(Value**, int) {
     for (int e = 0; e < m.nume; ++e) {
         if (!IsFrontBorderEdge(s, e)) continue;
         borders.Set(e);
-        const MNFace& face = m.f[static_cast<size_t>(m.e[static_cast<size_t>(e)].f1)];
+        const MNFace& face = *m.F(m.E(e)->f1);
         const int n = std::min(face.deg, face.vtx.Count());
         for (int k = 0; k < n; ++k) {
             const int v = face.vtx[k];
-            if (v >= 0 && v < m.numv && !m.v[static_cast<size_t>(v)].GetFlag(MN_HIDDEN)) verts.Set(v);
+            if (ValidVert(m, v) && !m.V(v)->GetFlag(MN_HIDDEN)) verts.Set(v);
         }
     }
     AddIsolatedVerts(m, verts);
@@ -200,9 +201,9 @@ Value* MeshWGetDrawVerts(Value**, int) {
     BitArray result(m.numv);
     for (int v : NearestSlots(s, verts, 4)) {
         if (v < 0) return &undefined;
-        bool qualifies = v >= static_cast<int>(m.vedg.size()) || m.vedg[static_cast<size_t>(v)].Count() == 0;
+        bool qualifies = EdgeCountAt(m, v) == 0;
         if (!qualifies) {
-            const Tab<int>& list = m.vedg[static_cast<size_t>(v)];
+            const Tab<int>& list = VertEdges(m, v);
             for (int k = 0; k < list.Count() && !qualifies; ++k) qualifies = borders.Test(list[k]);
         }
         if (!qualifies) return &undefined;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mesh_reads.h"
 #include "toolkit.h"
 
 #include "host/scene/core.h"
@@ -164,16 +165,17 @@ bool PickSession::LooksAway(int f) const {
 BitArray BackFaces(const PickSession& s) { return GetBackFacingFaces(s.Mesh(), s.Node()); }
 
 bool IsIsolatedVert(const MNMesh& mesh, int v) {
-    return v >= static_cast<int>(mesh.vfac.size()) || mesh.vfac[static_cast<size_t>(v)].Count() == 0;
+    const Tab<int>* faces = VertFaceList(mesh, v);
+    return !faces || faces->Count() == 0;
 }
 
 bool IsBorderEdge(const MNMesh& mesh, int e) {
-    const MNEdge& ed = mesh.e[static_cast<size_t>(e)];
+    const MNEdge& ed = *mesh.E(e);
     return !ed.GetFlag(MN_DEAD) && ed.f1 >= 0 && ed.f2 == -1;
 }
 
 bool IsFrontBorderEdge(const MNMesh& mesh, int e, const BitArray& back) {
-    return IsBorderEdge(mesh, e) && !back.Test(mesh.e[static_cast<size_t>(e)].f1);
+    return IsBorderEdge(mesh, e) && !back.Test(mesh.E(e)->f1);
 }
 
 bool IsFrontBorderEdge(const PickSession& s, int e) {
@@ -183,7 +185,7 @@ bool IsFrontBorderEdge(const PickSession& s, int e) {
 namespace {
 
 bool VisibleVert(const MNMesh& mesh, int v) {
-    return v >= 0 && v < mesh.numv && !mesh.v[static_cast<size_t>(v)].GetFlag(MN_HIDDEN);
+    return ValidVert(mesh, v) && !mesh.V(v)->GetFlag(MN_HIDDEN);
 }
 
 }  // namespace
@@ -191,7 +193,7 @@ bool VisibleVert(const MNMesh& mesh, int v) {
 void CollectVisibleFrontVerts(const MNMesh& mesh, const BitArray& back, BitArray& verts) {
     for (int f = 0; f < mesh.numf; ++f) {
         if (back.Test(f)) continue;
-        const MNFace& face = mesh.f[static_cast<size_t>(f)];
+        const MNFace& face = *mesh.F(f);
         const int n = std::min(face.deg, face.vtx.Count());
         for (int k = 0; k < n; ++k) {
             const int v = face.vtx[k];
@@ -204,7 +206,7 @@ void CollectVisibleFrontVerts(const PickSession& s, BitArray& verts) {
     const MNMesh& mesh = s.Mesh();
     for (int f = 0; f < mesh.numf; ++f) {
         if (s.LooksAway(f)) continue;
-        const MNFace& face = mesh.f[static_cast<size_t>(f)];
+        const MNFace& face = *mesh.F(f);
         const int n = std::min(face.deg, face.vtx.Count());
         for (int k = 0; k < n; ++k) {
             const int v = face.vtx[k];
@@ -216,7 +218,7 @@ void CollectVisibleFrontVerts(const PickSession& s, BitArray& verts) {
 VisibleFrontCorners::VisibleFrontCorners(const PickSession& s) : s_(s) {
     const MNMesh& mesh = s.Mesh();
     for (int f = 0; f < mesh.numf; ++f) {
-        const MNFace& face = mesh.f[static_cast<size_t>(f)];
+        const MNFace& face = *mesh.F(f);
         if (!face.GetFlag(MN_DEAD) || s.LooksAway(f)) continue;
         if (deadFront_.GetSize() == 0) deadFront_.SetSize(mesh.numv);
         const int n = std::min(face.deg, face.vtx.Count());
@@ -228,10 +230,10 @@ bool VisibleFrontCorners::Contains(int v) const {
     const MNMesh& mesh = s_.Mesh();
     if (!VisibleVert(mesh, v)) return false;
     if (deadFront_.Test(v)) return true;
-    if (v >= static_cast<int>(mesh.vfac.size())) return false;
-    const Tab<int>& faces = mesh.vfac[static_cast<size_t>(v)];
-    for (int k = 0; k < faces.Count(); ++k)
-        if (!s_.LooksAway(faces[k])) return true;
+    const Tab<int>* faces = VertFaceList(mesh, v);
+    if (!faces) return false;
+    for (int k = 0; k < faces->Count(); ++k)
+        if (!s_.LooksAway((*faces)[k])) return true;
     return false;
 }
 
@@ -239,7 +241,7 @@ void CollectFrontBorderVerts(const PickSession& s, BitArray& verts) {
     const MNMesh& mesh = s.Mesh();
     for (int e = 0; e < mesh.nume; ++e) {
         if (!IsFrontBorderEdge(s, e)) continue;
-        const MNEdge& ed = mesh.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *mesh.E(e);
         if (VisibleVert(mesh, ed.v1)) verts.SetIfInside(ed.v1);
         if (VisibleVert(mesh, ed.v2)) verts.SetIfInside(ed.v2);
     }
@@ -248,7 +250,7 @@ void CollectFrontBorderVerts(const PickSession& s, BitArray& verts) {
 void CollectFrontBorderVerts(const MNMesh& mesh, const BitArray& back, BitArray& verts) {
     for (int e = 0; e < mesh.nume; ++e) {
         if (!IsFrontBorderEdge(mesh, e, back)) continue;
-        const MNEdge& ed = mesh.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *mesh.E(e);
         if (VisibleVert(mesh, ed.v1)) verts.SetIfInside(ed.v1);
         if (VisibleVert(mesh, ed.v2)) verts.SetIfInside(ed.v2);
     }

@@ -6,6 +6,7 @@
 
 #include "drawing.h"
 #include "frame.h"
+#include "mesh_reads.h"
 #include "toolkit.h"
 
 #include "host/script/value.h"
@@ -29,8 +30,8 @@ Value* MeshWGetEdgeVerts(Value** args, int count) {
     // half made.
     Array* out = new Array(2);
     out->make_collectable();
-    out->append(IndexResult(m.e[static_cast<size_t>(e)].v1));
-    out->append(IndexResult(m.e[static_cast<size_t>(e)].v2));
+    out->append(IndexResult(m.E(e)->v1));
+    out->append(IndexResult(m.E(e)->v2));
     return out;
 }
 
@@ -103,14 +104,14 @@ Point3 PredictFromEnd(const MNMesh& m, int end, const Point3& pi, const Point3& 
     if (ve.NumberSet() == 3) {
         BitArray small(m.numf);
         edgeFaces.ForEachSetBelow(m.numf, [&](int f) {
-            if (m.f[static_cast<size_t>(f)].deg < 5) small.Set(f);
+            if (m.F(f)->deg < 5) small.Set(f);
         });
         cont = SubtractSelection(ve, FacesToEdges(m, small));
     } else {
         cont = SubtractSelection(ve, edgeFaceSides);
     }
     if (cont.NumberSet() == 1) {
-        const int q = OtherEnd(m.e[static_cast<size_t>(cont.NextSet(0))], end);
+        const int q = OtherEnd(*m.E(cont.NextSet(0)), end);
         return pi + h * (pi - m.P(q)).Normalize();
     }
     const BitArray of = SubtractSelection(GetVertFaces(m, end), edgeFaces);
@@ -134,8 +135,8 @@ Value* MeshWSetPaintFlow(Value** args, int count) {
     const MNMesh& m = *t.mesh;
     const int e = ArgIndex(args, count, 0, m.nume, "MeshWSetPaintFlow");
     if (e < 0) return &undefined;
-    const MNEdge& edge = m.e[static_cast<size_t>(e)];
-    if (edge.v1 < 0 || edge.v1 >= m.numv || edge.v2 < 0 || edge.v2 >= m.numv) return &undefined;
+    const MNEdge& edge = *m.E(e);
+    if (!ValidVert(m, edge.v1) || !ValidVert(m, edge.v2)) return &undefined;
 
     const BitArray ef = GetEdgeFaces(m, e);
     const BitArray efe = FacesToEdges(m, ef);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "drag.h"
+#include "mesh_reads.h"
 #include "drawing.h"
 #include "picking_internal.h"
 #include "slide_internal.h"
@@ -58,20 +59,10 @@ bool IsLoopVert(int v) {
     return std::binary_search(L.begin(), L.end(), v);
 }
 
-const Tab<int>* EdgeList(const MNMesh& m, int v) {
-    if (v < 0 || v >= m.numv || static_cast<size_t>(v) >= m.vedg.size()) return nullptr;
-    return &m.vedg[static_cast<size_t>(v)];
-}
-
-int OtherEnd(const MNMesh& m, int e, int v) {
-    const MNEdge& ed = m.e[static_cast<size_t>(e)];
-    return ed.v1 == v ? ed.v2 : ed.v1;
-}
-
 // The cross edges of `v` (its edges outside the extended loop), ascending.
 void CrossEdges(const MNMesh& m, int v, const BitArray& loop, std::vector<int>& out) {
     out.clear();
-    if (const Tab<int>* E = EdgeList(m, v))
+    if (const Tab<int>* E = VertEdgeList(m, v))
         for (int e : *E)
             if (!loop.Test(e)) out.push_back(e);
     std::sort(out.begin(), out.end());
@@ -81,10 +72,10 @@ void CrossEdges(const MNMesh& m, int v, const BitArray& loop, std::vector<int>& 
 // there is none.
 int SideNeighbour(const MNMesh& m, int v, const BitArray& side) {
     int best = -1;
-    if (const Tab<int>* E = EdgeList(m, v))
+    if (const Tab<int>* E = VertEdgeList(m, v))
         for (int e : *E) {
-            if (e < 0 || e >= m.nume || !side.Test(e)) continue;
-            const MNEdge& ed = m.e[static_cast<size_t>(e)];
+            if (!ValidEdge(m, e) || !side.Test(e)) continue;
+            const MNEdge& ed = *m.E(e);
             for (int w : {ed.v1, ed.v2})
                 if (!IsLoopVert(w) && (best < 0 || w < best)) best = w;
         }
@@ -109,11 +100,11 @@ void PropagateSides(const MNMesh& m, const BitArray& loop, const BitArray& runFa
             CrossEdges(m, L[k], loop, cross);
             bool placed = cross.empty();
             for (int j : cross) {
-                const MNEdge& ej = m.e[static_cast<size_t>(j)];
+                const MNEdge& ej = *m.E(j);
                 sides.clear();
                 for (int f : {ej.f1, ej.f2}) {
                     if (f < 0 || !runFaces.Test(f)) continue;
-                    const MNFace& face = m.f[static_cast<size_t>(f)];
+                    const MNFace& face = *m.F(f);
                     for (int s : face.edg) sides.push_back(s);
                 }
                 std::sort(sides.begin(), sides.end());
@@ -149,9 +140,9 @@ Value* MeshWPlaceLoop(Value** args, int count) {
     MNMesh& m = *t.mesh;
     const int e = ArgIndex(args, count, 0, m.nume, "MeshWPlaceLoop");
     const Point3 point = ArgPoint3(args, count, 1, "MeshWPlaceLoop") * Inverse(NodeTransformNow(t.node));
-    if (e < 0 || e >= m.nume || m.e[static_cast<size_t>(e)].GetFlag(MN_DEAD)) return &ok;
+    if (!LiveEdge(m, e)) return &ok;
 
-    const MNEdge& clicked = m.e[static_cast<size_t>(e)];
+    const MNEdge& clicked = *m.E(e);
     const Point3 p1 = m.P(clicked.v1), p2 = m.P(clicked.v2);
     const float L = Length(p1 - p2);
     const float d1 = Length(point - p1), d2 = Length(point - p2);
@@ -172,25 +163,25 @@ Value* MeshWPlaceLoop(Value** args, int count) {
     std::vector<int> frontier = {e}, fresh;
     auto touchesSide = [&](int c) {
         if (sideVerts.Test(c)) return true;
-        if (const Tab<int>* E = EdgeList(m, c))
+        if (const Tab<int>* E = VertEdgeList(m, c))
             for (int x : *E)
-                if (x >= 0 && x < m.nume && sideVerts.Test(OtherEnd(m, x, c))) return true;
+                if (ValidEdge(m, x) && sideVerts.Test(OtherEnd(m, x, c))) return true;
         return false;
     };
     while (!frontier.empty()) {
         fresh.clear();
         for (int w : frontier) {
-            const MNEdge& ew = m.e[static_cast<size_t>(w)];
+            const MNEdge& ew = *m.E(w);
             for (int face : {ew.f1, ew.f2}) {
                 if (face < 0) continue;
-                for (int s : m.f[static_cast<size_t>(face)].edg)
+                for (int s : m.F(face)->edg)
                     if (ring.Test(s) && !walked.Test(s)) fresh.push_back(s);
             }
         }
         std::sort(fresh.begin(), fresh.end());
         fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
         for (int i : fresh) {
-            const MNEdge& ei = m.e[static_cast<size_t>(i)];
+            const MNEdge& ei = *m.E(i);
             for (int c : {ei.v1, ei.v2}) {
                 if (!touchesSide(c)) continue;
                 sideVerts.Set(c);
@@ -208,7 +199,7 @@ Value* MeshWPlaceLoop(Value** args, int count) {
     for (const auto& d : decided) {
         const int i = d.first;
         if (i >= numeAtStart) continue;
-        float s = d.second == m.e[static_cast<size_t>(i)].v1 ? f : 1.0f - f;
+        float s = d.second == m.E(i)->v1 ? f : 1.0f - f;
         if (!(s >= 0.002f)) s = 0.002f;
         else if (s > 0.998f) s = 0.998f;
         const int v = DivideEdgeAt(i, s, t.epoly, t.epolyMod, m, t.isModifier);
@@ -259,14 +250,14 @@ Value* MeshWSlideLoopCollect(Value** /*args*/, int /*count*/) {
 
     std::vector<int> ends;
     for (int e : runList) {
-        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m.E(e);
         ends.push_back(ed.v1);
         ends.push_back(ed.v2);
     }
     std::sort(ends.begin(), ends.end());
     ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
     for (int v : ends) {
-        const Tab<int>* E = EdgeList(m, v);
+        const Tab<int>* E = VertEdgeList(m, v);
         if (E && (E->Count() == 4 || E->Count() == 3)) S.loopVerts.Append(1, &v);
     }
     if (S.loopVerts.Count() == 0) return &false_value;
@@ -279,7 +270,7 @@ Value* MeshWSlideLoopCollect(Value** /*args*/, int /*count*/) {
     if (cross.size() >= 2) B.Set(cross[1]);
     BitArray runFaces(m.numf);
     for (int e : runList) {
-        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m.E(e);
         runFaces.SetIfInside(ed.f1);
         if (ed.f2 >= 0) runFaces.SetIfInside(ed.f2);
     }
@@ -311,7 +302,7 @@ Value* MeshWSlideLoopCollect(Value** /*args*/, int /*count*/) {
         std::vector<int> nb;
         CrossEdges(m, anchor, loop, cross);
         for (int e : cross) {
-            const MNEdge& ed = m.e[static_cast<size_t>(e)];
+            const MNEdge& ed = *m.E(e);
             for (int w : {ed.v1, ed.v2})
                 if (!IsLoopVert(w)) nb.push_back(w);
         }
@@ -332,7 +323,7 @@ Value* MeshWSlideLoopCollect(Value** /*args*/, int /*count*/) {
     S.anchorData[3] = Normalize(Flat(s1 - s0));
     S.anchorData[4] = Normalize(Flat(s2 - s0));
     bool nb1OnA = false;
-    if (const Tab<int>* E = EdgeList(m, nb1))
+    if (const Tab<int>* E = VertEdgeList(m, nb1))
         for (int e : *E) nb1OnA = nb1OnA || A.Test(e);
     S.sideEdges1 = nb1OnA ? A : B;
     S.sideEdges2 = nb1OnA ? B : A;
@@ -385,7 +376,7 @@ Value* MeshWSlideLoop(Value** args, int count) {
         writes.Reserve(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k) {
             const int v = S.loopVerts[k];
-            if (v < 0 || v >= m.numv) continue;
+            if (!ValidVert(m, v)) continue;
             const Point3 W = S.startWorldPos[k];
             const int nb = SideNeighbour(m, v, side);
             // A vertex without a neighbour on that side, or a slide without a direction, stays

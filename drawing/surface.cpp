@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drawing.h"
+#include "mesh_reads.h"
 #include "picking_internal.h"
 #include "toolkit.h"
 
@@ -19,18 +20,8 @@
 
 namespace {
 
-bool IsLive(const MNMesh& m, int e) {
-    return e >= 0 && e < m.nume && !m.e[static_cast<size_t>(e)].GetFlag(MN_DEAD);
-}
-
-int Degree(const MNMesh& m, int f) { return f >= 0 && f < m.numf ? m.f[static_cast<size_t>(f)].deg : 0; }
-
-int Valence(const MNMesh& m, int v) {
-    return v >= 0 && v < m.numv && static_cast<size_t>(v) < m.vedg.size() ? m.vedg[static_cast<size_t>(v)].Count() : 0;
-}
-
 Point3 Midpoint(const MNMesh& m, int e) {
-    const MNEdge& ed = m.e[static_cast<size_t>(e)];
+    const MNEdge& ed = *m.E(e);
     return (m.P(ed.v1) + m.P(ed.v2)) * 0.5f;
 }
 
@@ -41,11 +32,11 @@ void MergeTrianglePairs(const BitArray& candidates, PolyObjectInterface* poly, P
                         MNMesh& mesh, int isModifier) {
     BitArray blocked(mesh.nume), remove(mesh.nume);
     candidates.ForEachSetBelow(mesh.nume, [&](int i) {
-        const MNEdge& ed = mesh.e[static_cast<size_t>(i)];
-        if (ed.f2 < 0 || blocked.Test(i) || Degree(mesh, ed.f1) != 3 || Degree(mesh, ed.f2) != 3) return;
+        const MNEdge& ed = *mesh.E(i);
+        if (ed.f2 < 0 || blocked.Test(i) || FaceDegree(mesh, ed.f1) != 3 || FaceDegree(mesh, ed.f2) != 3) return;
         remove.Set(i);
         for (int f : {ed.f1, ed.f2})
-            for (int s : mesh.f[static_cast<size_t>(f)].edg) blocked.SetIfInside(s);
+            for (int s : mesh.F(f)->edg) blocked.SetIfInside(s);
     });
     RemoveEdgesOp(remove, poly, mod, mesh, isModifier);
 }
@@ -95,7 +86,7 @@ void GrowFromEdge(const drawing_detail::PickSession& view, int e, int mode, int 
     const BitArray open = GetOpenEdges(m);
     const BitArray openVerts = EdgesToVerts(m, open);
 
-    const MNEdge ed = m.e[static_cast<size_t>(e)];
+    const MNEdge ed = *m.E(e);
     const int va = ed.v1, vb = ed.v2;
     const Point3 P1 = m.P(va), P2 = m.P(vb);
     const Point3 n = m.GetFaceNormal(ed.f1, true);
@@ -116,7 +107,7 @@ void GrowFromEdge(const drawing_detail::PickSession& view, int e, int mode, int 
         if (D < best) best = D, snapEdge = j;
     });
     if (snapEdge >= 0 && best < 0.4f * K) {
-        const MNEdge& ej = m.e[static_cast<size_t>(snapEdge)];
+        const MNEdge& ej = *m.E(snapEdge);
         MakeFace(t, VertSet(m, {va, vb, ej.v1, ej.v2}), quads);
         return;
     }
@@ -151,7 +142,7 @@ void FillThreeSidedHoles(const PolyEditTarget& t, int quads) {
     const int n0 = m.nume;
     BitArray examined(n0), loop;
     for (int i = 0; i < n0 && i < m.nume; ++i) {
-        if (examined.Test(i) || m.e[static_cast<size_t>(i)].f2 >= 0) continue;
+        if (examined.Test(i) || m.E(i)->f2 >= 0) continue;
         loop.SetSize(m.nume);
         loop.ClearAll();
         m.BorderFromEdge(i, loop);
@@ -160,8 +151,8 @@ void FillThreeSidedHoles(const PolyEditTarget& t, int quads) {
         if (edges.size() == 3) {
             BitArray verts(m.numv);
             for (int x : edges) {
-                verts.SetIfInside(m.e[static_cast<size_t>(x)].v1);
-                verts.SetIfInside(m.e[static_cast<size_t>(x)].v2);
+                verts.SetIfInside(m.E(x)->v1);
+                verts.SetIfInside(m.E(x)->v2);
             }
             if (verts.NumberSet() == 3) {
                 MakeFace(t, verts, quads);
@@ -186,7 +177,7 @@ Value* MeshWPolySurf(Value** args, int count) {
     const int quads = ArgInt(args, count, 2, "MeshWPolySurf");
     const float K = ArgFloat(args, count, 3, "MeshWPolySurf");
     // An edge number naming no live edge grows nothing; the hole fill still runs.
-    if (IsLive(*t.mesh, e)) GrowFromEdge(view, e, mode, quads, K, args, count, T, toObject);
+    if (LiveEdge(*t.mesh, e)) GrowFromEdge(view, e, mode, quads, K, args, count, T, toObject);
     FillThreeSidedHoles(t, quads);
     return &ok;
 }
@@ -205,17 +196,17 @@ Value* MeshWRemTris(Value** /*args*/, int /*count*/) {
     BitArray removeEdges(m.nume), processed(m.nume), removeVerts(m.numv);
     // A face's border size: its degree when it is a triangle or quad with an open side, else 0.
     auto borderSize = [&](int f) {
-        const int deg = Degree(m, f);
+        const int deg = FaceDegree(m, f);
         if (deg != 3 && deg != 4) return 0;
-        for (int s : m.f[static_cast<size_t>(f)].edg)
+        for (int s : m.F(f)->edg)
             if (open.Test(s)) return deg;
         return 0;
     };
     auto processSides = [&](int f) {
-        for (int s : m.f[static_cast<size_t>(f)].edg) processed.SetIfInside(s);
+        for (int s : m.F(f)->edg) processed.SetIfInside(s);
     };
     for (int i = 0; i < m.nume; ++i) {
-        const MNEdge& ed = m.e[static_cast<size_t>(i)];
+        const MNEdge& ed = *m.E(i);
         if (open.Test(i) || processed.Test(i) || ed.GetFlag(MN_DEAD) || ed.f2 < 0) continue;
         const int k = borderSize(ed.f1) + borderSize(ed.f2);
         if (k == 6) {
@@ -224,13 +215,13 @@ Value* MeshWRemTris(Value** /*args*/, int /*count*/) {
             processSides(ed.f2);
         } else if (k == 7) {
             auto weight = [&](int v) {
-                const int n = Valence(m, v);
+                const int n = EdgeCountAt(m, v);
                 return n == 3 || n == 4 ? n : 0;
             };
             const int sum = weight(ed.v1) + weight(ed.v2);
             if (sum == 7) {
                 removeEdges.Set(i);
-                removeVerts.Set(Valence(m, ed.v1) == 3 ? ed.v1 : ed.v2);
+                removeVerts.Set(EdgeCountAt(m, ed.v1) == 3 ? ed.v1 : ed.v2);
                 processSides(ed.f1);
                 processSides(ed.f2);
             } else if (sum == 8) {
@@ -238,8 +229,8 @@ Value* MeshWRemTris(Value** /*args*/, int /*count*/) {
                 processSides(ed.f1);
                 processSides(ed.f2);
                 for (int f : {ed.f1, ed.f2})
-                    for (int v : m.f[static_cast<size_t>(f)].vtx)
-                        if (Valence(m, v) == 2) removeVerts.SetIfInside(v);
+                    for (int v : m.F(f)->vtx)
+                        if (EdgeCountAt(m, v) == 2) removeVerts.SetIfInside(v);
             }
         }
     }
@@ -250,7 +241,7 @@ Value* MeshWRemTris(Value** /*args*/, int /*count*/) {
     const BitArray openAfter = GetOpenEdges(m);
     BitArray collapse(m.nume);
     openAfter.ForEachSetBelow(m.nume, [&](int i) {
-        if (Degree(m, m.e[static_cast<size_t>(i)].f1) == 3) collapse.Set(i);
+        if (FaceDegree(m, m.E(i)->f1) == 3) collapse.Set(i);
     });
     RecordDirectSelectionWrite(t, 2);
     m.EdgeSelect(collapse);

@@ -110,7 +110,7 @@ Value* MeshWBuildEnd(Value** /*args*/, int /*count*/) {
     const BitArray F = EdgesToFaces(m, ES);
     const int faceCount = m.numf;
     for (int k = Lowest(F); k >= 0 && k < faceCount; k = NextAfter(F, k)) {
-        if (!LiveFace(m, k) || m.f[static_cast<size_t>(k)].deg != 6) continue;
+        if (!LiveFace(m, k) || m.F(k)->deg != 6) continue;
         RebuildLoopEnd(t, k, VS);
     }
 
@@ -211,10 +211,10 @@ Value* MeshWBuildCornerLoop(Value** args, int count) {
     std::vector<std::pair<int, int>> corners;
     for (int i = Lowest(SE2); i >= 0 && i < m.nume; i = NextAfter(SE2, i)) {
         if (!LiveEdge(m, i)) continue;
-        const MNEdge& ed = m.e[static_cast<size_t>(i)];
+        const MNEdge& ed = *m.E(i);
         if (!LiveFace(m, ed.f1) || !LiveFace(m, ed.f2)) continue;
-        const int d1 = m.f[static_cast<size_t>(ed.f1)].deg;
-        const int d2 = m.f[static_cast<size_t>(ed.f2)].deg;
+        const int d1 = m.F(ed.f1)->deg;
+        const int d2 = m.F(ed.f2)->deg;
         if ((d1 == 3 && d2 == 5) || (d1 == 5 && d2 == 3)) {
             T.Set(i);
             corners.emplace_back(ed.v1, ed.v2);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "frame.h"
+#include "mesh_reads.h"
 #include "restore.h"
 #include "toolkit.h"
 
@@ -16,20 +17,6 @@
 #include "host/undo/hold.h"
 
 namespace {
-
-bool EdgeInMesh(const MNMesh& m, int e) {
-    return e >= 0 && e < m.nume && e < static_cast<int>(m.e.size());
-}
-bool VertInMesh(const MNMesh& m, int v) {
-    return v >= 0 && v < m.numv && v < static_cast<int>(m.v.size());
-}
-bool InSet(const BitArray& s, int i) { return i >= 0 && i < s.GetSize() && s[i]; }
-
-// The vertex's incident-edge list, or null when the vertex or its list is missing.
-const Tab<int>* EdgesAt(const MNMesh& m, int v) {
-    return VertInMesh(m, v) && v < static_cast<int>(m.vedg.size()) ? &m.vedg[static_cast<size_t>(v)]
-                                                                    : nullptr;
-}
 
 bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -44,7 +31,7 @@ std::vector<int> SetEdgesOf(const MNMesh& mesh, const BitArray& chain) {
     std::vector<int> edges;
     const int limit = std::min(chain.GetSize(), mesh.nume);
     for (int e = chain.NextSet(0); e >= 0 && e < limit; e = chain.NextSet(e + 1))
-        if (EdgeInMesh(mesh, e)) edges.push_back(e);
+        if (ValidEdge(mesh, e)) edges.push_back(e);
     return edges;
 }
 
@@ -53,9 +40,9 @@ std::vector<int> EndVerticesOf(const MNMesh& mesh, const std::vector<int>& edges
     std::vector<int> verts;
     verts.reserve(edges.size() + 1);
     for (int e : edges) {
-        const MNEdge& edge = mesh.e[static_cast<size_t>(e)];
-        if (VertInMesh(mesh, edge.v1)) verts.push_back(edge.v1);
-        if (VertInMesh(mesh, edge.v2)) verts.push_back(edge.v2);
+        const MNEdge& edge = *mesh.E(e);
+        if (ValidVert(mesh, edge.v1)) verts.push_back(edge.v1);
+        if (ValidVert(mesh, edge.v2)) verts.push_back(edge.v2);
     }
     std::sort(verts.begin(), verts.end());
     verts.erase(std::unique(verts.begin(), verts.end()), verts.end());
@@ -79,8 +66,8 @@ Tab<int> OrderChainWalk(const MNMesh& mesh, const BitArray& chain, const std::ve
     };
     auto chainEdgeCount = [&](int v) {
         int n = 0;
-        if (const Tab<int>* list = EdgesAt(mesh, v))
-            for (int k = 0; k < list->Count(); ++k) n += InSet(chain, (*list)[k]) ? 1 : 0;
+        if (const Tab<int>* list = VertEdgeList(mesh, v))
+            for (int k = 0; k < list->Count(); ++k) n += chain.Test((*list)[k]) ? 1 : 0;
         return n;
     };
 
@@ -103,12 +90,12 @@ Tab<int> OrderChainWalk(const MNMesh& mesh, const BitArray& chain, const std::ve
     list.Resize(k);
     for (int step = 0; step < k; ++step) {
         list.Append(current);
-        const Tab<int>* edges = EdgesAt(mesh, current);
+        const Tab<int>* edges = VertEdgeList(mesh, current);
         int best = -1, bestSlot = -1;
         if (edges) {
             for (int j = 0; j < edges->Count(); ++j) {
                 const int e = (*edges)[j];
-                if (e <= best || !InSet(chain, e)) continue;
+                if (e <= best || !chain.Test(e)) continue;
                 const int slot = slotOf(e);
                 if (slot < 0 || used[static_cast<size_t>(slot)]) continue;
                 best = e;
@@ -117,7 +104,7 @@ Tab<int> OrderChainWalk(const MNMesh& mesh, const BitArray& chain, const std::ve
         }
         if (best < 0) continue;  // no chain edge left here: the walk stays
         used[static_cast<size_t>(bestSlot)] = 1;
-        const MNEdge& edge = mesh.e[static_cast<size_t>(best)];
+        const MNEdge& edge = *mesh.E(best);
         current = edge.v1 == current ? edge.v2 : edge.v1;
     }
     return list;
@@ -146,14 +133,14 @@ Tab<float> ChainSegmentLengths(const MNMesh& mesh, const Tab<int>& v, float& tot
     if (n < 2) return lengths;
     auto p = [&](int i) -> Point3 {
         const int x = v[i];
-        return VertInMesh(mesh, x) ? mesh.v[static_cast<size_t>(x)].p : Point3();
+        return ValidVert(mesh, x) ? mesh.P(x) : Point3();
     };
     lengths.Resize(n - 1);
     for (int i = 0; i + 1 < n; ++i) {
         float len;
-        if (halfSpan && InSet(marked, v[i]) && i != 0)
+        if (halfSpan && marked.Test(v[i]) && i != 0)
             len = 0.5f * Length(p(i - 1) - p(i + 1));
-        else if (halfSpan && InSet(marked, v[i + 1]) && i + 1 != n - 1)
+        else if (halfSpan && marked.Test(v[i + 1]) && i + 1 != n - 1)
             len = 0.5f * Length(p(i) - p(i + 2));
         else
             len = Length(p(i) - p(i + 1));
@@ -255,7 +242,7 @@ Value* ShapeEdgeChains(Value** args, int count, const char* fn, bool worldSpace,
         std::vector<int> sorted;
         sorted.reserve(run.size());
         for (int e : run)
-            if (EdgeInMesh(mesh, e)) sorted.push_back(e);
+            if (ValidEdge(mesh, e)) sorted.push_back(e);
         std::sort(sorted.begin(), sorted.end());
         for (int e : sorted) runEdges.Set(e);
         EdgeChain chain;

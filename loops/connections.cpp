@@ -24,7 +24,7 @@ constexpr float kPaintFirstCut = 0.33333f;
 BitArray FacesOfDegree(const MNMesh& m, const BitArray& faces, int degree) {
     BitArray out = faces;
     for (int f = Lowest(out); f >= 0; f = NextAfter(out, f))
-        if (!LiveFace(m, f) || m.f[static_cast<size_t>(f)].deg != degree) out.Clear(f);
+        if (!LiveFace(m, f) || m.F(f)->deg != degree) out.Clear(f);
     return out;
 }
 

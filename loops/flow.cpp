@@ -29,7 +29,7 @@ bool Contains(const int* list, int n, int x) {
 }
 
 bool FaceHasFewerThanFiveSides(const MNMesh& m, int f) {
-    return f >= 0 && f < m.numf && f < static_cast<int>(m.f.size()) && m.f[static_cast<size_t>(f)].deg < 5;
+    return ValidFace(m, f) && m.F(f)->deg < 5;
 }
 
 // The faces on either side of the two cross edges, each once.
@@ -45,12 +45,12 @@ struct CrossFaces {
 // Where the surface goes on beyond cross neighbour `n` (the other cross neighbour being `other`).
 Point3 Prediction(const MNMesh& m, int n, int other, const CrossFaces& cf, const Point3& mid, float Q,
                   bool allSmallFaces) {
-    const Tab<int>* E = EdgesAt(m, n);
+    const Tab<int>* E = VertEdgeList(m, n);
     const int valence = E ? E->Count() : 0;
     // An edge is a side of exactly the faces on its two sides, so "a side of face set X" is
     // decided from the edge's own faces.
     auto excluded = [&](int e) {
-        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m.E(e);
         const int faces[2] = {ed.f1, ed.f2};
         for (int f : faces) {
             if (f < 0) continue;
@@ -65,7 +65,7 @@ Point3 Prediction(const MNMesh& m, int n, int other, const CrossFaces& cf, const
     int candidate = -1, candidates = 0;
     for (int i = 0; i < valence; ++i) {
         const int e = (*E)[i];
-        if (e < 0 || e >= m.nume) continue;
+        if (!ValidEdge(m, e)) continue;
         if (!excluded(e)) {
             ++candidates;
             candidate = e;
@@ -79,9 +79,9 @@ Point3 Prediction(const MNMesh& m, int n, int other, const CrossFaces& cf, const
     }
     // The faces at n off the cross faces, in index order.
     std::vector<int> F;
-    if (const Tab<int>* VF = FacesAt(m, n))
+    if (const Tab<int>* VF = VertFaceList(m, n))
         for (int f : *VF)
-            if (f >= 0 && f < m.numf && !cf.Has(f)) F.push_back(f);
+            if (ValidFace(m, f) && !cf.Has(f)) F.push_back(f);
     if (F.empty()) return mid;
     std::sort(F.begin(), F.end());
     F.erase(std::unique(F.begin(), F.end()), F.end());
@@ -96,12 +96,12 @@ Point3 Prediction(const MNMesh& m, int n, int other, const CrossFaces& cf, const
 }  // namespace
 
 bool CrossNeighbours(const MNMesh& m, int k, const BitArray& loops, int& a, int& b, int crossEdges[2]) {
-    const Tab<int>* E = EdgesAt(m, k);
+    const Tab<int>* E = VertEdgeList(m, k);
     if (!E) return false;
     int cross[2];
     int n = 0;
     for (int e : *E) {
-        if (e < 0 || e >= m.nume || Has(loops, e)) continue;
+        if (!ValidEdge(m, e) || loops.Test(e)) continue;
         if (n == 2) return false;
         cross[n++] = e;
     }
@@ -122,7 +122,7 @@ bool LoopFlowTarget(const MNMesh& m, int k, const BitArray& loops, bool allSmall
     if (!CrossNeighbours(m, k, loops, a, b, cross)) return false;
     CrossFaces cf;
     for (int c : cross) {
-        const MNEdge& ed = m.e[static_cast<size_t>(c)];
+        const MNEdge& ed = *m.E(c);
         cf.Add(ed.f1);
         cf.Add(ed.f2);
     }
@@ -176,8 +176,8 @@ Value* MeshWSetFlowVertex(Value** /*args*/, int /*count*/) {
     std::vector<VertexMove> moves;
     std::vector<int> NB, VF, O;
     for (int j = S.NextSet(0); j >= 0 && j < m.numv; j = S.NextSet(j + 1)) {
-        const Tab<int>* E = EdgesAt(m, j);
-        const Tab<int>* Fj = FacesAt(m, j);
+        const Tab<int>* E = VertEdgeList(m, j);
+        const Tab<int>* Fj = VertFaceList(m, j);
         if (!E || !Fj) continue;
         // Neighbours in index order and their centroid.
         NB.clear();
@@ -198,10 +198,10 @@ Value* MeshWSetFlowVertex(Value** /*args*/, int /*count*/) {
         auto aroundJ = [&](int f) { return f >= 0 && std::binary_search(VF.begin(), VF.end(), f); };
         O.clear();
         for (int n : NB)
-            if (const Tab<int>* En = EdgesAt(m, n))
+            if (const Tab<int>* En = VertEdgeList(m, n))
                 for (int e : *En) {
-                    if (e < 0 || e >= m.nume) continue;
-                    const MNEdge& ed = m.e[static_cast<size_t>(e)];
+                    if (!ValidEdge(m, e)) continue;
+                    const MNEdge& ed = *m.E(e);
                     if (!aroundJ(ed.f1) && !aroundJ(ed.f2)) O.push_back(e);
                 }
         std::sort(O.begin(), O.end());
@@ -211,7 +211,7 @@ Value* MeshWSetFlowVertex(Value** /*args*/, int /*count*/) {
         Point3 sum;
         int predictions = 0;
         for (int e : O) {
-            const MNEdge& ed = m.e[static_cast<size_t>(e)];
+            const MNEdge& ed = *m.E(e);
             // The outer end is the lower end that is not a neighbour; an edge between two
             // neighbours has none and predicts nothing.
             const int lo = std::min(ed.v1, ed.v2), hi = std::max(ed.v1, ed.v2);

@@ -5,32 +5,13 @@
 #pragma once
 
 #include "frame.h"
+#include "mesh_reads.h"
 
 #include "host/core/bitarray.h"
 #include "host/core/geom.h"
 #include "host/mesh/mnmesh.h"
 
 namespace flow {
-
-// Bit i of `s`; clear outside the set.
-inline bool Has(const BitArray& s, int i) { return i >= 0 && i < s.GetSize() && s[i]; }
-
-// The vertex's incident-edge list, or null for an index outside the mesh.
-inline const Tab<int>* EdgesAt(const MNMesh& m, int v) {
-    if (v < 0 || v >= m.numv || v >= static_cast<int>(m.vedg.size())) return nullptr;
-    return &m.vedg[static_cast<size_t>(v)];
-}
-// The vertex's incident-face list, or null for an index outside the mesh.
-inline const Tab<int>* FacesAt(const MNMesh& m, int v) {
-    if (v < 0 || v >= m.numv || v >= static_cast<int>(m.vfac.size())) return nullptr;
-    return &m.vfac[static_cast<size_t>(v)];
-}
-
-// The end of edge `e` that is not `v`, or -1 for an edge outside the mesh.
-inline int OtherEnd(const MNMesh& m, int e, int v) {
-    if (e < 0 || e >= m.nume || e >= static_cast<int>(m.e.size())) return -1;
-    return m.e[static_cast<size_t>(e)].OtherVert(v);
-}
 
 // The two cross neighbours of loop vertex `k`: the far ends of its edges that are not in `loops`,
 // lower index first. False unless there are exactly two such edges and they end at two different

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "mesh_reads.h"
 #include "loops.h"
 #include "toolkit.h"
 
@@ -27,14 +28,14 @@ float CornerAngle(const Point3& X, const Point3& Y, const Point3& Z) {
 float OffRight(float x) { return x < 90.0f ? x - 90.0f : (x > 90.0f ? 90.0f - x : 0.0f); }
 
 bool LiveTriangle(const MNMesh& m, int f) {
-    if (f < 0 || f >= m.numf || f >= static_cast<int>(m.f.size())) return false;
-    const MNFace& face = m.f[static_cast<size_t>(f)];
+    if (!ValidFace(m, f)) return false;
+    const MNFace& face = *m.F(f);
     return !face.GetFlag(MN_DEAD) && face.deg == 3 && face.vtx.Count() >= 3 && face.edg.Count() >= 3;
 }
 
 // The corner of triangle `f` that is neither p nor q.
 int ThirdCorner(const MNMesh& m, int f, int p, int q) {
-    const MNFace& face = m.f[static_cast<size_t>(f)];
+    const MNFace& face = *m.F(f);
     for (int k = 0; k < 3; ++k)
         if (face.vtx[k] != p && face.vtx[k] != q) return face.vtx[k];
     return -1;
@@ -49,8 +50,8 @@ struct Candidate {
 }  // namespace
 
 bool QuadrifyScore(const MNMesh& m, int e, float& score) {
-    if (e < 0 || e >= m.nume || e >= static_cast<int>(m.e.size())) return false;
-    const MNEdge& ed = m.e[static_cast<size_t>(e)];
+    if (!ValidEdge(m, e)) return false;
+    const MNEdge& ed = *m.E(e);
     if (ed.GetFlag(MN_DEAD) || ed.f2 < 0 || !LiveTriangle(m, ed.f1) || !LiveTriangle(m, ed.f2)) return false;
     const int P = ed.v1, Q = ed.v2;
     const int G = ThirdCorner(m, ed.f1, P, Q), H = ThirdCorner(m, ed.f2, P, Q);
@@ -89,12 +90,12 @@ Value* MeshWQuadrify(Value** args, int count) {
     for (const Candidate& r : records) {
         if (used[r.edge]) continue;
         chosen.Set(r.edge);
-        const MNEdge& ed = m.e[static_cast<size_t>(r.edge)];
+        const MNEdge& ed = *m.E(r.edge);
         for (int f : {ed.f1, ed.f2}) {
-            const MNFace& face = m.f[static_cast<size_t>(f)];
+            const MNFace& face = *m.F(f);
             for (int k = 0; k < face.deg; ++k) {
                 const int side = face.edg[k];
-                if (side >= 0 && side < m.nume) used.Set(side);
+                if (ValidEdge(m, side)) used.Set(side);
             }
         }
     }

@@ -7,22 +7,21 @@ BitArray WithEdgeCount(const MNMesh& m, const BitArray& verts, int n) {
     BitArray out(m.numv > 0 ? m.numv : 0);
     const int limit = verts.GetSize() < out.GetSize() ? verts.GetSize() : out.GetSize();
     for (int v = verts.NextSet(0); v >= 0 && v < limit; v = verts.NextSet(v + 1))
-        if (v < static_cast<int>(m.vedg.size()) && m.vedg[static_cast<size_t>(v)].Count() == n) out.Set(v);
+        if (v < static_cast<int>(m.vedg.size()) && VertEdges(m, v).Count() == n) out.Set(v);
     return out;
 }
 
 float EdgeLength(const MNMesh& m, int e) {
     if (!LiveEdge(m, e)) return 0.0f;
-    const MNEdge& ed = m.e[static_cast<size_t>(e)];
+    const MNEdge& ed = *m.E(e);
     if (!LiveVert(m, ed.v1) || !LiveVert(m, ed.v2)) return 0.0f;
     return (m.P(ed.v1) - m.P(ed.v2)).Length();
 }
 
 int LongerPiece(const MNMesh& m, int v) {
-    if (v < 0 || v >= m.numv || v >= static_cast<int>(m.vedg.size())) return -1;
-    const Tab<int>& list = m.vedg[static_cast<size_t>(v)];
-    if (list.Count() < 2) return -1;
-    const int e0 = list[0], e1 = list[1];
+    const Tab<int>* list = VertEdgeList(m, v);
+    if (!list || list->Count() < 2) return -1;
+    const int e0 = (*list)[0], e1 = (*list)[1];
     return EdgeLength(m, e0) > EdgeLength(m, e1) ? e0 : e1;
 }
 
@@ -30,11 +29,11 @@ int LowestSharedFace(const MNMesh& m, int a, int b, int* count) {
     int lowest = -1, n = 0;
     const int nl = static_cast<int>(m.vfac.size());
     if (a >= 0 && b >= 0 && a < m.numv && b < m.numv && a < nl && b < nl) {
-        const Tab<int>& fa = m.vfac[static_cast<size_t>(a)];
-        const Tab<int>& fb = m.vfac[static_cast<size_t>(b)];
+        const Tab<int>& fa = VertFaces(m, a);
+        const Tab<int>& fb = VertFaces(m, b);
         for (int i = 0; i < fa.Count(); ++i) {
             const int f = fa[i];
-            if (f < 0 || f >= m.numf) continue;
+            if (!ValidFace(m, f)) continue;
             bool shared = false;
             for (int j = 0; j < fb.Count() && !shared; ++j) shared = fb[j] == f;
             if (!shared) continue;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "frame.h"
+#include "mesh_reads.h"
 #include "toolkit.h"
 
 #include "host/core/bitarray.h"
@@ -18,9 +19,6 @@
 namespace recipe {
 
 // ---- sets -----------------------------------------------------------------------------------
-
-// Bit i of `s`; clear outside the set.
-inline bool Has(const BitArray& s, int i) { return i >= 0 && i < s.GetSize() && s[i]; }
 
 // Sets bit i of `s`, first growing `s` (bits kept) to at least `size` bits and to i + 1. A
 // negative i sets nothing. This is how the division loops keep their set of new vertices: the set
@@ -46,22 +44,6 @@ inline int Lowest(const BitArray& s) { return s.NextSet(0); }
 inline int NextAfter(const BitArray& s, int i) { return i < 0 ? -1 : s.NextSet(i + 1); }
 
 // ---- mesh reads -----------------------------------------------------------------------------
-
-inline bool LiveVert(const MNMesh& m, int v) {
-    return v >= 0 && v < m.numv && v < static_cast<int>(m.v.size()) && !m.v[static_cast<size_t>(v)].GetFlag(MN_DEAD);
-}
-inline bool LiveEdge(const MNMesh& m, int e) {
-    return e >= 0 && e < m.nume && e < static_cast<int>(m.e.size()) && !m.e[static_cast<size_t>(e)].GetFlag(MN_DEAD);
-}
-inline bool LiveFace(const MNMesh& m, int f) {
-    return f >= 0 && f < m.numf && f < static_cast<int>(m.f.size()) && !m.f[static_cast<size_t>(f)].GetFlag(MN_DEAD);
-}
-
-// Number of edges in the vertex's incident-edge list; 0 when the vertex has no list.
-inline int EdgeCountAt(const MNMesh& m, int v) {
-    if (v < 0 || v >= m.numv || v >= static_cast<int>(m.vedg.size())) return 0;
-    return m.vedg[static_cast<size_t>(v)].Count();
-}
 
 // The set vertices whose incident-edge list holds exactly `n` edges (a vertex without a list has
 // none). Length: the vertex count.

@@ -28,7 +28,7 @@ struct Proposal {
 // The positions face `fi` gives its corners, appended to `out` in corner order. Faces with fewer
 // than three corners (a dead face has none) propose nothing.
 void ProposeRegularFace(const MNMesh& m, int fi, std::vector<Proposal>& out) {
-    const MNFace& face = m.f[static_cast<size_t>(fi)];
+    const MNFace& face = *m.F(fi);
     const int n = face.deg;
     if (face.GetFlag(MN_DEAD) || n < 3 || face.vtx.Count() < n || face.edg.Count() < n) return;
     const float inv = 1.0f / static_cast<float>(n);
@@ -36,13 +36,13 @@ void ProposeRegularFace(const MNMesh& m, int fi, std::vector<Proposal>& out) {
     // Each end moves along each of its sides by the side's excess over the mean side length.
     float total = 0.0f;
     for (int k = 0; k < n; ++k) {
-        const MNEdge& ed = m.e[static_cast<size_t>(face.edg[k])];
+        const MNEdge& ed = *m.E(face.edg[k]);
         total += Length(m.P(ed.v2) - m.P(ed.v1));
     }
     const float L = total * inv;
     std::vector<Point3> acc(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
-        const MNEdge& ed = m.e[static_cast<size_t>(face.edg[k])];
+        const MNEdge& ed = *m.E(face.edg[k]);
         const Point3 pu = m.P(ed.v1), pw = m.P(ed.v2);
         const float G = Length(pw - pu) - L;
         const int cu = LastCorner(face, n, ed.v1), cw = LastCorner(face, n, ed.v2);

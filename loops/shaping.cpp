@@ -5,6 +5,7 @@
 
 #include "chains.h"
 #include "frame.h"
+#include "mesh_reads.h"
 #include "loops.h"
 #include "toolkit.h"
 
@@ -14,18 +15,16 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 
-Point3 Pos(const MNMesh& m, int v) { return m.v[static_cast<size_t>(v)].p; }
-
-bool InSet(const BitArray& s, int i) { return i >= 0 && i < s.GetSize() && s[i]; }
+Point3 Pos(const MNMesh& m, int v) { return m.P(v); }
 
 // The chain edges of vertex x: the edges of its incident-edge list (stored order) that belong to
 // the chain.
 std::vector<int> ChainEdgesAt(const MNMesh& m, const BitArray& chain, int x) {
     std::vector<int> out;
-    if (x < 0 || x >= m.numv || x >= static_cast<int>(m.vedg.size())) return out;
-    const Tab<int>& list = m.vedg[static_cast<size_t>(x)];
-    for (int k = 0; k < list.Count(); ++k)
-        if (InSet(chain, list[k])) out.push_back(list[k]);
+    const Tab<int>* list = VertEdgeList(m, x);
+    if (!list) return out;
+    for (int k = 0; k < list->Count(); ++k)
+        if (chain.Test((*list)[k])) out.push_back((*list)[k]);
     return out;
 }
 
@@ -38,8 +37,8 @@ bool OpenEnd(const EdgeChain& chain, int i) {
 bool ChainNeighbours(const MNMesh& m, const BitArray& chain, int x, int& a, int& b) {
     const std::vector<int> edges = ChainEdgesAt(m, chain, x);
     if (edges.size() < 2) return false;
-    a = m.e[static_cast<size_t>(edges.front())].OtherVert(x);
-    b = m.e[static_cast<size_t>(edges.back())].OtherVert(x);
+    a = m.E(edges.front())->OtherVert(x);
+    b = m.E(edges.back())->OtherVert(x);
     return true;
 }
 
@@ -62,7 +61,7 @@ bool CircleLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccu
     // Start at the lowest-index selected chain vertex when there is one in the walk.
     std::vector<int> v(chain.verts.begin(), chain.verts.end());
     for (int x : ChainVertices(mesh, chain)) {
-        if (!mesh.v[static_cast<size_t>(x)].GetFlag(MN_SEL)) continue;
+        if (!mesh.V(x)->GetFlag(MN_SEL)) continue;
         const auto at = std::find(v.begin(), v.end(), x);
         if (at != v.end()) std::rotate(v.begin(), at, v.end());
         break;
@@ -124,7 +123,7 @@ bool RelaxLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccum
         // The mean of the midpoints of the vertex's chain edges.
         Point3 mids;
         for (int e : edges) {
-            const MNEdge& edge = mesh.e[static_cast<size_t>(e)];
+            const MNEdge& edge = *mesh.E(e);
             mids += (Pos(mesh, edge.v1) + Pos(mesh, edge.v2)) * 0.5f;
         }
         acc.Propose(x, mids * (1.0f / static_cast<float>(edges.size())));

@@ -64,7 +64,7 @@ Value* MeshWSpinEdge(Value** args, int count) {
     std::vector<VertPair> selected;
     for (int j = Lowest(SE); j >= 0 && j < m.nume; j = NextAfter(SE, j)) {
         if (!LiveEdge(m, j)) continue;
-        const MNEdge& ed = m.e[static_cast<size_t>(j)];
+        const MNEdge& ed = *m.E(j);
         if (ed.f2 >= 0) selected.push_back({ed.v1, ed.v2});
     }
 
@@ -79,7 +79,7 @@ Value* MeshWSpinEdge(Value** args, int count) {
         if (m.FindEdgeFromVertToVert(pq.a, pq.b) >= 0) continue;
         const int k = LowestSharedFace(m, pq.a, pq.b);
         if (k < 0) continue;
-        const MNFace& face = m.f[static_cast<size_t>(k)];
+        const MNFace& face = *m.F(k);
         const int d = CornerBeside(face, pq.a, forward);
         const int e = CornerBeside(face, pq.b, forward);
         if (d < 0 || e < 0) continue;

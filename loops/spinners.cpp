@@ -88,7 +88,7 @@ void InitFlowAtVerts(const PolyEditTarget& t) {
     const BitArray S = CurrentSelection(m, 1);
     for (int j = S.NextSet(0); j >= 0 && j < m.numv; j = S.NextSet(j + 1)) {
         Point3 N;
-        const Tab<int>* F = FacesAt(m, j);
+        const Tab<int>* F = VertFaceList(m, j);
         if (F && F->Count() > 0) {
             Point3 sum;
             for (int f : *F) sum += m.GetFaceNormal(f, true);
@@ -188,15 +188,15 @@ Value* MeshWAdjustSpinner1(Value** args, int count) {
     auto isLoopVert = [&](int v) { return std::binary_search(V.begin(), V.end(), v); };
     std::vector<int> rungs;
     for (int v : V)
-        if (const Tab<int>* Ev = EdgesAt(m, v))
+        if (const Tab<int>* Ev = VertEdgeList(m, v))
             for (int e : *Ev)
-                if (e >= 0 && e < m.nume && !Has(E, e) && isLoopVert(OtherEnd(m, e, v))) rungs.push_back(e);
+                if (ValidEdge(m, e) && !E.Test(e) && isLoopVert(OtherEnd(m, e, v))) rungs.push_back(e);
     std::sort(rungs.begin(), rungs.end());
     rungs.erase(std::unique(rungs.begin(), rungs.end()), rungs.end());
     // Both ends move towards the rung's midpoint; a vertex on several rungs keeps the midpoint of
     // the highest-numbered one.
     for (int e : rungs) {
-        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m.E(e);
         const Point3 mid = (m.P(ed.v2) + m.P(ed.v1)) * 0.5f;
         Record(m, ed.v1, mid);
         Record(m, ed.v2, mid);
@@ -229,13 +229,13 @@ Value* MeshWAdjustSpinner2(Value** args, int count) {
     auto isLoopVert = [&](int v) { return std::binary_search(V.begin(), V.end(), v); };
     std::vector<int> X;
     for (int i : V) {
-        const Tab<int>* Ei = EdgesAt(m, i);
+        const Tab<int>* Ei = VertEdgeList(m, i);
         if (!Ei || (Ei->Count() != 3 && Ei->Count() != 4)) continue;
         // The far ends of i's edges off the loops, without the loop vertices; the first two in
         // index order move towards i.
         X.clear();
         for (int e : *Ei) {
-            if (e < 0 || e >= m.nume || Has(A, e)) continue;
+            if (!ValidEdge(m, e) || A.Test(e)) continue;
             const int o = OtherEnd(m, e, i);
             if (o >= 0 && !isLoopVert(o)) X.push_back(o);
         }

@@ -55,7 +55,7 @@ SplineKnot CornerKnot(const Point3& P, int lineType) {
     return SplineKnot(kKnotCorner, lineType, P, P, P, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0);
 }
 
-Point3 Pos(const MNMesh& m, int v) { return m.v[static_cast<size_t>(v)].p; }
+Point3 Pos(const MNMesh& m, int v) { return m.P(v); }
 
 // 1 / steps in double precision, rounded to float; 0 when there is no step to take.
 float Step(int steps) { return steps > 0 ? static_cast<float>(1.0 / steps) : 0.0f; }

@@ -8,6 +8,7 @@
 #include "host/bitmap/bitmap.h"
 #include "host/script/value.h"
 #include "selection.h"
+#include "mesh_reads.h"
 #include "toolkit.h"
 
 namespace {
@@ -54,20 +55,16 @@ const MNMap* UsableMap(const MNMesh& m, int channel) {
 // The map vertex at corner `corner` of face `face`, or -1 when the map face does not have it or
 // it names no map vertex.
 int MapVertexAt(const MNMap& map, const MNMesh& m, int face, int corner) {
-    const MNMapFace& mf = map.f[static_cast<size_t>(face)];
-    if (corner < 0 || corner >= mf.tv.Count() || mf.deg != m.f[static_cast<size_t>(face)].deg) return -1;
+    const MNMapFace& mf = *map.F(face);
+    if (corner < 0 || corner >= mf.tv.Count() || mf.deg != m.F(face)->deg) return -1;
     const int mv = mf.tv[corner];
     return mv >= 0 && mv < map.numv ? mv : -1;
 }
 
 // The map vertex of `vert` in face `face`: at the first corner of the face holding the vertex.
 int MapVertexOf(const MNMap& map, const MNMesh& m, int face, int vert) {
-    if (face < 0 || face >= m.numf) return -1;
-    return MapVertexAt(map, m, face, m.f[static_cast<size_t>(face)].VertIndex(vert));
-}
-
-const Tab<int>* FacesOf(const MNMesh& m, int v) {
-    return v >= 0 && v < static_cast<int>(m.vfac.size()) ? &m.vfac[static_cast<size_t>(v)] : nullptr;
+    if (!ValidFace(m, face)) return -1;
+    return MapVertexAt(map, m, face, m.F(face)->VertIndex(vert));
 }
 
 // Vertex level: a vertex is tested at its map vertex in each of its faces, so a vertex on a seam
@@ -75,11 +72,11 @@ const Tab<int>* FacesOf(const MNMesh& m, int v) {
 BitArray VertexSamples(const MNMesh& m, const MNMap& map, const ColourSampler& sampler) {
     BitArray set(m.numv);
     for (int i = 0; i < m.numv; ++i) {
-        const Tab<int>* faces = FacesOf(m, i);
+        const Tab<int>* faces = VertFaceList(m, i);
         for (int k = 0; faces && k < faces->Count(); ++k) {
             const int mv = MapVertexOf(map, m, (*faces)[k], i);
             if (mv < 0) continue;
-            if (sampler.Matches(map.v[static_cast<size_t>(mv)].x, map.v[static_cast<size_t>(mv)].y)) {
+            if (sampler.Matches(map.V(mv).x, map.V(mv).y)) {
                 set.Set(i);
                 break;
             }
@@ -95,10 +92,10 @@ BitArray EdgeSamples(const MNMesh& m, const MNMap& map, const ColourSampler& sam
     BitArray set(m.nume);
     std::vector<int> ends;  // the map vertices of the two ends, sorted
     for (int i = 0; i < m.nume; ++i) {
-        const MNEdge& e = m.e[static_cast<size_t>(i)];
+        const MNEdge& e = *m.E(i);
         ends.clear();
         for (int v : {e.v2, e.v1}) {
-            const Tab<int>* faces = FacesOf(m, v);
+            const Tab<int>* faces = VertFaceList(m, v);
             for (int k = 0; faces && k < faces->Count(); ++k) {
                 const int mv = MapVertexOf(map, m, (*faces)[k], v);
                 if (mv >= 0) ends.push_back(mv);
@@ -108,8 +105,8 @@ BitArray EdgeSamples(const MNMesh& m, const MNMap& map, const ColourSampler& sam
         std::sort(ends.begin(), ends.end());
         ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
         for (int side : {e.f1, e.f2}) {
-            if (side < 0 || side >= m.numf) continue;
-            const MNMapFace& mf = map.f[static_cast<size_t>(side)];
+            if (!ValidFace(m, side)) continue;
+            const MNMapFace& mf = *map.F(side);
             int first = -1, last = -1;
             for (int c = 0; c < mf.tv.Count() && c < mf.deg; ++c) {
                 const int mv = mf.tv[c];
@@ -118,8 +115,8 @@ BitArray EdgeSamples(const MNMesh& m, const MNMap& map, const ColourSampler& sam
                 last = mv;
             }
             if (first < 0) continue;
-            const Point3& p = map.v[static_cast<size_t>(first)];
-            const Point3& q = map.v[static_cast<size_t>(last)];
+            const Point3& p = map.V(first);
+            const Point3& q = map.V(last);
             if (sampler.Matches((p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f)) {
                 set.Set(i);
                 break;
@@ -133,7 +130,7 @@ BitArray EdgeSamples(const MNMesh& m, const MNMap& map, const ColourSampler& sam
 BitArray FaceSamples(const MNMesh& m, const MNMap& map, const ColourSampler& sampler) {
     BitArray set(m.numf);
     for (int f = 0; f < m.numf; ++f) {
-        const int deg = m.f[static_cast<size_t>(f)].deg;
+        const int deg = m.F(f)->deg;
         if (deg <= 0) continue;
         Point3 sum(0.0f, 0.0f, 0.0f);
         bool complete = true;
@@ -142,7 +139,7 @@ BitArray FaceSamples(const MNMesh& m, const MNMap& map, const ColourSampler& sam
             if (mv < 0) {
                 complete = false;
             } else {
-                sum += map.v[static_cast<size_t>(mv)];
+                sum += map.V(mv);
             }
         }
         if (!complete) continue;

@@ -53,7 +53,7 @@ Value* MeshWPerspectiveGrow(Value** args, int count) {
 
     float nearest = 5000000.0f;
     for (int i = 0; i < m.numv; ++i) {
-        const float d = Length(m.v[static_cast<size_t>(i)].p - p);
+        const float d = Length(m.P(i) - p);
         if (d < nearest) nearest = d;
     }
     const float limit = nearest + grow;
@@ -127,7 +127,7 @@ Value* MeshWPerspectiveSelect(Value** args, int count) {
         if (outlineOnly) {
             // A side shared by two facing faces is inside the region.
             for (int i = 0; i < m.nume; ++i) {
-                const MNEdge& e = m.e[static_cast<size_t>(i)];
+                const MNEdge& e = *m.E(i);
                 if (e.f1 >= 0 && e.f1 < nf && e.f2 >= 0 && e.f2 < nf && facing[e.f1] && facing[e.f2])
                     edges.Clear(i);
             }

@@ -4,21 +4,10 @@
 
 #include "frame.h"
 #include "host/script/value.h"
+#include "mesh_reads.h"
 #include "toolkit.h"
 
 namespace {
-
-bool FaceOk(const MNMesh& m, int f) { return f >= 0 && f < m.numf && f < static_cast<int>(m.f.size()); }
-bool EdgeOk(const MNMesh& m, int e) { return e >= 0 && e < m.nume && e < static_cast<int>(m.e.size()); }
-bool VertOk(const MNMesh& m, int v) {
-    return v >= 0 && v < m.numv && v < static_cast<int>(m.vedg.size());
-}
-
-int SideCountOf(const MNFace& f) { return f.deg < f.edg.Count() ? f.deg : f.edg.Count(); }
-
-void SetInside(BitArray& s, int i) {
-    if (i >= 0 && i < s.GetSize()) s.Set(i);
-}
 
 // Each set edge extended to its whole loop: across n-gons when asked, else the host's rule.
 void ExtendLoop(const MNMesh& m, BitArray& edges, bool acrossNgons) {
@@ -45,7 +34,7 @@ BitArray InnerEdges(const MNMesh& m, const BitArray& faces) {
 BitArray QuadFacesOf(const MNMesh& m, const BitArray& edges) {
     BitArray g = EdgesToFaces(m, edges);
     for (int i = g.NextSet(0); i >= 0; i = g.NextSet(i + 1)) {
-        if (!FaceOk(m, i) || m.f[static_cast<size_t>(i)].deg != 4) g.Clear(i);
+        if (!ValidFace(m, i) || m.F(i)->deg != 4) g.Clear(i);
     }
     return g;
 }
@@ -54,25 +43,24 @@ BitArray QuadFacesOf(const MNMesh& m, const BitArray& edges) {
 // most four edges, every edge there that is not a side of one of e's faces (at an inner vertex
 // of four edges, the edge opposite e; along a border, the next open edge).
 void GrowLoopAtEdge(const MNMesh& m, int e, BitArray& out) {
-    if (!EdgeOk(m, e)) return;
-    const MNEdge& edge = m.e[static_cast<size_t>(e)];
+    if (!ValidEdge(m, e)) return;
+    const MNEdge& edge = *m.E(e);
     const int faces[2] = {edge.f1, edge.f2};
     auto isSideOfEdgeFaces = [&](int x) {
         for (int f : faces) {
-            if (!FaceOk(m, f)) continue;
-            const MNFace& face = m.f[static_cast<size_t>(f)];
-            for (int k = 0, n = SideCountOf(face); k < n; ++k) {
+            if (!ValidFace(m, f)) continue;
+            const MNFace& face = *m.F(f);
+            for (int k = 0, n = SideCount(face); k < n; ++k) {
                 if (face.edg[k] == x) return true;
             }
         }
         return false;
     };
     for (int end : {edge.v1, edge.v2}) {
-        if (!VertOk(m, end)) continue;
-        const Tab<int>& list = m.vedg[static_cast<size_t>(end)];
-        if (list.Count() > 4) continue;
-        for (int k = 0; k < list.Count(); ++k) {
-            if (!isSideOfEdgeFaces(list[k])) SetInside(out, list[k]);
+        const Tab<int>* list = VertEdgeList(m, end);
+        if (!list || list->Count() > 4) continue;
+        for (int k = 0; k < list->Count(); ++k) {
+            if (!isSideOfEdgeFaces((*list)[k])) out.SetIfInside((*list)[k]);
         }
     }
 }
@@ -197,18 +185,18 @@ Value* MeshWGrowShrinkRing(Value** args, int count) {
         // Across every quad beside a selected edge to its opposite side.
         BitArray grown(edges);
         for (int e = edges.NextSet(0); e >= 0; e = edges.NextSet(e + 1)) {
-            if (!EdgeOk(m, e)) continue;
-            const MNEdge& edge = m.e[static_cast<size_t>(e)];
+            if (!ValidEdge(m, e)) continue;
+            const MNEdge& edge = *m.E(e);
             for (int f : {edge.f1, edge.f2}) {
                 if (f == -1) break;
-                if (!FaceOk(m, f)) continue;
-                const MNFace& face = m.f[static_cast<size_t>(f)];
+                if (!ValidFace(m, f)) continue;
+                const MNFace& face = *m.F(f);
                 if (face.deg != 4 || face.edg.Count() < 4) continue;
                 int p = -1;
                 for (int k = 0; k < 4; ++k) {
                     if (face.edg[k] == e) p = k;  // the last position wins
                 }
-                if (p >= 0) SetInside(grown, face.edg[(p + 2) % 4]);
+                if (p >= 0) grown.SetIfInside(face.edg[(p + 2) % 4]);
             }
         }
         SelectionWriteBack(t, 2, grown);
@@ -218,20 +206,20 @@ Value* MeshWGrowShrinkRing(Value** args, int count) {
         BitArray ringEnds(edges.GetSize());
         const BitArray faces = EdgesToFaces(m, edges);
         for (int f = faces.NextSet(0); f >= 0; f = faces.NextSet(f + 1)) {
-            if (!FaceOk(m, f)) continue;
-            const MNFace& face = m.f[static_cast<size_t>(f)];
-            const int n = SideCountOf(face);
+            if (!ValidFace(m, f)) continue;
+            const MNFace& face = *m.F(f);
+            const int n = SideCount(face);
             int selected = 0;
             for (int k = 0; k < n; ++k) {
                 const int s = face.edg[k];
                 if (s >= 0 && s < edges.GetSize() && edges[s]) ++selected;
             }
             if (selected == 1) {
-                for (int k = 0; k < n; ++k) SetInside(ringEnds, face.edg[k]);
+                for (int k = 0; k < n; ++k) ringEnds.SetIfInside(face.edg[k]);
             }
         }
         for (int i = 0; i < edges.GetSize() && i < static_cast<int>(m.e.size()); ++i) {
-            if (ringEnds[i] || m.e[static_cast<size_t>(i)].f2 == -1) edges.Clear(i);
+            if (ringEnds[i] || m.E(i)->f2 == -1) edges.Clear(i);
         }
         SelectionWriteBack(t, 2, edges);
     }

@@ -9,6 +9,7 @@
 
 #include "frame.h"
 #include "host/script/value.h"
+#include "mesh_reads.h"
 #include "toolkit.h"
 
 using selection_detail::EdgeMarks;
@@ -16,35 +17,18 @@ using selection_detail::OneEdgeSet;
 
 namespace {
 
-bool ValidEdge(const MNMesh& m, int e) { return e >= 0 && e < m.nume && e < static_cast<int>(m.e.size()); }
-bool ValidFace(const MNMesh& m, int f) { return f >= 0 && f < m.numf && f < static_cast<int>(m.f.size()); }
-
-bool Bit(const BitArray& s, int i) { return i >= 0 && i < s.GetSize() && s[i]; }
-void SetIn(BitArray& s, int i) {
-    if (i >= 0 && i < s.GetSize()) s.Set(i);
-}
-
-int SideCount(const MNFace& f) {
-    const int n = f.deg < f.edg.Count() ? f.deg : f.edg.Count();
-    return n > 0 ? n : 0;
-}
-
-const Tab<int>* EdgeList(const MNMesh& m, int v) {
-    return v >= 0 && v < m.numv && v < static_cast<int>(m.vedg.size()) ? &m.vedg[static_cast<size_t>(v)] : nullptr;
-}
-
 // Number of edges in the vertex's incident-edge list that are set in `edges`.
 int CountInList(const MNMesh& m, int v, const BitArray& edges) {
-    const Tab<int>* list = EdgeList(m, v);
+    const Tab<int>* list = VertEdgeList(m, v);
     int n = 0;
     if (list)
-        for (int k = 0; k < list->Count(); ++k) n += Bit(edges, (*list)[k]) ? 1 : 0;
+        for (int k = 0; k < list->Count(); ++k) n += edges.Test((*list)[k]) ? 1 : 0;
     return n;
 }
 
 // Sets the list entries at positions 0, stride, 2 * stride, ... (stride >= 1).
 void Mark(const Tab<int>& list, int64_t stride, BitArray& marks) {
-    for (int64_t p = 0; p < list.Count(); p += stride) SetIn(marks, list[static_cast<int>(p)]);
+    for (int64_t p = 0; p < list.Count(); p += stride) marks.SetIfInside(list[static_cast<int>(p)]);
 }
 
 void Restart(Tab<int>& list, int origin) {
@@ -62,12 +46,12 @@ BitArray DotVerts(const MNMesh& m, int64_t stride, bool side, bool acrossNgons) 
     Tab<int> a, b;
     for (int j = origins.NextSet(0); j >= 0 && j < m.nume; j = origins.NextSet(j + 1)) {
         loop.MakeLoop(j, acrossNgons);
-        const MNEdge& ej = m.e[static_cast<size_t>(j)];
+        const MNEdge& ej = *m.E(j);
         const int s = side ? ej.v1 : ej.v2;
         Restart(a, s);
         Restart(b, s);
         visited.Clear();
-        if (const Tab<int>* edges = EdgeList(m, s)) {
+        if (const Tab<int>* edges = VertEdgeList(m, s)) {
             bool first = true;
             for (int k = 0; k < edges->Count(); ++k) {
                 const int e = (*edges)[k];
@@ -133,7 +117,7 @@ public:
         for (const Shared& w : walks_) {
             const int64_t L = static_cast<int64_t>(w.edges.size());
             if (stride_ >= L) {
-                for (int p : w.origins) SetIn(marks_, w.edges[static_cast<size_t>(p)]);
+                for (int p : w.origins) marks_.SetIfInside(w.edges[static_cast<size_t>(p)]);
                 continue;
             }
             const int64_t n = w.closed ? 2 * L : L;
@@ -146,7 +130,7 @@ public:
             }
             for (int64_t i = 0; i < n; ++i) {
                 if (i >= stride_) diff[static_cast<size_t>(i)] += diff[static_cast<size_t>(i - stride_)];
-                if (diff[static_cast<size_t>(i)] > 0) SetIn(marks_, w.edges[static_cast<size_t>(i % L)]);
+                if (diff[static_cast<size_t>(i)] > 0) marks_.SetIfInside(w.edges[static_cast<size_t>(i % L)]);
             }
         }
     }
@@ -165,7 +149,7 @@ private:
 
     int Direction(int e, int via) const {
         if (via < 0) return -1;
-        const MNEdge& ed = m_.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m_.E(e);
         if (ring_) return via == ed.f1 ? 0 : (via == ed.f2 ? 1 : -1);
         return via == ed.v1 ? 0 : (via == ed.v2 ? 1 : -1);
     }
@@ -185,7 +169,7 @@ private:
             if (ring_) {
                 next = selection_detail::EdgeRingOpposite(m_, cur, via);
                 if (next < 0) return distinct;
-                const MNEdge& oe = m_.e[static_cast<size_t>(next)];
+                const MNEdge& oe = *m_.E(next);
                 last = oe.f2 == -1;
                 nextVia = oe.f1 == via ? oe.f2 : oe.f1;
                 if (next == e) {
@@ -201,7 +185,7 @@ private:
                 int remaining = 0;
                 next = selection_detail::EdgeLoopCandidate(m_, cur, via, acrossNgons_, remaining);
                 if (next < 0 || remaining != 1) return distinct;
-                const MNEdge& ne = m_.e[static_cast<size_t>(next)];
+                const MNEdge& ne = *m_.E(next);
                 nextVia = ne.v1 == via ? ne.v2 : ne.v1;
                 if (next == e) {
                     w.closed = nextVia == w.via[0];
@@ -222,7 +206,7 @@ private:
     }
 
     void Mark(const std::vector<int>& list) {
-        for (int64_t p = 0; p < static_cast<int64_t>(list.size()); p += stride_) SetIn(marks_, list[static_cast<size_t>(p)]);
+        for (int64_t p = 0; p < static_cast<int64_t>(list.size()); p += stride_) marks_.SetIfInside(list[static_cast<size_t>(p)]);
     }
 
     const MNMesh& m_;
@@ -239,7 +223,7 @@ BitArray DotEdges(const MNMesh& m, int64_t stride, bool side, bool acrossNgons) 
     const BitArray selected = CurrentSelection(m, 2);
     EdgeWalks walks(m, stride, side, acrossNgons, marks);
     for (int e = selected.NextSet(0); e >= 0 && e < m.nume; e = selected.NextSet(e + 1)) {
-        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m.E(e);
         if (side) {
             walks.Walk(e, ed.f1);
             if (ed.f2 != -1) walks.Walk(e, ed.f2);
@@ -263,10 +247,10 @@ BitArray DotFaces(const MNMesh& m, int64_t stride, bool side) {
     Tab<int> a, b;
     for (int j = origins.NextSet(0); j >= 0 && j < m.nume; j = origins.NextSet(j + 1)) {
         ring.MakeRing(j);
-        const MNEdge& ej = m.e[static_cast<size_t>(j)];
+        const MNEdge& ej = *m.E(j);
         const int s0 = side ? ej.f2 : ej.f1;
         if (!ValidFace(m, s0)) break;
-        const MNFace& face = m.f[static_cast<size_t>(s0)];
+        const MNFace& face = *m.F(s0);
         int e1 = -1;
         for (int k = 0, n = SideCount(face); k < n && e1 < 0; ++k) {
             const int x = face.edg[k];
@@ -300,7 +284,7 @@ BitArray WithoutRunEnds(const MNMesh& m, int level) {
         case 2:
             // An end is alone at one end vertex and has company at the other.
             for (int e = s.NextSet(0); e >= 0 && e < m.nume; e = s.NextSet(e + 1)) {
-                const MNEdge& ed = m.e[static_cast<size_t>(e)];
+                const MNEdge& ed = *m.E(e);
                 const int k = CountInList(m, ed.v1, s), l = CountInList(m, ed.v2, s);
                 if ((k == 1 && l > 1) || (l == 1 && k > 1)) result.Clear(e);
             }
@@ -308,14 +292,14 @@ BitArray WithoutRunEnds(const MNMesh& m, int level) {
         case 3:
             // An end shares exactly one side with another selected face.
             for (int f = s.NextSet(0); f >= 0 && f < m.numf; f = s.NextSet(f + 1)) {
-                const MNFace& face = m.f[static_cast<size_t>(f)];
+                const MNFace& face = *m.F(f);
                 int k = 0;
                 for (int i = 0, n = SideCount(face); i < n; ++i) {
                     const int x = face.edg[i];
                     if (!ValidEdge(m, x)) continue;
-                    const MNEdge& ed = m.e[static_cast<size_t>(x)];
-                    if (ed.f2 != -1 && Bit(s, ed.f2) && ed.f2 != f) ++k;
-                    if (Bit(s, ed.f1) && ed.f1 != f) ++k;
+                    const MNEdge& ed = *m.E(x);
+                    if (ed.f2 != -1 && s.Test(ed.f2) && ed.f2 != f) ++k;
+                    if (s.Test(ed.f1) && ed.f1 != f) ++k;
                 }
                 if (k == 1) result.Clear(f);
             }

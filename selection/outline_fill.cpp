@@ -14,37 +14,17 @@
 #include "frame.h"
 #include "host/scene/poly.h"
 #include "host/script/value.h"
+#include "mesh_reads.h"
 #include "toolkit.h"
 
 namespace {
-
-bool ValidEdge(const MNMesh& m, int e) { return e >= 0 && e < m.nume && e < static_cast<int>(m.e.size()); }
-bool ValidFace(const MNMesh& m, int f) { return f >= 0 && f < m.numf && f < static_cast<int>(m.f.size()); }
-
-bool Bit(const BitArray& s, int i) { return i >= 0 && i < s.GetSize() && s[i]; }
-
-const Tab<int>* EdgeList(const MNMesh& m, int v) {
-    return v >= 0 && v < m.numv && v < static_cast<int>(m.vedg.size()) ? &m.vedg[static_cast<size_t>(v)] : nullptr;
-}
-const Tab<int>* FaceList(const MNMesh& m, int v) {
-    return v >= 0 && v < m.numv && v < static_cast<int>(m.vfac.size()) ? &m.vfac[static_cast<size_t>(v)] : nullptr;
-}
-
-int CornerCount(const MNFace& f) {
-    const int n = f.deg < f.vtx.Count() ? f.deg : f.vtx.Count();
-    return n > 0 ? n : 0;
-}
-int SideCount(const MNFace& f) {
-    const int n = f.deg < f.edg.Count() ? f.deg : f.edg.Count();
-    return n > 0 ? n : 0;
-}
 
 // Number of distinct entries of `items` that are set in `s`.
 int DistinctSetCount(std::vector<int>& items, const BitArray& s) {
     std::sort(items.begin(), items.end());
     items.erase(std::unique(items.begin(), items.end()), items.end());
     int n = 0;
-    for (int i : items) n += Bit(s, i) ? 1 : 0;
+    for (int i : items) n += s.Test(i) ? 1 : 0;
     return n;
 }
 
@@ -57,12 +37,12 @@ int DistinctSetCount(std::vector<int>& items, const BitArray& s) {
 // Calls `visit(u)` for every vertex joined to `v` by an edge.
 template <typename Visit>
 void ForEachNeighbourVert(const MNMesh& m, int v, Visit&& visit) {
-    const Tab<int>* edges = EdgeList(m, v);
+    const Tab<int>* edges = VertEdgeList(m, v);
     if (!edges) return;
     for (int k = 0; k < edges->Count(); ++k) {
         const int e = (*edges)[k];
         if (!ValidEdge(m, e)) continue;
-        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m.E(e);
         visit(ed.v1 == v ? ed.v2 : ed.v1);
     }
 }
@@ -70,10 +50,10 @@ void ForEachNeighbourVert(const MNMesh& m, int v, Visit&& visit) {
 // Calls `visit(g)` for every face sharing a corner with face `f` (f itself included).
 template <typename Visit>
 void ForEachCornerNeighbourFace(const MNMesh& m, int f, std::vector<char>& scannedCorner, Visit&& visit) {
-    const MNFace& face = m.f[static_cast<size_t>(f)];
+    const MNFace& face = *m.F(f);
     for (int k = 0, n = CornerCount(face); k < n; ++k) {
         const int c = face.vtx[k];
-        const Tab<int>* faces = FaceList(m, c);
+        const Tab<int>* faces = VertFaceList(m, c);
         // A corner's faces need looking at once: all of them are taken or on the wall after.
         if (!faces || scannedCorner[static_cast<size_t>(c)]) continue;
         scannedCorner[static_cast<size_t>(c)] = 1;
@@ -87,7 +67,7 @@ BitArray FloodVerts(const MNMesh& m, const BitArray& start, const BitArray& wall
     BitArray flood(nv);
     std::vector<int> frontier;
     auto take = [&](int u) {
-        if (u < 0 || u >= nv || flood[u] || Bit(wall, u)) return;
+        if (u < 0 || u >= nv || flood[u] || wall.Test(u)) return;
         flood.Set(u);
         frontier.push_back(u);
     };
@@ -109,7 +89,7 @@ BitArray FloodFaces(const MNMesh& m, const BitArray& start, const BitArray& wall
     BitArray flood(nf);
     std::vector<int> frontier;
     auto take = [&](int g) {
-        if (!ValidFace(m, g) || flood[g] || Bit(wall, g)) return;
+        if (!ValidFace(m, g) || flood[g] || wall.Test(g)) return;
         flood.Set(g);
         frontier.push_back(g);
     };
@@ -141,15 +121,15 @@ BitArray FloodEdgesAcrossFaces(const MNMesh& m, const BitArray& seeds, const Bit
         frontier.push_back(e);
     }
     for (size_t i = 0; i < frontier.size(); ++i) {
-        const MNEdge& ed = m.e[static_cast<size_t>(frontier[i])];
+        const MNEdge& ed = *m.E(frontier[i]);
         const int faces[2] = {ed.f1, ed.f2};
         for (int f : faces) {
             if (!ValidFace(m, f) || usedFace[static_cast<size_t>(f)]) continue;
             usedFace[static_cast<size_t>(f)] = 1;
-            const MNFace& face = m.f[static_cast<size_t>(f)];
+            const MNFace& face = *m.F(f);
             for (int k = 0, n = SideCount(face); k < n; ++k) {
                 const int s = face.edg[k];
-                if (!ValidEdge(m, s) || flood[s] || Bit(wall, s)) continue;
+                if (!ValidEdge(m, s) || flood[s] || wall.Test(s)) continue;
                 flood.Set(s);
                 frontier.push_back(s);
             }
@@ -197,13 +177,13 @@ constexpr float kFarthestSeed = 500000.0f;
 // corners (it has no centre).
 bool FaceCentre(const MNMesh& m, int f, Point3& centre) {
     if (!ValidFace(m, f)) return false;
-    const MNFace& face = m.f[static_cast<size_t>(f)];
+    const MNFace& face = *m.F(f);
     const int n = CornerCount(face);
     if (n == 0 || face.deg <= 0) return false;
     Point3 sum(0.0f, 0.0f, 0.0f);
     for (int k = 0; k < n; ++k) {
         const int c = face.vtx[k];
-        if (c >= 0 && c < m.numv) sum += m.P(c);
+        if (ValidVert(m, c)) sum += m.P(c);
     }
     centre = sum * (1.0f / static_cast<float>(face.deg));
     return true;
@@ -224,7 +204,7 @@ bool FillVerts(const MNMesh& m, BitArray& result) {
     const Point3 mid = (m.P(a) + m.P(b)) * 0.5f;
 
     int startFace = 0;  // face 0 when the vertex has no face
-    if (const Tab<int>* faces = FaceList(m, a); faces && faces->Count() > 0)
+    if (const Tab<int>* faces = VertFaceList(m, a); faces && faces->Count() > 0)
         startFace = *std::min_element(faces->begin(), faces->end());
     BitArray element(m.numf);
     m.ElementFromFace(startFace, element);
@@ -289,12 +269,12 @@ BitArray FillHoleVerts(const MNMesh& m) {
     std::vector<int> ends;
     for (int v = s.NextSet(0); v >= 0; v = s.NextSet(v + 1)) {
         ends.clear();
-        if (const Tab<int>* edges = EdgeList(m, v)) {
+        if (const Tab<int>* edges = VertEdgeList(m, v)) {
             for (int k = 0; k < edges->Count(); ++k) {
                 const int e = (*edges)[k];
                 if (!ValidEdge(m, e)) continue;
-                ends.push_back(m.e[static_cast<size_t>(e)].v1);
-                ends.push_back(m.e[static_cast<size_t>(e)].v2);
+                ends.push_back(m.E(e)->v1);
+                ends.push_back(m.E(e)->v2);
             }
         }
         if (DistinctSetCount(ends, s) == 1) seeds.Set(v);
@@ -310,10 +290,10 @@ BitArray FillHoleEdges(const MNMesh& m) {
     std::vector<int> around;
     for (int e = s.NextSet(0); e >= 0 && e < m.nume; e = s.NextSet(e + 1)) {
         around.clear();
-        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m.E(e);
         const int ends[2] = {ed.v1, ed.v2};
         for (int v : ends) {
-            if (const Tab<int>* edges = EdgeList(m, v)) around.insert(around.end(), edges->begin(), edges->end());
+            if (const Tab<int>* edges = VertEdgeList(m, v)) around.insert(around.end(), edges->begin(), edges->end());
         }
         if (DistinctSetCount(around, s) == 1) seeds.Set(e);
     }
@@ -328,9 +308,9 @@ BitArray FillHoleFaces(const MNMesh& m) {
     std::vector<int> around;
     for (int f = s.NextSet(0); f >= 0 && f < m.numf; f = s.NextSet(f + 1)) {
         around.clear();
-        const MNFace& face = m.f[static_cast<size_t>(f)];
+        const MNFace& face = *m.F(f);
         for (int k = 0, n = CornerCount(face); k < n; ++k) {
-            if (const Tab<int>* faces = FaceList(m, face.vtx[k]))
+            if (const Tab<int>* faces = VertFaceList(m, face.vtx[k]))
                 around.insert(around.end(), faces->begin(), faces->end());
         }
         if (DistinctSetCount(around, s) == 1) seeds.Set(f);

@@ -5,21 +5,13 @@
 
 #include "frame.h"
 #include "host/script/value.h"
+#include "mesh_reads.h"
 #include "toolkit.h"
 
 using selection_detail::EdgeMarks;
 using selection_detail::OneEdgeSet;
 
 namespace {
-
-int SideCount(const MNFace& f) {
-    const int n = f.deg < f.edg.Count() ? f.deg : f.edg.Count();
-    return n > 0 ? n : 0;
-}
-
-const Tab<int>* EdgeList(const MNMesh& m, int v) {
-    return v >= 0 && v < m.numv && v < static_cast<int>(m.vedg.size()) ? &m.vedg[static_cast<size_t>(v)] : nullptr;
-}
 
 // Which walks reached the second element: bit 1 the first walk, bit 2 a later one.
 struct Hits {
@@ -67,8 +59,8 @@ BitArray Choose(const Hits& hits, bool longer, const Tab<int>& a, const Tab<int>
 // holds an edge at the second. False (undefined) when no such loop exists.
 bool VertexPath(const MNMesh& m, const BitArray& s, int a, int b, bool acrossNgons, bool longer,
                 BitArray& result) {
-    const Tab<int>* atA = EdgeList(m, a);
-    const Tab<int>* atB = EdgeList(m, b);
+    const Tab<int>* atA = VertEdgeList(m, a);
+    const Tab<int>* atB = VertEdgeList(m, b);
     if (!atA || !atB) return false;
     OneEdgeSet loop(m);
     bool common = false;
@@ -101,7 +93,7 @@ BitArray EdgePath(const MNMesh& m, const BitArray& s, int w, int second, bool ac
     listA.Append(w);
     listB.Append(w);
     Hits hits;
-    const MNEdge& ed = m.e[static_cast<size_t>(w)];
+    const MNEdge& ed = *m.E(w);
     if (selection_detail::EdgeLoopWalk(m, w, ed.v1, acrossNgons, listA, second)) hits.Record(true);
     if (selection_detail::EdgeLoopWalk(m, w, ed.v2, acrossNgons, listB, second)) hits.Record(false);
     return Choose(hits, longer, listA, listB, s, LevelCount(m, 2));
@@ -111,8 +103,8 @@ BitArray EdgePath(const MNMesh& m, const BitArray& s, int w, int second, bool ac
 // also holds a side of the second. False (undefined) when there is no such ring or the first face
 // does not have exactly two sides in it.
 bool FacePath(const MNMesh& m, const BitArray& s, int a, int b, bool longer, BitArray& result) {
-    const MNFace& fa = m.f[static_cast<size_t>(a)];
-    const MNFace& fb = m.f[static_cast<size_t>(b)];
+    const MNFace& fa = *m.F(a);
+    const MNFace& fb = *m.F(b);
     const int na = SideCount(fa), nb = SideCount(fb);
     OneEdgeSet ring(m);
     bool common = false;

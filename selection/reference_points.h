@@ -3,38 +3,36 @@
 // corner order times 1 / degree). Shared by the geometric and symmetry selections.
 #pragma once
 
+#include "mesh_reads.h"
+
 #include "host/mesh/mnmesh.h"
 
 namespace selection_detail {
-
-inline bool ValidVert(const MNMesh& m, int v) {
-    return v >= 0 && v < m.numv && v < static_cast<int>(m.v.size());
-}
 
 // Each returns false, leaving `out` unchanged, when the element has no point: an index outside the
 // mesh, an edge without two ends (a dead edge), a face without corners (a dead face).
 inline bool VertexPoint(const MNMesh& m, int v, Point3& out) {
     if (!ValidVert(m, v)) return false;
-    out = m.v[static_cast<size_t>(v)].p;
+    out = m.P(v);
     return true;
 }
 
 inline bool EdgeMidpoint(const MNMesh& m, int e, Point3& out) {
-    if (e < 0 || e >= m.nume || e >= static_cast<int>(m.e.size())) return false;
-    const MNEdge& ed = m.e[static_cast<size_t>(e)];
+    if (!ValidEdge(m, e)) return false;
+    const MNEdge& ed = *m.E(e);
     if (!ValidVert(m, ed.v1) || !ValidVert(m, ed.v2)) return false;
-    out = (m.v[static_cast<size_t>(ed.v1)].p + m.v[static_cast<size_t>(ed.v2)].p) * 0.5f;
+    out = (m.P(ed.v1) + m.P(ed.v2)) * 0.5f;
     return true;
 }
 
 inline bool FaceCentre(const MNMesh& m, int f, Point3& out) {
-    if (f < 0 || f >= m.numf || f >= static_cast<int>(m.f.size())) return false;
-    const MNFace& fc = m.f[static_cast<size_t>(f)];
+    if (!ValidFace(m, f)) return false;
+    const MNFace& fc = *m.F(f);
     if (fc.deg <= 0 || fc.vtx.Count() < fc.deg) return false;
     Point3 sum(0.0f, 0.0f, 0.0f);
     for (int k = 0; k < fc.deg; ++k) {
         if (!ValidVert(m, fc.vtx[k])) return false;
-        sum += m.v[static_cast<size_t>(fc.vtx[k])].p;
+        sum += m.P(fc.vtx[k]);
     }
     out = sum * (1.0f / static_cast<float>(fc.deg));
     return true;

@@ -183,7 +183,7 @@ public:
                     break;
                 }
                 case Measure::EdgeArea: {
-                    const MNEdge& e = m_.e[static_cast<size_t>(i)];
+                    const MNEdge& e = *m_.E(i);
                     if (!ValidFace(e.f1)) return false;
                     float a = Area(e.f1);
                     if (e.f2 >= 0) a += Area(e.f2);
@@ -192,7 +192,7 @@ public:
                     break;
                 }
                 case Measure::EdgeNeighbourhood: {
-                    const MNEdge& e = m_.e[static_cast<size_t>(i)];
+                    const MNEdge& e = *m_.E(i);
                     if (!ValidVert(e.v1) || !ValidVert(e.v2)) return false;
                     const int a = Count(m_.vedg, e.v1), b = Count(m_.vedg, e.v2);
                     out.eq[out.neq++] = Count(m_.vfac, e.v1) + Count(m_.vfac, e.v2);
@@ -201,7 +201,7 @@ public:
                     break;
                 }
                 case Measure::EdgeNormal: {
-                    const MNEdge& e = m_.e[static_cast<size_t>(i)];
+                    const MNEdge& e = *m_.E(i);
                     if (!ValidFace(e.f1)) return false;
                     Point3 n = UnitNormal(e.f1);
                     if (e.f2 >= 0) n = Normalize((n + UnitNormal(e.f2)) * 0.5f);
@@ -209,7 +209,7 @@ public:
                     out.normal = n;
                     break;
                 }
-                case Measure::FaceDegree: out.eq[out.neq++] = m_.f[static_cast<size_t>(i)].deg; break;
+                case Measure::FaceDegree: out.eq[out.neq++] = m_.F(i)->deg; break;
                 case Measure::FaceArea: {
                     const float a = Area(i);
                     if (!Positive(a)) return false;
@@ -217,7 +217,7 @@ public:
                     break;
                 }
                 case Measure::FaceCorners: {
-                    const MNFace& f = m_.f[static_cast<size_t>(i)];
+                    const MNFace& f = *m_.F(i);
                     out.cornerBegin = static_cast<int>(corners.size());
                     for (int k = 0; k < f.deg && k < f.vtx.Count(); ++k) {
                         if (!ValidVert(f.vtx[k])) return false;
@@ -239,7 +239,7 @@ public:
     }
 
     // A candidate without corners matches no source under the corner criterion.
-    bool HasCorners(int face) const { return m_.f[static_cast<size_t>(face)].deg > 0; }
+    bool HasCorners(int face) const { return m_.F(face)->deg > 0; }
 
 private:
     static int Count(const std::vector<Tab<int>>& lists, int v) {
@@ -252,9 +252,9 @@ private:
     bool ValidFace(int f) const { return f >= 0 && f < m_.numf; }
     bool EdgeLength(int edge, float& len) const {
         if (edge < 0 || edge >= m_.nume) return false;
-        const MNEdge& e = m_.e[static_cast<size_t>(edge)];
+        const MNEdge& e = *m_.E(edge);
         if (!ValidVert(e.v1) || !ValidVert(e.v2)) return false;
-        len = Length(m_.v[static_cast<size_t>(e.v1)].p - m_.v[static_cast<size_t>(e.v2)].p);
+        len = Length(m_.P(e.v1) - m_.P(e.v2));
         return true;
     }
     float Area(int f) const {

@@ -12,6 +12,7 @@
 #include "host/script/value.h"
 #include "reference_points.h"
 #include "selection.h"
+#include "mesh_reads.h"
 #include "toolkit.h"
 
 using namespace selection_detail;
@@ -35,20 +36,13 @@ bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) &
 
 // ---- convexity ----------------------------------------------------------------------------------
 
-const Tab<int>* EdgeList(const MNMesh& m, int v) {
-    return v >= 0 && v < static_cast<int>(m.vedg.size()) ? &m.vedg[static_cast<size_t>(v)] : nullptr;
-}
-const Tab<int>* FaceList(const MNMesh& m, int v) {
-    return v >= 0 && v < static_cast<int>(m.vfac.size()) ? &m.vfac[static_cast<size_t>(v)] : nullptr;
-}
-
 // The unit direction from vertex v along edge `edge` to its other end.
 bool SpokeDirection(const MNMesh& m, int v, int edge, Point3& out) {
-    if (edge < 0 || edge >= m.nume) return false;
-    const MNEdge& e = m.e[static_cast<size_t>(edge)];
+    if (!ValidEdge(m, edge)) return false;
+    const MNEdge& e = *m.E(edge);
     const int other = e.v1 == v ? e.v2 : e.v1;
     if (!ValidVert(m, other) || !ValidVert(m, v)) return false;
-    out = Normalize(m.v[static_cast<size_t>(other)].p - m.v[static_cast<size_t>(v)].p);
+    out = Normalize(m.P(other) - m.P(v));
     return true;
 }
 
@@ -56,7 +50,7 @@ bool SpokeDirection(const MNMesh& m, int v, int edge, Point3& out) {
 // direction to the edge's other end with `n`. False when no edge is accepted.
 template <typename Use>
 bool MeanSpokeDot(const MNMesh& m, int v, const Point3& n, Use use, float& mean) {
-    const Tab<int>* edges = EdgeList(m, v);
+    const Tab<int>* edges = VertEdgeList(m, v);
     if (!edges) return false;
     float sum = 0.0f;
     int used = 0;
@@ -73,14 +67,12 @@ bool MeanSpokeDot(const MNMesh& m, int v, const Point3& n, Use use, float& mean)
     return true;
 }
 
-bool ValidFace(const MNMesh& m, int f) { return f >= 0 && f < m.numf && f < static_cast<int>(m.f.size()); }
-
 // The mean cosine m of element i of `level`; false when the element has none (not selected).
 bool ConvexityMean(const MNMesh& m, int level, int i, float& mean) {
     auto any = [](int) { return true; };
     if (level == 1) {
-        const Tab<int>* edges = EdgeList(m, i);
-        const Tab<int>* faces = FaceList(m, i);
+        const Tab<int>* edges = VertEdgeList(m, i);
+        const Tab<int>* faces = VertFaceList(m, i);
         // A vertex without edges, or with edges but no face to give it a normal, has no mean.
         if (!edges || edges->Count() == 0 || !faces || faces->Count() == 0) return false;
         Point3 sum(0.0f, 0.0f, 0.0f);
@@ -95,7 +87,7 @@ bool ConvexityMean(const MNMesh& m, int level, int i, float& mean) {
         return true;
     }
     if (level == 2) {
-        const MNEdge& e = m.e[static_cast<size_t>(i)];
+        const MNEdge& e = *m.E(i);
         // An edge without a face (a dead edge) has no normal.
         if (!ValidFace(m, e.f1)) return false;
         Point3 n = m.GetFaceNormal(e.f1, true);
@@ -105,13 +97,13 @@ bool ConvexityMean(const MNMesh& m, int level, int i, float& mean) {
         mean = (mb + ma) * 0.5f;
         return true;
     }
-    const MNFace& f = m.f[static_cast<size_t>(i)];
+    const MNFace& f = *m.F(i);
     const Point3 n = m.GetFaceNormal(i, true);
     // A spoke leaves the face at a corner: an edge of the corner's list that is not a side of the
     // face, which is to say an edge that the face does not lie on.
     auto spoke = [&](int edge) {
-        if (edge < 0 || edge >= m.nume) return false;
-        const MNEdge& e = m.e[static_cast<size_t>(edge)];
+        if (!ValidEdge(m, edge)) return false;
+        const MNEdge& e = *m.E(edge);
         return e.f1 != i && e.f2 != i;
     };
     int k = f.deg;

@@ -4,13 +4,10 @@
 
 #include "frame.h"
 #include "host/script/value.h"
+#include "mesh_reads.h"
 #include "toolkit.h"
 
 namespace {
-
-int Valence(const MNMesh& m, int v) {
-    return v < static_cast<int>(m.vedg.size()) ? m.vedg[static_cast<size_t>(v)].Count() : 0;
-}
 
 // Writes `sel` at `level`, refreshes the object and ends the tool.
 Value* WriteAndRefresh(const PolyEditTarget& t, int level, const BitArray& sel) {
@@ -31,7 +28,7 @@ Value* MeshWNumericFaces(Value** args, int count) {
     const int nf = LevelCount(m, 3);
     BitArray result(nf);
     for (int i = 0; i < nf && i < static_cast<int>(m.f.size()); ++i) {
-        const MNFace& face = m.f[static_cast<size_t>(i)];
+        const MNFace& face = *m.F(i);
         const int d = face.deg;
         bool hit = false;
         switch (mode) {
@@ -44,7 +41,7 @@ Value* MeshWNumericFaces(Value** args, int count) {
                 for (int k = 0; k < face.edg.Count() && k < d && !hit; ++k) {
                     const int e = face.edg[k];
                     hit = e >= 0 && e < static_cast<int>(m.e.size()) &&
-                          m.e[static_cast<size_t>(e)].f2 == -1;
+                          m.E(e)->f2 == -1;
                 }
                 break;
         }
@@ -64,7 +61,7 @@ Value* MeshWNumericVerts(Value** args, int count) {
     const int nv = LevelCount(m, 1);
     BitArray result(nv);
     for (int i = 0; i < nv; ++i) {
-        const int v = Valence(m, i);
+        const int v = EdgeCountAt(m, i);
         const bool hit = mode == 1 ? v == n : (mode == 2 ? v < n : v > n);
         if (hit) result.Set(i);
     }
@@ -92,14 +89,14 @@ Value* MeshWGetHardEdges(Value** args, int count) {
     BitArray sel;
     if (within) sel = CurrentSelection(m, 2);
     for (int i = 0; i < ne && i < static_cast<int>(m.e.size()); ++i) {
-        const MNEdge& e = m.e[static_cast<size_t>(i)];
+        const MNEdge& e = *m.E(i);
         if (e.GetFlag(MN_DEAD) || e.f2 == -1) continue;
         if (within && !sel[i]) continue;
         const bool facesOk = e.f1 >= 0 && e.f1 < static_cast<int>(m.f.size()) &&
                              e.f2 >= 0 && e.f2 < static_cast<int>(m.f.size());
         if (!facesOk) continue;
         // Whole smoothing words are compared: any difference in any group makes the edge hard.
-        if (m.f[static_cast<size_t>(e.f1)].smGroup != m.f[static_cast<size_t>(e.f2)].smGroup)
+        if (m.F(e.f1)->smGroup != m.F(e.f2)->smGroup)
             result.Set(i);
     }
     return WriteAndRefresh(t, 2, result);
@@ -116,7 +113,7 @@ Value* MeshWSelectTops(Value** args, int count) {
         const int nv = LevelCount(m, 1);
         BitArray tops(nv);
         for (int i = 0; i < nv; ++i) {
-            if (Valence(m, i) == 3) tops.Set(i);
+            if (EdgeCountAt(m, i) == 3) tops.Set(i);
         }
         // The faces around the tops, shrunk once: a face stays only when none of its corners is
         // a corner of a face outside the set.

@@ -4,27 +4,15 @@
 #include <algorithm>
 
 #include "host/core/bitarray.h"
+#include "mesh_reads.h"
 #include "toolkit.h"
 
 namespace selection_detail {
 
 namespace {
 
-bool ValidVert(const MNMesh& m, int v) { return v >= 0 && v < m.numv && v < static_cast<int>(m.v.size()); }
-bool ValidEdge(const MNMesh& m, int e) { return e >= 0 && e < m.nume && e < static_cast<int>(m.e.size()); }
-bool ValidFace(const MNMesh& m, int f) { return f >= 0 && f < m.numf && f < static_cast<int>(m.f.size()); }
-
-const Tab<int>* EdgeList(const MNMesh& m, int v) {
-    return ValidVert(m, v) && v < static_cast<int>(m.vedg.size()) ? &m.vedg[static_cast<size_t>(v)] : nullptr;
-}
-
-int SideCount(const MNFace& f) {
-    const int n = f.deg < f.edg.Count() ? f.deg : f.edg.Count();
-    return n > 0 ? n : 0;
-}
-
 bool InEdgeList(const MNMesh& m, int v, int e) {
-    const Tab<int>* list = EdgeList(m, v);
+    const Tab<int>* list = VertEdgeList(m, v);
     if (!list) return false;
     for (int k = 0; k < list->Count(); ++k)
         if ((*list)[k] == e) return true;
@@ -33,27 +21,26 @@ bool InEdgeList(const MNMesh& m, int v, int e) {
 
 // A four-sided face with its four sides stored.
 bool IsQuadFace(const MNMesh& m, int f) {
-    return ValidFace(m, f) && m.f[static_cast<size_t>(f)].deg == 4 && m.f[static_cast<size_t>(f)].edg.Count() >= 4;
+    return ValidFace(m, f) && m.F(f)->deg == 4 && m.F(f)->edg.Count() >= 4;
 }
 
 // An edge between two faces of which one has more than four sides: the edges that the loop
 // across n-gons grows over.
 bool NgonInnerEdge(const MNMesh& m, int e) {
     if (!ValidEdge(m, e)) return false;
-    const MNEdge& ed = m.e[static_cast<size_t>(e)];
-    auto degree = [&](int f) { return ValidFace(m, f) ? m.f[static_cast<size_t>(f)].deg : 0; };
-    return ed.f2 != -1 && (degree(ed.f1) > 4 || degree(ed.f2) > 4);
+    const MNEdge& ed = *m.E(e);
+    return ed.f2 != -1 && (FaceDegree(m, ed.f1) > 4 || FaceDegree(m, ed.f2) > 4);
 }
 
 // Whether `x` is a side of one of `cur`'s faces (the side set of the edge loop walk); with
 // `acrossNgons` faces of more than four sides are left out.
 bool InSideSet(const MNMesh& m, int cur, int x, bool acrossNgons) {
     if (!ValidEdge(m, cur)) return false;
-    const MNEdge& ed = m.e[static_cast<size_t>(cur)];
+    const MNEdge& ed = *m.E(cur);
     const int faces[2] = {ed.f1, ed.f2};
     for (int f : faces) {
         if (!ValidFace(m, f)) continue;
-        const MNFace& face = m.f[static_cast<size_t>(f)];
+        const MNFace& face = *m.F(f);
         if (acrossNgons && face.deg > 4) continue;
         for (int k = 0, n = SideCount(face); k < n; ++k)
             if (face.edg[k] == x) return true;
@@ -67,10 +54,7 @@ long long StepBound(const MNMesh& m) { return 2LL * (m.nume > 0 ? m.nume : 0) + 
 
 }  // namespace
 
-int Valence(const MNMesh& m, int v) {
-    const Tab<int>* list = EdgeList(m, v);
-    return list ? list->Count() : 0;
-}
+int Valence(const MNMesh& m, int v) { return EdgeCountAt(m, v); }
 
 // ---- EdgeMarks ----------------------------------------------------------------------------------
 
@@ -101,7 +85,7 @@ void OneEdgeSet::MakeLoop(int edge, bool acrossNgons) {
     region_ = -1;
     if (!ValidEdge(m_, edge)) return;
     marks_.Set(edge);
-    const MNEdge& start = m_.e[static_cast<size_t>(edge)];
+    const MNEdge& start = *m_.E(edge);
     if (!start.GetFlag(MN_DEAD)) {
         // Both ways from the edge, as the host's loop selection goes for one edge.
         const int ends[2] = {start.v1, start.v2};
@@ -111,7 +95,7 @@ void OneEdgeSet::MakeLoop(int edge, bool acrossNgons) {
                 const int next = m_.EdgeLoopNext(cur, vert);
                 if (!ValidEdge(m_, next) || marks_.Has(next)) break;
                 marks_.Set(next);
-                vert = m_.e[static_cast<size_t>(next)].OtherVert(vert);
+                vert = m_.E(next)->OtherVert(vert);
                 cur = next;
             }
         }
@@ -139,7 +123,7 @@ void OneEdgeSet::MakeRing(int edge) {
     region_ = -1;
     if (!ValidEdge(m_, edge)) return;
     marks_.Set(edge);
-    const MNEdge& start = m_.e[static_cast<size_t>(edge)];
+    const MNEdge& start = *m_.E(edge);
     if (start.GetFlag(MN_DEAD)) return;
     const int sides[2] = {start.f1, start.f2};
     for (int face : sides) {
@@ -148,7 +132,7 @@ void OneEdgeSet::MakeRing(int edge) {
             const int opp = m_.EdgeRingNext(cur, face);
             if (!ValidEdge(m_, opp) || marks_.Has(opp)) break;
             marks_.Set(opp);
-            face = m_.e[static_cast<size_t>(opp)].OtherFace(face);
+            face = m_.E(opp)->OtherFace(face);
             cur = opp;
         }
     }
@@ -169,7 +153,7 @@ bool VertexLoopWalk(const MNMesh& m, const OneEdgeSet& loop, int s, int e0, Edge
     int cur = s;
     for (;;) {
         if (!loop.Has(idx) || !ValidEdge(m, idx)) return false;
-        const MNEdge& ed = m.e[static_cast<size_t>(idx)];
+        const MNEdge& ed = *m.E(idx);
         cur = ed.v1 == cur ? ed.v2 : ed.v1;
         if (cur == s || !ValidVert(m, cur)) return false;  // the loop has closed
         list.Append(cur);
@@ -178,7 +162,7 @@ bool VertexLoopWalk(const MNMesh& m, const OneEdgeSet& loop, int s, int e0, Edge
         if (valence < 3 || valence > 4) return false;
         // The first edge of the set on from here that neither walk has taken yet. Every pass
         // takes a new edge into `visited`, so the walk ends.
-        const Tab<int>& edges = *EdgeList(m, cur);
+        const Tab<int>& edges = *VertEdgeList(m, cur);
         int next = -1;
         for (int k = 0; k < edges.Count() && next < 0; ++k) {
             const int e = edges[k];
@@ -192,8 +176,8 @@ bool VertexLoopWalk(const MNMesh& m, const OneEdgeSet& loop, int s, int e0, Edge
 
 int EdgeRingOpposite(const MNMesh& m, int cur, int face) {
     if (!IsQuadFace(m, face) || !ValidEdge(m, cur)) return -1;
-    const MNFace& f = m.f[static_cast<size_t>(face)];
-    const MNEdge& ce = m.e[static_cast<size_t>(cur)];
+    const MNFace& f = *m.F(face);
+    const MNEdge& ce = *m.E(cur);
     // The side opposite `cur`: the first side touching neither of its ends.
     for (int k = 0; k < 4; ++k) {
         const int e = f.edg[k];
@@ -208,7 +192,7 @@ void EdgeRingWalk(const MNMesh& m, int start, int face, Tab<int>& list) {
         const int opposite = EdgeRingOpposite(m, cur, face);
         if (opposite < 0) return;
         list.Append(opposite);
-        const MNEdge& oe = m.e[static_cast<size_t>(opposite)];
+        const MNEdge& oe = *m.E(opposite);
         if (oe.f2 == -1) return;      // an open side ends the ring
         if (opposite == start) return;  // the ring has closed
         face = oe.f1 == face ? oe.f2 : oe.f1;
@@ -225,11 +209,11 @@ int EdgeLoopCandidate(const MNMesh& m, int cur, int x, bool acrossNgons, int& re
     int n = 0;
     bool gathered = ValidEdge(m, cur);
     if (gathered) {
-        const MNEdge& ed = m.e[static_cast<size_t>(cur)];
+        const MNEdge& ed = *m.E(cur);
         const int faces[2] = {ed.f1, ed.f2};
         for (int f : faces) {
             if (!ValidFace(m, f)) continue;
-            const MNFace& face = m.f[static_cast<size_t>(f)];
+            const MNFace& face = *m.F(f);
             if (acrossNgons && face.deg > 4) continue;
             const int c = SideCount(face);
             if (n + c > 8) {
@@ -240,7 +224,7 @@ int EdgeLoopCandidate(const MNMesh& m, int cur, int x, bool acrossNgons, int& re
         }
     }
     int next = -1;
-    if (const Tab<int>* edges = EdgeList(m, x)) {
+    if (const Tab<int>* edges = VertEdgeList(m, x)) {
         for (int k = 0; k < edges->Count(); ++k) {
             const int e = (*edges)[k];
             bool side = false;
@@ -270,7 +254,7 @@ bool EdgeLoopWalk(const MNMesh& m, int start, int x, bool acrossNgons, Tab<int>&
         }
         if (remaining != 1) return false;
         list.Append(next);
-        const MNEdge& ne = m.e[static_cast<size_t>(next)];
+        const MNEdge& ne = *m.E(next);
         x = ne.v1 == x ? ne.v2 : ne.v1;
         cur = next;
     }
@@ -286,7 +270,7 @@ bool FaceStripWalk(const MNMesh& m, const OneEdgeSet& ring, int s0, int e0, Edge
     int cur = s0;
     for (;;) {
         if (!ValidEdge(m, idx)) return false;
-        const MNEdge& ed = m.e[static_cast<size_t>(idx)];
+        const MNEdge& ed = *m.E(idx);
         if (ed.f2 == -1) return false;
         const int next = ed.f1 == cur ? ed.f2 : ed.f1;
         cur = next;
@@ -298,7 +282,7 @@ bool FaceStripWalk(const MNMesh& m, const OneEdgeSet& ring, int s0, int e0, Edge
         list.Append(next);
         // The first side on that belongs to the ring and has not been crossed; every pass takes
         // a new edge into `visited`, so the walk ends.
-        const MNFace& f = m.f[static_cast<size_t>(next)];
+        const MNFace& f = *m.F(next);
         int out = -1;
         for (int k = 0; k < 4 && out < 0; ++k) {
             const int e = f.edg[k];

@@ -42,37 +42,37 @@ BitArray IntersectSelections(const BitArray& a, const BitArray& b) {
 
 BitArray EdgesToVerts(const MNMesh& mesh, const BitArray& edges) {
     BitArray out(VertCount(mesh));
-    ForEachSet(edges, EdgeCount(mesh), [&](int i) { AddEnds(mesh.e[static_cast<size_t>(i)], out); });
+    edges.ForEachSetBelow(EdgeCount(mesh), [&](int i) { AddEnds(*mesh.E(i), out); });
     return out;
 }
 
 BitArray FacesToVerts(const MNMesh& mesh, const BitArray& faces) {
     BitArray out(VertCount(mesh));
-    ForEachSet(faces, FaceCount(mesh), [&](int i) { AddCorners(mesh.f[static_cast<size_t>(i)], out); });
+    faces.ForEachSetBelow(FaceCount(mesh), [&](int i) { AddCorners(*mesh.F(i), out); });
     return out;
 }
 
 BitArray VertsToEdges(const MNMesh& mesh, const BitArray& verts) {
     BitArray out(EdgeCount(mesh));
-    ForEachSet(verts, VertCount(mesh), [&](int i) { AddListed(VertEdgeList(mesh, i), out); });
+    verts.ForEachSetBelow(VertCount(mesh), [&](int i) { AddListed(VertEdgeList(mesh, i), out); });
     return out;
 }
 
 BitArray FacesToEdges(const MNMesh& mesh, const BitArray& faces) {
     BitArray out(EdgeCount(mesh));
-    ForEachSet(faces, FaceCount(mesh), [&](int i) { AddSides(mesh.f[static_cast<size_t>(i)], out); });
+    faces.ForEachSetBelow(FaceCount(mesh), [&](int i) { AddSides(*mesh.F(i), out); });
     return out;
 }
 
 BitArray EdgesToFaces(const MNMesh& mesh, const BitArray& edges) {
     BitArray out(FaceCount(mesh));
-    ForEachSet(edges, EdgeCount(mesh), [&](int i) { AddFaces(mesh.e[static_cast<size_t>(i)], out); });
+    edges.ForEachSetBelow(EdgeCount(mesh), [&](int i) { AddFaces(*mesh.E(i), out); });
     return out;
 }
 
 BitArray VertsToFaces(const MNMesh& mesh, const BitArray& verts) {
     BitArray out(FaceCount(mesh));
-    ForEachSet(verts, VertCount(mesh), [&](int i) { AddListed(VertFaceList(mesh, i), out); });
+    verts.ForEachSetBelow(VertCount(mesh), [&](int i) { AddListed(VertFaceList(mesh, i), out); });
     return out;
 }
 
@@ -80,13 +80,13 @@ BitArray VertsToFaces(const MNMesh& mesh, const BitArray& verts) {
 
 BitArray GetFaceVerts(const MNMesh& mesh, int face) {
     BitArray out(VertCount(mesh));
-    if (ValidFace(mesh, face)) AddCorners(mesh.f[static_cast<size_t>(face)], out);
+    if (ValidFace(mesh, face)) AddCorners(*mesh.F(face), out);
     return out;
 }
 
 BitArray GetFaceEdges(const MNMesh& mesh, int face) {
     BitArray out(EdgeCount(mesh));
-    if (ValidFace(mesh, face)) AddSides(mesh.f[static_cast<size_t>(face)], out);
+    if (ValidFace(mesh, face)) AddSides(*mesh.F(face), out);
     return out;
 }
 
@@ -104,12 +104,12 @@ BitArray GetVertFaces(const MNMesh& mesh, int vert) {
 
 BitArray GetEdgeVerts(const MNMesh& mesh, int edge) {
     BitArray out(VertCount(mesh));
-    if (ValidEdge(mesh, edge)) AddEnds(mesh.e[static_cast<size_t>(edge)], out);
+    if (ValidEdge(mesh, edge)) AddEnds(*mesh.E(edge), out);
     return out;
 }
 
 BitArray GetEdgeFaces(const MNMesh& mesh, int edge) {
     BitArray out(FaceCount(mesh));
-    if (ValidEdge(mesh, edge)) AddFaces(mesh.e[static_cast<size_t>(edge)], out);
+    if (ValidEdge(mesh, edge)) AddFaces(*mesh.E(edge), out);
     return out;
 }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "mesh_reads.h"
 #include "tool_state.h"
 
 #include "host/core/bitarray.h"
@@ -109,7 +110,7 @@ bool DragSession::Preview(const PolyEditTarget& t, const DragWrites& writes) {
     }
     const MNMesh& m = *t.mesh;
     for (const VertexMove& mv : moves) {
-        if (mv.vert < 0 || mv.vert >= m.numv || mv.vert >= pending.kept.GetSize() || pending.kept[mv.vert]) continue;
+        if (!ValidVert(m, mv.vert) || mv.vert >= pending.kept.GetSize() || pending.kept[mv.vert]) continue;
         pending.kept.Set(mv.vert);
         pending.committed.push_back({mv.vert, m.P(mv.vert)});
     }

@@ -159,7 +159,7 @@ int WriteIntoMesh(MNMesh& mesh, const std::vector<VertexMove>& moves) {
     int n = 0;
     for (const VertexMove& m : moves) {
         if (!Writable(mesh, m)) continue;
-        mesh.v[static_cast<size_t>(m.vert)].p = m.pos;
+        mesh.P(m.vert) = m.pos;
         ++n;
     }
     return n;

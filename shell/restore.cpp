@@ -34,12 +34,12 @@ MNMesh* PolyMeshOf(EditedObject* object) {
 void CapturePositions(const MNMesh& mesh, Tab<Point3>& out) {
     const int n = std::max(0, std::min(mesh.numv, static_cast<int>(mesh.v.size())));
     out.SetCount(n);
-    for (int i = 0; i < n; ++i) out[i] = mesh.v[static_cast<size_t>(i)].p;
+    for (int i = 0; i < n; ++i) out[i] = mesh.P(i);
 }
 
 void WritePositions(MNMesh& mesh, const Tab<Point3>& saved) {
     const int n = std::min({mesh.numv, static_cast<int>(mesh.v.size()), saved.Count()});
-    for (int i = 0; i < n; ++i) mesh.v[static_cast<size_t>(i)].p = saved[i];
+    for (int i = 0; i < n; ++i) mesh.P(i) = saved[i];
 }
 
 }  // namespace

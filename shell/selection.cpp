@@ -17,8 +17,8 @@ BitArray GetOpenEdges(const MNMesh& mesh) {
     const int ne = EdgeCount(mesh);
     BitArray out(ne);
     for (int i = 0; i < ne && i < static_cast<int>(mesh.e.size()); ++i) {
-        const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-        if (!e.GetFlag(MN_DEAD) && e.f2 == -1) SetIn(out, i);
+        const MNEdge& e = *mesh.E(i);
+        if (!e.GetFlag(MN_DEAD) && e.f2 == -1) out.SetIfInside(i);
     }
     return out;
 }
@@ -30,22 +30,22 @@ BitArray GrowSelection(int level, const MNMesh& mesh, const BitArray& sel) {
     switch (level) {
         case 1:
             for (int i = 0; i < EdgeCount(mesh); ++i) {
-                const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-                const bool a = Bit(sel, e.v1), b = Bit(sel, e.v2);
-                if (a && !b) SetIn(out, e.v2);
-                if (b && !a) SetIn(out, e.v1);
+                const MNEdge& e = *mesh.E(i);
+                const bool a = sel.Test(e.v1), b = sel.Test(e.v2);
+                if (a && !b) out.SetIfInside(e.v2);
+                if (b && !a) out.SetIfInside(e.v1);
             }
             break;
         case 2: {
             const BitArray ends = EdgesToVerts(mesh, sel);
             for (int i = 0; i < EdgeCount(mesh); ++i)
-                if (!Bit(sel, i) && AnyEndIn(mesh.e[static_cast<size_t>(i)], ends)) SetIn(out, i);
+                if (!sel.Test(i) && AnyEndIn(*mesh.E(i), ends)) out.SetIfInside(i);
             break;
         }
         case 3: {
             const BitArray corners = FacesToVerts(mesh, sel);
             for (int i = 0; i < FaceCount(mesh); ++i)
-                if (!Bit(sel, i) && AnyCornerIn(mesh.f[static_cast<size_t>(i)], corners)) SetIn(out, i);
+                if (!sel.Test(i) && AnyCornerIn(*mesh.F(i), corners)) out.SetIfInside(i);
             break;
         }
         default:
@@ -59,10 +59,10 @@ BitArray ShrinkSelection(int level, const MNMesh& mesh, const BitArray& sel) {
     switch (level) {
         case 1:
             for (int i = 0; i < EdgeCount(mesh); ++i) {
-                const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-                if (Bit(sel, e.v1) != Bit(sel, e.v2)) {
-                    ClearIn(out, e.v1);
-                    ClearIn(out, e.v2);
+                const MNEdge& e = *mesh.E(i);
+                if (sel.Test(e.v1) != sel.Test(e.v2)) {
+                    out.ClearIfInside(e.v1);
+                    out.ClearIfInside(e.v2);
                 }
             }
             break;
@@ -70,18 +70,18 @@ BitArray ShrinkSelection(int level, const MNMesh& mesh, const BitArray& sel) {
             // Ends of the unset edges.
             BitArray rim(VertCount(mesh));
             for (int i = 0; i < EdgeCount(mesh); ++i)
-                if (!Bit(sel, i)) AddEnds(mesh.e[static_cast<size_t>(i)], rim);
+                if (!sel.Test(i)) AddEnds(*mesh.E(i), rim);
             for (int i = 0; i < EdgeCount(mesh); ++i)
-                if (AnyEndIn(mesh.e[static_cast<size_t>(i)], rim)) ClearIn(out, i);
+                if (AnyEndIn(*mesh.E(i), rim)) out.ClearIfInside(i);
             break;
         }
         case 3: {
             // Corners of the unset faces.
             BitArray rim(VertCount(mesh));
             for (int i = 0; i < FaceCount(mesh); ++i)
-                if (!Bit(sel, i)) AddCorners(mesh.f[static_cast<size_t>(i)], rim);
+                if (!sel.Test(i)) AddCorners(*mesh.F(i), rim);
             for (int i = 0; i < FaceCount(mesh); ++i)
-                if (AnyCornerIn(mesh.f[static_cast<size_t>(i)], rim)) ClearIn(out, i);
+                if (AnyCornerIn(*mesh.F(i), rim)) out.ClearIfInside(i);
             break;
         }
         default:
@@ -97,40 +97,40 @@ BitArray ConvertSelectionStrict(int from, int to, const MNMesh& mesh, const BitA
     auto allSet = [&](const Tab<int>* list) {
         if (!list) return true;
         for (int k = 0; k < list->Count(); ++k)
-            if (!Bit(sel, (*list)[k])) return false;
+            if (!sel.Test((*list)[k])) return false;
         return true;
     };
     if (from == 1 && to == 2) {
         BitArray out(EdgeCount(mesh));
         for (int i = 0; i < EdgeCount(mesh); ++i) {
-            const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-            if (Bit(sel, e.v1) && Bit(sel, e.v2)) SetIn(out, i);
+            const MNEdge& e = *mesh.E(i);
+            if (sel.Test(e.v1) && sel.Test(e.v2)) out.SetIfInside(i);
         }
         return out;
     }
     if ((from == 1 || from == 2) && to == 3) {
         BitArray out(FaceCount(mesh));
         for (int i = 0; i < FaceCount(mesh); ++i) {
-            const MNFace& f = mesh.f[static_cast<size_t>(i)];
+            const MNFace& f = *mesh.F(i);
             const Tab<int>& parts = from == 1 ? f.vtx : f.edg;
             const int n = from == 1 ? CornerCount(f) : SideCount(f);
             bool all = true;
-            for (int k = 0; k < n && all; ++k) all = Bit(sel, parts[k]);
-            if (all) SetIn(out, i);
+            for (int k = 0; k < n && all; ++k) all = sel.Test(parts[k]);
+            if (all) out.SetIfInside(i);
         }
         return out;
     }
     if ((from == 2 || from == 3) && to == 1) {
         BitArray out(VertCount(mesh));
         for (int i = 0; i < VertCount(mesh); ++i)
-            if (allSet(from == 2 ? VertEdgeList(mesh, i) : VertFaceList(mesh, i))) SetIn(out, i);
+            if (allSet(from == 2 ? VertEdgeList(mesh, i) : VertFaceList(mesh, i))) out.SetIfInside(i);
         return out;
     }
     if (from == 3 && to == 2) {
         BitArray out(EdgeCount(mesh));
         for (int i = 0; i < EdgeCount(mesh); ++i) {
-            const MNEdge& e = mesh.e[static_cast<size_t>(i)];
-            if (Bit(sel, e.f1) && e.f2 != -1 && Bit(sel, e.f2)) SetIn(out, i);
+            const MNEdge& e = *mesh.E(i);
+            if (sel.Test(e.f1) && e.f2 != -1 && sel.Test(e.f2)) out.SetIfInside(i);
         }
         return out;
     }
@@ -144,7 +144,7 @@ namespace {
 // An edge between two faces of which at least one has more than four sides.
 bool NgonInnerEdge(const MNMesh& mesh, int edge) {
     if (!ValidEdge(mesh, edge)) return false;
-    const MNEdge& e = mesh.e[static_cast<size_t>(edge)];
+    const MNEdge& e = *mesh.E(edge);
     return e.f2 != -1 && (FaceDegree(mesh, e.f1) > 4 || FaceDegree(mesh, e.f2) > 4);
 }
 
@@ -158,7 +158,7 @@ void WalkNgonInnerEdges(const MNMesh& mesh, std::vector<int> frontier, IsNew&& i
     while (!frontier.empty()) {
         next.clear();
         for (int edge : frontier) {
-            const MNEdge& e = mesh.e[static_cast<size_t>(edge)];
+            const MNEdge& e = *mesh.E(edge);
             const int ends[2] = {e.v1, e.v2};
             for (int v : ends) {
                 const Tab<int>* list = VertEdgeList(mesh, v);
@@ -184,7 +184,7 @@ void GrowAcrossNgons(const MNMesh& mesh, BitArray& grown, std::vector<int> seeds
         mesh, std::move(seeds), [&](int c) { return !seen[static_cast<size_t>(c)]; },
         [&](int c) {
             seen[static_cast<size_t>(c)] = 1;
-            SetIn(grown, c);
+            grown.SetIfInside(c);
         });
 }
 
@@ -205,9 +205,9 @@ void SelectLoopAcrossNgons(const MNMesh& mesh, BitArray& edges) {
 
     BitArray grown(EdgeCount(mesh));
     std::vector<int> seeds;
-    ForEachSet(edges, EdgeCount(mesh), [&](int i) {
+    edges.ForEachSetBelow(EdgeCount(mesh), [&](int i) {
         if (NgonInnerEdge(mesh, i)) {
-            SetIn(grown, i);
+            grown.SetIfInside(i);
             seeds.push_back(i);
         }
     });
@@ -235,13 +235,13 @@ std::vector<std::vector<int>> SplitEdgesIntoLoopRunLists(const MNMesh& mesh, con
     int regions = 0;
     if (acrossNgons) region.assign(static_cast<size_t>(ne), -1);
 
-    ForEachSet(edges, ne, [&](int j) {
+    edges.ForEachSetBelow(ne, [&](int j) {
         if (covered[static_cast<size_t>(j)]) return;
 
         // j's loop, followed step by step as the host's loop selection does for one edge.
         loopEdges.assign(1, j);
         inLoop[static_cast<size_t>(j)] = 1;
-        const bool dead = mesh.e[static_cast<size_t>(j)].GetFlag(MN_DEAD);
+        const bool dead = mesh.E(j)->GetFlag(MN_DEAD);
         BitArray deadLoop;
         if (dead && acrossNgons) {
             // A dead edge is in no vertex's list: grow it on its own.
@@ -249,7 +249,7 @@ std::vector<std::vector<int>> SplitEdgesIntoLoopRunLists(const MNMesh& mesh, con
             deadLoop.Set(j);
             SelectLoopAcrossNgons(mesh, deadLoop);
         } else if (!dead) {
-            const MNEdge& ej = mesh.e[static_cast<size_t>(j)];
+            const MNEdge& ej = *mesh.E(j);
             for (int end : {ej.v1, ej.v2}) {
                 int cur = j, vert = end;
                 for (;;) {
@@ -257,7 +257,7 @@ std::vector<std::vector<int>> SplitEdgesIntoLoopRunLists(const MNMesh& mesh, con
                     if (next < 0 || next >= ne || inLoop[static_cast<size_t>(next)]) break;
                     inLoop[static_cast<size_t>(next)] = 1;
                     loopEdges.push_back(next);
-                    vert = mesh.e[static_cast<size_t>(next)].OtherVert(vert);
+                    vert = mesh.E(next)->OtherVert(vert);
                     cur = next;
                 }
             }
@@ -269,15 +269,15 @@ std::vector<std::vector<int>> SplitEdgesIntoLoopRunLists(const MNMesh& mesh, con
         }
         // The selected edges of j's loop.
         auto selectedInLoop = [&](int e) {
-            if (!Bit(edges, e)) return false;
-            if (dead && acrossNgons) return Bit(deadLoop, e);
+            if (!edges.Test(e)) return false;
+            if (dead && acrossNgons) return deadLoop.Test(e);
             return inLoop[static_cast<size_t>(e)] != 0 ||
                    (jRegion >= 0 && region[static_cast<size_t>(e)] == jRegion);
         };
 
         runEdges.assign(1, j);
         covered[static_cast<size_t>(j)] = 1;
-        const MNEdge& start = mesh.e[static_cast<size_t>(j)];
+        const MNEdge& start = *mesh.E(j);
         for (int end : {start.v1, start.v2}) {
             walked.assign(1, j);
             visited[static_cast<size_t>(j)] = 1;
@@ -301,7 +301,7 @@ std::vector<std::vector<int>> SplitEdgesIntoLoopRunLists(const MNMesh& mesh, con
                 runEdges.push_back(found);
                 covered[static_cast<size_t>(found)] = 1;
                 previous = found;
-                vert = mesh.e[static_cast<size_t>(found)].OtherVert(vert);
+                vert = mesh.E(found)->OtherVert(vert);
             }
             for (int e : walked) visited[static_cast<size_t>(e)] = 0;
         }
@@ -320,7 +320,7 @@ std::vector<BitArray> SplitEdgesIntoLoopRuns(const MNMesh& mesh, const BitArray&
     runs.reserve(lists.size());
     for (const std::vector<int>& list : lists) {
         BitArray run(EdgeCount(mesh));
-        for (int e : list) SetIn(run, e);
+        for (int e : list) run.SetIfInside(e);
         runs.push_back(std::move(run));
     }
     return runs;
@@ -332,7 +332,7 @@ namespace {
 
 template <typename Elements>
 void WriteFlags(Elements& elements, int count, const BitArray& sel) {
-    for (int i = 0; i < count; ++i) elements[static_cast<size_t>(i)].SetFlag(MN_SEL, Bit(sel, i));
+    for (int i = 0; i < count; ++i) elements[static_cast<size_t>(i)].SetFlag(MN_SEL, sel.Test(i));
 }
 
 }  // namespace

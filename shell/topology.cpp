@@ -260,8 +260,7 @@ std::vector<int> OrderFaceVertices(const MNMesh& mesh, const std::vector<int>& L
 int CreateFaceFromVerts(const BitArray& verts, MNMesh& mesh, PolyObjectInterface* poly,
                         PolyModifierInterface* mod, SceneNode* node, int isModifier) {
     std::vector<int> L;
-    ForEachSet(verts, std::min(VertCount(mesh), static_cast<int>(mesh.v.size())),
-               [&](int i) { L.push_back(i); });
+    verts.ForEachSetBelow(std::min(VertCount(mesh), static_cast<int>(mesh.v.size())), [&](int i) { L.push_back(i); });
     const int n = static_cast<int>(L.size());
     if (n < 3 || (isModifier ? !mod : !poly)) return -1;
 
@@ -300,7 +299,7 @@ int CreateFaceFromVerts(const BitArray& verts, MNMesh& mesh, PolyObjectInterface
         r = poly->CreatePolyFace(O.data(), n, true);
         poly->RefreshPolyObject();
     }
-    if (r < 0 || r >= mesh.numf) {
+    if (!ValidFace(mesh, r)) {
         theHold.Cancel();
         return -1;
     }
@@ -320,7 +319,7 @@ int CreateFaceFromVerts(const BitArray& verts, MNMesh& mesh, PolyObjectInterface
         mod->ModifierButtonOp(11);
     } else {
         for (int i = 0; i < FaceCount(mesh); ++i)
-            mesh.f[static_cast<size_t>(i)].SetFlag(MN_SEL, only[i]);
+            mesh.F(i)->SetFlag(MN_SEL, only[i]);
         poly->NotifyPolyChanged(16);
         poly->DeletePolyFaces(3, MN_SEL, false);
     }

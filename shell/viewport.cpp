@@ -135,7 +135,7 @@ RayMeshHit CastRayAtPolyMesh(const MNMesh& mesh, const Point3& o, const Point3& 
     const MNVert* verts = mesh.v.data();
     const auto pos = [verts](int i) -> const Point3& { return verts[i].p; };
     for (int f = 0; f < nf; ++f) {
-        const MNFace& face = mesh.f[static_cast<size_t>(f)];
+        const MNFace& face = *mesh.F(f);
         const int n = CornerCount(face);
         if (n < 3) continue;
         const Tab<int>& vtx = face.vtx;

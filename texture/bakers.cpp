@@ -9,6 +9,7 @@
 #include "baking.h"
 #include "frame.h"
 #include "host/script/value.h"
+#include "mesh_reads.h"
 #include "texture.h"
 
 // ---- value computations ------------------------------------------------------------------------
@@ -22,14 +23,9 @@ void ForEachMapCorner(const MNMesh& mesh, const MapChannel& map, Visit&& visit) 
     for (int f = 0; f < map.FaceCount(); ++f) {
         const int* corners = map.Corners(f);
         if (!corners) continue;
-        const MNFace& face = mesh.f[static_cast<size_t>(f)];
+        const MNFace& face = *mesh.F(f);
         for (int j = 0; j < face.deg; ++j) visit(corners[j], face.vtx[j]);
     }
-}
-
-bool HasVertex(const MNMesh& mesh, int v) {
-    return v >= 0 && v < mesh.numv && v < static_cast<int>(mesh.vedg.size()) &&
-           v < static_cast<int>(mesh.vfac.size());
 }
 
 // (value - smallest) / (largest - smallest); a zero range gives 0 everywhere instead of a value
@@ -52,12 +48,12 @@ void ComputeDensityPerMapVert(const MNMesh& mesh, const MapChannel& map, std::ve
     float smallest = 1000000.0f, largest = 0.0f;
     ForEachMapCorner(mesh, map, [&](int m, int v) {
         float& entry = table[static_cast<size_t>(m)];
-        if (entry != -1.0f || !HasVertex(mesh, v)) return;
-        const Tab<int>& edges = mesh.vedg[static_cast<size_t>(v)];
+        if (entry != -1.0f || !HasVertLists(mesh, v)) return;
+        const Tab<int>& edges = VertEdges(mesh, v);
         const Point3& p = mesh.P(v);
         float sum = 0.0f;
         for (int k = 0; k < edges.Count(); ++k) {
-            const MNEdge& e = mesh.e[static_cast<size_t>(edges[k])];
+            const MNEdge& e = *mesh.E(edges[k]);
             const int other = e.v1 != v ? e.v1 : e.v2;
             sum += Length(mesh.P(other) - p);
         }
@@ -73,13 +69,13 @@ void ComputeCavityPerMapVert(const MNMesh& mesh, const MapChannel& map, std::vec
     table.assign(static_cast<size_t>(map.VertCount()), -1.0f);
     ForEachMapCorner(mesh, map, [&](int m, int v) {
         float& entry = table[static_cast<size_t>(m)];
-        if (entry != -1.0f || !HasVertex(mesh, v)) return;
+        if (entry != -1.0f || !HasVertLists(mesh, v)) return;
         const Point3 N = mesh.GetVertexNormal(v);
         const Point3& P = mesh.P(v);
-        const Tab<int>& edges = mesh.vedg[static_cast<size_t>(v)];
+        const Tab<int>& edges = VertEdges(mesh, v);
         float sum = 0.0f;
         for (int k = 0; k < edges.Count(); ++k) {
-            const MNEdge& e = mesh.e[static_cast<size_t>(edges[k])];
+            const MNEdge& e = *mesh.E(edges[k]);
             const int other = e.v1 != v ? e.v1 : e.v2;
             sum += DotProd(Normalize(mesh.P(other) - P), N);
         }
@@ -95,7 +91,7 @@ void ComputeDustPerMapVert(const MNMesh& mesh, const MapChannel& map, const Matr
     table.assign(static_cast<size_t>(map.VertCount()), -1.0f);
     ForEachMapCorner(mesh, map, [&](int m, int v) {
         float& entry = table[static_cast<size_t>(m)];
-        if (entry != -1.0f || !HasVertex(mesh, v)) return;
+        if (entry != -1.0f || !HasVertLists(mesh, v)) return;
         float h = DotProd(mesh.GetVertexNormal(v), up);
         if (!(h >= 0.0f)) h = 0.0f;
         entry = 1.0f - h;

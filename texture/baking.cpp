@@ -34,8 +34,8 @@ MapChannel::MapChannel(const MNMesh& mesh, int channel) : mesh_(mesh) {
 
 const int* MapChannel::Corners(int f) const {
     if (!map_ || f < 0 || f >= faces_) return nullptr;
-    const MNMapFace& mf = map_->f[static_cast<size_t>(f)];
-    const MNFace& face = mesh_.f[static_cast<size_t>(f)];
+    const MNMapFace& mf = *map_->F(f);
+    const MNFace& face = *mesh_.F(f);
     if (face.deg <= 0 || mf.deg != face.deg || mf.tv.Count() < face.deg || face.vtx.Count() < face.deg)
         return nullptr;
     const int* tv = mf.tv.Addr(0);
@@ -47,7 +47,7 @@ const int* MapChannel::Corners(int f) const {
 int MapChannel::VertexCorner(int f, int v) const {
     const int* tv = Corners(f);
     if (!tv) return -1;
-    const int corner = mesh_.f[static_cast<size_t>(f)].VertIndex(v);
+    const int corner = mesh_.F(f)->VertIndex(v);
     return corner >= 0 ? tv[corner] : -1;
 }
 
@@ -165,7 +165,7 @@ void RasterizeMapValues(const MNMesh& mesh, const MapChannel& map, PixelCanvas& 
         interrupt.Step();
         const int* corners = map.Corners(f);
         if (!corners) continue;
-        const int d = mesh.f[static_cast<size_t>(f)].deg;
+        const int d = mesh.F(f)->deg;
         poly.Resize(d);
         P.resize(static_cast<size_t>(d));
         val.resize(static_cast<size_t>(d));

@@ -38,7 +38,7 @@ public:
     // no matching map face).
     int VertexCorner(int f, int v) const;
     // The UV of map vertex mv (x = U, y = V).
-    const Point3& UV(int mv) const { return map_->v[static_cast<size_t>(mv)]; }
+    const Point3& UV(int mv) const { return map_->V(mv); }
 
 private:
     const MNMesh& mesh_;

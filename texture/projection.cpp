@@ -11,6 +11,7 @@
 #include "baking.h"
 #include "canvas_internal.h"
 #include "frame.h"
+#include "mesh_reads.h"
 #include "host/bitmap/bitmap.h"
 #include "host/mesh/mesh.h"
 #include "host/mesh/mnmesh.h"
@@ -126,24 +127,24 @@ void CullMeshToDirtyRect(Mesh& mesh, SceneNode* node) {
 
     BitArray remove(mesh.numFaces);
     remove.SetAll();
-    std::vector<IPoint2> screen(static_cast<std::size_t>(mesh.numVerts));
-    std::vector<char> projected(static_cast<std::size_t>(mesh.numVerts), 0);
+    std::vector<IPoint2> screen(static_cast<size_t>(mesh.numVerts));
+    std::vector<char> projected(static_cast<size_t>(mesh.numVerts), 0);
     auto project = [&](int v) -> const IPoint2& {
-        if (!projected[static_cast<std::size_t>(v)]) {
-            const IPoint3 s = gw.WorldToScreen(mesh.verts[static_cast<std::size_t>(v)] * objTM);
-            screen[static_cast<std::size_t>(v)] = IPoint2(s.x, s.y);
-            projected[static_cast<std::size_t>(v)] = 1;
+        if (!projected[static_cast<size_t>(v)]) {
+            const IPoint3 s = gw.WorldToScreen(mesh.getVert(v) * objTM);
+            screen[static_cast<size_t>(v)] = IPoint2(s.x, s.y);
+            projected[static_cast<size_t>(v)] = 1;
         }
-        return screen[static_cast<std::size_t>(v)];
+        return screen[static_cast<size_t>(v)];
     };
     for (int i = 0; i < mesh.numFaces; ++i) {
-        const Face& f = mesh.faces[static_cast<std::size_t>(i)];
+        const Face& f = mesh.faces[static_cast<size_t>(i)];
         if (!FaceInside(mesh, f)) continue;
         bool keep = c.hitFaces.Test(i);
         for (int k = 0; k < 3 && !keep; ++k) keep = box.Contains(project(f.v[k]));
-        const Point3& c0 = mesh.verts[static_cast<std::size_t>(f.v[0])];
-        const Point3& c1 = mesh.verts[static_cast<std::size_t>(f.v[1])];
-        const Point3& c2 = mesh.verts[static_cast<std::size_t>(f.v[2])];
+        const Point3& c0 = mesh.getVert(f.v[0]);
+        const Point3& c1 = mesh.getVert(f.v[1]);
+        const Point3& c2 = mesh.getVert(f.v[2]);
         float dist = 0.0f;
         for (int k = 0; k < 4 && !keep; ++k) keep = CanvasRayHit(ro[k], rd[k], c0, c1, c2, dist);
         for (int k = 0; k < 3 && !keep; ++k) {
@@ -167,7 +168,7 @@ void FitDirtyRectToMesh(Mesh& mesh, SceneNode* node) {
     gw.SetDrawTransform(Matrix3());
     const Matrix3 objTM = node->NodeObjectTransform(ScriptCurrentTime());
     for (int v = 0; v < mesh.numVerts; ++v) {
-        const IPoint3 s = gw.WorldToScreen(mesh.verts[static_cast<std::size_t>(v)] * objTM);
+        const IPoint3 s = gw.WorldToScreen(mesh.getVert(v) * objTM);
         c.minX = std::min(c.minX, static_cast<float>(s.x));
         c.minY = std::min(c.minY, static_cast<float>(s.y));
         c.maxX = std::max(c.maxX, static_cast<float>(s.x));
@@ -203,14 +204,14 @@ void FillSeamTexels(SceneNode* polyNode, MNMesh& mesh, OutputImage& texture, Out
     InterruptCheck interrupt;
     for (int i = 0; i < mesh.numf; ++i) {
         interrupt.Step();
-        const MNFace& face = mesh.f[static_cast<std::size_t>(i)];
+        const MNFace& face = *mesh.F(i);
         const int* corners = map.Corners(i);
         if (face.GetFlag(MN_DEAD) || !corners || face.edg.Count() < face.deg ||
             !(mesh.GetFaceNormal(i, true) % axis >= 0.0f))
             continue;
         for (int j = 0; j < face.deg; ++j) {
             const int e = face.edg[j];
-            if (e < 0 || e >= mesh.nume || !mesh.e[static_cast<std::size_t>(e)].GetFlag(MN_EDGE_MAP_SEAM)) continue;
+            if (!ValidEdge(mesh, e) || !mesh.E(e)->GetFlag(MN_EDGE_MAP_SEAM)) continue;
             const Point3& a = map.UV(corners[j]);
             const Point3& b = map.UV(corners[(j + 1) % face.deg]);
             const float ua = a.x, va = a.y, ub = b.x, vb = b.y;
@@ -229,7 +230,7 @@ void FillSeamTexels(SceneNode* polyNode, MNMesh& mesh, OutputImage& texture, Out
             if (!(len > 0.0f)) continue;  // a seam side of zero length in UV
 
             // The last triangle of the face holding both ends of the seam side.
-            const MNEdge& edge = mesh.e[static_cast<std::size_t>(e)];
+            const MNEdge& edge = *mesh.E(e);
             face.GetTriangles(tris);
             int tri = -1;
             for (int t = 0; t + 2 < tris.Count(); t += 3) {
@@ -247,7 +248,7 @@ void FillSeamTexels(SceneNode* polyNode, MNMesh& mesh, OutputImage& texture, Out
             for (int k = 0; k < 3; ++k) {
                 mt[k] = corners[tris[tri + k]];
                 pv[k] = face.vtx[tris[tri + k]];
-                ok = ok && pv[k] >= 0 && pv[k] < mesh.numv;
+                ok = ok && ValidVert(mesh, pv[k]);
             }
             if (!ok) continue;
             const Point3 t0 = map.UV(mt[0]), t1 = map.UV(mt[1]), t2 = map.UV(mt[2]);
@@ -255,9 +256,9 @@ void FillSeamTexels(SceneNode* polyNode, MNMesh& mesh, OutputImage& texture, Out
             const double d11 = g1.x * g1.x + g1.y * g1.y, d12 = g1.x * g2.x + g1.y * g2.y, d22 = g2.x * g2.x + g2.y * g2.y;
             const double gram = d11 * d22 - d12 * d12;
             if (!(gram != 0.0) || !std::isfinite(gram)) continue;  // zero-area UV triangle
-            const Point3& p0 = mesh.v[static_cast<std::size_t>(pv[0])].p;
-            const Point3& p1 = mesh.v[static_cast<std::size_t>(pv[1])].p;
-            const Point3& p2 = mesh.v[static_cast<std::size_t>(pv[2])].p;
+            const Point3& p0 = mesh.P(pv[0]);
+            const Point3& p1 = mesh.P(pv[1]);
+            const Point3& p2 = mesh.P(pv[2]);
 
             const int x1 = std::max(xs, 0), x2 = std::min(xs + nx, TW);
             const int y1 = std::max(ys, 0), y2 = std::min(ys + ny, TH);
@@ -305,7 +306,7 @@ public:
         const TVFace* tf = mesh.mapFaces(1);
         const UVVert* tv = mesh.mapVerts(1);
         const int ntv = mesh.getNumMapVerts(1);
-        entries_.resize(static_cast<std::size_t>(mesh.numFaces));
+        entries_.resize(static_cast<size_t>(mesh.numFaces));
         // Cells of 4 pixels when the faces are small (under 16 pixels a face on average), so that
         // a search tries few faces; otherwise of 8, so that large faces fill fewer cells. A cell
         // lists every face whose box reaches its pixels, so the size changes no result.
@@ -314,21 +315,21 @@ public:
         rows_ = (H + cell_ - 1) / cell_ + 2;
         std::vector<std::pair<int, int>> cellItem;
         // World positions and screen pixels of the vertices, each projected once.
-        std::vector<Point3> world(static_cast<std::size_t>(mesh.numVerts));
-        std::vector<IPoint3> screen(static_cast<std::size_t>(mesh.numVerts));
+        std::vector<Point3> world(static_cast<size_t>(mesh.numVerts));
+        std::vector<IPoint3> screen(static_cast<size_t>(mesh.numVerts));
         for (int v = 0; v < mesh.numVerts; ++v) {
-            world[static_cast<std::size_t>(v)] = mesh.verts[static_cast<std::size_t>(v)] * objTM;
-            screen[static_cast<std::size_t>(v)] = gw.WorldToScreen(world[static_cast<std::size_t>(v)]);
+            world[static_cast<size_t>(v)] = mesh.getVert(v) * objTM;
+            screen[static_cast<size_t>(v)] = gw.WorldToScreen(world[static_cast<size_t>(v)]);
         }
         for (int i = 0; i < mesh.numFaces; ++i) {
-            const Face& f = mesh.faces[static_cast<std::size_t>(i)];
+            const Face& f = mesh.faces[static_cast<size_t>(i)];
             if (!FaceInside(mesh, f) || !tf || !tv) continue;
             bool mapOk = true;
             for (int k = 0; k < 3; ++k) mapOk = mapOk && tf[i].t[k] >= 0 && tf[i].t[k] < ntv;
             if (!mapOk) continue;
-            FaceEntry& e = entries_[static_cast<std::size_t>(i)];
+            FaceEntry& e = entries_[static_cast<size_t>(i)];
             Point3 P[3];
-            for (int k = 0; k < 3; ++k) P[k] = world[static_cast<std::size_t>(f.v[k])];
+            for (int k = 0; k < 3; ++k) P[k] = world[static_cast<size_t>(f.v[k])];
             e.P2 = P[2];
             e.A = P[0] - P[2];
             e.B = P[1] - P[2];
@@ -344,7 +345,7 @@ public:
             e.minX = e.minY = std::numeric_limits<float>::max();
             e.maxX = e.maxY = -std::numeric_limits<float>::max();
             for (int k = 0; k < 3; ++k) {
-                const IPoint3& s = screen[static_cast<std::size_t>(f.v[k])];
+                const IPoint3& s = screen[static_cast<size_t>(f.v[k])];
                 e.minX = std::min(e.minX, static_cast<float>(s.x));
                 e.maxX = std::max(e.maxX, static_cast<float>(s.x));
                 e.minY = std::min(e.minY, static_cast<float>(s.y));
@@ -356,17 +357,17 @@ public:
             for (int cy = ct; cy <= cb; ++cy)
                 for (int cx = cl; cx <= cr; ++cx) cellItem.emplace_back(cy * cols_ + cx, i);
         }
-        start_.assign(static_cast<std::size_t>(cols_ * rows_) + 1, 0);
-        for (const auto& ci : cellItem) ++start_[static_cast<std::size_t>(ci.first) + 1];
-        for (int k = 0; k < cols_ * rows_; ++k) start_[static_cast<std::size_t>(k) + 1] += start_[static_cast<std::size_t>(k)];
+        start_.assign(static_cast<size_t>(cols_ * rows_) + 1, 0);
+        for (const auto& ci : cellItem) ++start_[static_cast<size_t>(ci.first) + 1];
+        for (int k = 0; k < cols_ * rows_; ++k) start_[static_cast<size_t>(k) + 1] += start_[static_cast<size_t>(k)];
         items_.resize(cellItem.size());
         std::vector<int> fill(start_.begin(), start_.end() - 1);
-        for (const auto& ci : cellItem) items_[static_cast<std::size_t>(fill[static_cast<std::size_t>(ci.first)]++)] = ci.second;
+        for (const auto& ci : cellItem) items_[static_cast<size_t>(fill[static_cast<size_t>(ci.first)]++)] = ci.second;
     }
 
     // The ray test of one face: the distance when hit.
     bool Hit(int face, const Point3& o, const Point3& d, float& distance) const {
-        const FaceEntry& e = entries_[static_cast<std::size_t>(face)];
+        const FaceEntry& e = entries_[static_cast<size_t>(face)];
         RayTriangleHit hit;
         if (!RayHitsTriangleEdges(o, d, e.P2, e.B, e.A, std::numeric_limits<float>::denorm_min(), hit)) return false;
         distance = hit.t;
@@ -382,9 +383,9 @@ public:
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         const int cell = CellIndex(x, y);
         if (cell < 0) return -1;
-        for (int k = start_[static_cast<std::size_t>(cell)]; k < start_[static_cast<std::size_t>(cell) + 1]; ++k) {
-            const int j = items_[static_cast<std::size_t>(k)];
-            const FaceEntry& e = entries_[static_cast<std::size_t>(j)];
+        for (int k = start_[static_cast<size_t>(cell)]; k < start_[static_cast<size_t>(cell) + 1]; ++k) {
+            const int j = items_[static_cast<size_t>(k)];
+            const FaceEntry& e = entries_[static_cast<size_t>(j)];
             if (!(fy + 1.0f >= e.minY && fy - 1.0f <= e.maxY && fx + 1.0f >= e.minX && fx - 1.0f <= e.maxX)) continue;
             float dist = 0.0f;
             if (Hit(j, o, d, dist) && dist < nearest) {
@@ -396,7 +397,7 @@ public:
         return best;
     }
 
-    const FaceEntry& Entry(int face) const { return entries_[static_cast<std::size_t>(face)]; }
+    const FaceEntry& Entry(int face) const { return entries_[static_cast<size_t>(face)]; }
 
 private:
     // Cell columns cover x from -cell_; anything left or right of the canvas lands in the border
@@ -549,7 +550,7 @@ Value* MeshWVCSetMap(Value** args, int count) {
     float value = 0.0f;
     int rowCounter = 0;
     const int refH = c.referenceBitmap->Height();
-    std::vector<BMM_Color_64> canvasRow(static_cast<std::size_t>(W)), refRow(static_cast<std::size_t>(W));
+    std::vector<BMM_Color_64> canvasRow(static_cast<size_t>(W)), refRow(static_cast<size_t>(W));
     HostViewport& vp = *view.viewport();
     int lastHit = -1;
     // The corner rays of a row's pixels, along its top and bottom edges, made once per row (the
@@ -559,7 +560,7 @@ Value* MeshWVCSetMap(Value** args, int count) {
     int raysRow = -2;
     auto raysFor = [&](int y) {
         if (raysRow == y) return;
-        const std::size_t n = static_cast<std::size_t>(std::max(W - xFirst + 1, 0));
+        const std::size_t n = static_cast<size_t>(std::max(W - xFirst + 1, 0));
         if (raysRow == y - 1) {
             topRays.swap(bottomRays);
         } else {
@@ -582,12 +583,12 @@ Value* MeshWVCSetMap(Value** args, int count) {
                              c.referenceBitmap->GetPixels(0, y, W, refRow.data());
         for (int x = Trunc(c.minX); rowRead && static_cast<float>(x) < c.maxX; ++x) {
             if (x < 0 || x >= W) continue;
-            const BMM_Color_64& px = canvasRow[static_cast<std::size_t>(x)];
-            const BMM_Color_64& ref = refRow[static_cast<std::size_t>(x)];
+            const BMM_Color_64& px = canvasRow[static_cast<size_t>(x)];
+            const BMM_Color_64& ref = refRow[static_cast<size_t>(x)];
             if (px.r == ref.r && px.g == ref.g && px.b == ref.b) continue;
             raysFor(y);
             // Corners (x, y), (x + 1, y), (x + 1, y + 1), (x, y + 1).
-            const std::size_t at = static_cast<std::size_t>(x - xFirst);
+            const std::size_t at = static_cast<size_t>(x - xFirst);
             const WorldRay* corners[4] = {&topRays[at], &topRays[at + 1], &bottomRays[at + 1], &bottomRays[at]};
             Point2 texel[4];
             int hits = 0;

@@ -5,6 +5,7 @@
 #include "baking.h"
 #include "frame.h"
 #include "host/script/value.h"
+#include "mesh_reads.h"
 #include "texture.h"
 
 namespace {
@@ -32,8 +33,8 @@ void PaintVertices(const MNMesh& mesh, const MapChannel& map, PixelCanvas& canva
     BitArray sel;
     mesh.getVerticesByFlag(sel, MN_SEL, 0);
     for (int v = sel.NextSet(0); v >= 0; v = sel.NextSet(v + 1)) {
-        if (!Live(mesh.v[static_cast<size_t>(v)]) || v >= static_cast<int>(mesh.vfac.size())) continue;
-        const Tab<int>& faces = mesh.vfac[static_cast<size_t>(v)];
+        if (!Live(*mesh.V(v)) || v >= static_cast<int>(mesh.vfac.size())) continue;
+        const Tab<int>& faces = VertFaces(mesh, v);
         for (int k = 0; k < faces.Count(); ++k) {
             const int mv = map.VertexCorner(faces[k], v);
             if (mv >= 0) PaintAt(canvas, map.UV(mv).x, map.UV(mv).y);
@@ -55,14 +56,14 @@ void PaintEdges(const MNMesh& mesh, const MapChannel& map, PixelCanvas& canvas) 
         return false;
     };
     for (int e = sel.NextSet(0); e >= 0; e = sel.NextSet(e + 1)) {
-        const MNEdge& edge = mesh.e[static_cast<size_t>(e)];
+        const MNEdge& edge = *mesh.E(e);
         if (!Live(edge)) continue;
         marked.clear();
         for (int end : {edge.v2, edge.v1}) {
-            if (end < 0 || end >= static_cast<int>(mesh.vfac.size())) continue;
-            const Tab<int>& faces = mesh.vfac[static_cast<size_t>(end)];
-            for (int k = 0; k < faces.Count(); ++k) {
-                const int mv = map.VertexCorner(faces[k], end);
+            const Tab<int>* faces = VertFaceList(mesh, end);
+            if (!faces) continue;
+            for (int k = 0; k < faces->Count(); ++k) {
+                const int mv = map.VertexCorner((*faces)[k], end);
                 if (mv >= 0) marked.push_back(mv);
             }
         }
@@ -70,7 +71,7 @@ void PaintEdges(const MNMesh& mesh, const MapChannel& map, PixelCanvas& canvas) 
             const int* corners = map.Corners(side);
             if (!corners) continue;
             int first = -1, last = -1, found = 0;
-            for (int c = 0; c < mesh.f[static_cast<size_t>(side)].deg; ++c) {
+            for (int c = 0; c < mesh.F(side)->deg; ++c) {
                 if (!isMarked(corners[c])) continue;
                 if (found++ == 0) first = corners[c];
                 last = corners[c];
@@ -93,8 +94,8 @@ void PaintFaces(const MNMesh& mesh, const MapChannel& map, PixelCanvas& canvas) 
     for (int f = sel.NextSet(0); f >= 0; f = sel.NextSet(f + 1)) {
         interrupt.Step();
         const int* corners = map.Corners(f);
-        if (!corners || !Live(mesh.f[static_cast<size_t>(f)])) continue;
-        const int d = mesh.f[static_cast<size_t>(f)].deg;
+        if (!corners || !Live(*mesh.F(f))) continue;
+        const int d = mesh.F(f)->deg;
         poly.Resize(d);
         for (int i = 0; i < d; ++i) {
             poly.u[static_cast<size_t>(i)] = map.UV(corners[i]).x;

@@ -137,9 +137,9 @@ Value* MeshWTextureWrap(Value** args, int count) {
                              face.v[2] < static_cast<int>(normals.size());
         for (int j = 0; j < 3; ++j)
             N[j] = inTable ? normals[static_cast<size_t>(face.v[j])] : tri->FaceNormal(f, true);
-        const Point3& P0 = tri->verts[static_cast<size_t>(face.v[0])];
-        const Point3& P1 = tri->verts[static_cast<size_t>(face.v[1])];
-        const Point3& P2 = tri->verts[static_cast<size_t>(face.v[2])];
+        const Point3& P0 = tri->getVert(face.v[0]);
+        const Point3& P1 = tri->getVert(face.v[1]);
+        const Point3& P2 = tri->getVert(face.v[2]);
 
         const ScanWindow win = PolygonScanWindow(poly, width, height);
         for (int y = win.y0; y <= win.y1; ++y) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "baking.h"
+#include "mesh_reads.h"
 
 namespace {
 
@@ -411,8 +412,8 @@ std::vector<float> ComputeThicknessPerVert(const MNMesh& mesh, int samples, std:
     std::vector<char> hasFaces(static_cast<size_t>(numv), 0);
     std::vector<int> items;
     for (int v = 0; v < numv; ++v) {
-        if (v < static_cast<int>(mesh.vfac.size()) && mesh.vfac[static_cast<size_t>(v)].Count() > 0 &&
-            !mesh.v[static_cast<size_t>(v)].GetFlag(MN_DEAD)) {
+        if (v < static_cast<int>(mesh.vfac.size()) && VertFaces(mesh, v).Count() > 0 &&
+            !mesh.V(v)->GetFlag(MN_DEAD)) {
             hasFaces[static_cast<size_t>(v)] = 1;
             // A zero normal faces no way, so it is never a candidate.
             if (normals[static_cast<size_t>(v)].LengthSquared() > 0.0f) items.push_back(v);

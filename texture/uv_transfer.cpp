@@ -8,6 +8,7 @@
 #include "frame.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
+#include "mesh_reads.h"
 #include "texture.h"
 #include "toolkit.h"
 
@@ -17,8 +18,9 @@ namespace {
 // the face's first corner holding `v`. A face that does not hold `v`, or has no matching map face,
 // adds nothing.
 void MapVertsOf(const MNMesh& m, const MapChannel& map, int v, std::vector<int>& out) {
-    if (v < 0 || v >= static_cast<int>(m.vfac.size())) return;
-    for (int f : m.vfac[static_cast<size_t>(v)]) {
+    const Tab<int>* faces = VertFaceList(m, v);
+    if (!faces) return;
+    for (int f : *faces) {
         const int mv = map.VertexCorner(f, v);
         if (mv >= 0) out.push_back(mv);
     }
@@ -33,7 +35,7 @@ bool Holds(const std::vector<int>& list, int x) {
 Point2 SidePair(const MNMesh& m, const MapChannel& map, int f, const std::vector<int>& mark) {
     int first = -1, last = -1;
     const int* corners = map.Corners(f);
-    for (int k = 0; corners && k < m.f[static_cast<size_t>(f)].deg; ++k) {
+    for (int k = 0; corners && k < m.F(f)->deg; ++k) {
         const int t = corners[k];
         if (!Holds(mark, t)) continue;
         if (first == -1) first = t;
@@ -68,13 +70,13 @@ Value* MeshWPolyToUV(Value** args, int count) {
     // One short list of the edge's map vertices per edge, never a set of the map's size.
     Array* result = new Array(m.nume);
     sel.ForEachSetBelow(m.nume, [&](int e) {
-        const MNEdge& edge = m.e[static_cast<size_t>(e)];
+        const MNEdge& edge = *m.E(e);
         mark.clear();
         MapVertsOf(m, map, edge.v2, mark);
         MapVertsOf(m, map, edge.v1, mark);
         const int sides[2] = {edge.f1, edge.f2};
         for (int s = 0; s < (edge.f2 == -1 ? 1 : 2); ++s) {
-            if (sides[s] < 0 || sides[s] >= m.numf) continue;
+            if (!ValidFace(m, sides[s])) continue;
             result->append(new Point2Value(SidePair(m, map, sides[s], mark)));
         }
     });
@@ -96,8 +98,8 @@ Value* MeshWUVToPoly(Value** args, int count) {
     const MNMap& mp = *m.M(channel);
     BitArray verts(m.numv);
     for (int i = 0; i < map.FaceCount(); ++i) {
-        const MNFace& face = m.f[static_cast<size_t>(i)];
-        const MNMapFace& mf = mp.f[static_cast<size_t>(i)];
+        const MNFace& face = *m.F(i);
+        const MNMapFace& mf = *mp.F(i);
         const int n = std::min({face.deg, face.vtx.Count(), mf.deg, mf.tv.Count()});
         for (int k = 0; k < n; ++k)
             if (mapSel.Test(mf.tv[k])) verts.SetIfInside(face.vtx[k]);

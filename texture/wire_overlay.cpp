@@ -15,6 +15,7 @@
 
 #include "canvas_internal.h"
 #include "frame.h"
+#include "mesh_reads.h"
 #include "host/mesh/mnmesh.h"
 #include "host/scene/core.h"
 #include "host/scene/node.h"
@@ -86,12 +87,12 @@ std::uint64_t VertexHash(const MNMesh& m) {
 bool SameRay(const WorldRay& a, const WorldRay& b) { return a.p == b.p && a.dir == b.dir; }
 
 void BuildLists(CellLists& lists, int cells, const std::vector<std::pair<int, int>>& cellItem) {
-    lists.start.assign(static_cast<std::size_t>(cells) + 1, 0);
-    for (const auto& ci : cellItem) ++lists.start[static_cast<std::size_t>(ci.first) + 1];
-    for (int c = 0; c < cells; ++c) lists.start[static_cast<std::size_t>(c) + 1] += lists.start[static_cast<std::size_t>(c)];
+    lists.start.assign(static_cast<size_t>(cells) + 1, 0);
+    for (const auto& ci : cellItem) ++lists.start[static_cast<size_t>(ci.first) + 1];
+    for (int c = 0; c < cells; ++c) lists.start[static_cast<size_t>(c) + 1] += lists.start[static_cast<size_t>(c)];
     lists.items.assign(cellItem.size(), 0);
     std::vector<int> fill(lists.start.begin(), lists.start.end() - 1);
-    for (const auto& ci : cellItem) lists.items[static_cast<std::size_t>(fill[static_cast<std::size_t>(ci.first)]++)] = ci.second;
+    for (const auto& ci : cellItem) lists.items[static_cast<size_t>(fill[static_cast<size_t>(ci.first)]++)] = ci.second;
 }
 
 // Rebuilds the kept data when anything they depend on changed.
@@ -125,37 +126,37 @@ void Refresh(const MNMesh& m, unsigned revision, const Matrix3& tm, const Point3
     c.rows = (H + 2 * kMargin + kCell - 1) / kCell;
     const int cells = c.cols * c.rows;
 
-    c.screen.assign(static_cast<std::size_t>(m.numv), IPoint2());
+    c.screen.assign(static_cast<size_t>(m.numv), IPoint2());
     std::vector<std::pair<int, int>> cellItem;
     for (int i = 0; i < m.numv; ++i) {
-        const IPoint3 s = gw.WorldToScreen(m.v[static_cast<std::size_t>(i)].p * tm);
-        c.screen[static_cast<std::size_t>(i)] = IPoint2(s.x, s.y);
-        if (m.v[static_cast<std::size_t>(i)].GetFlag(MN_DEAD)) continue;
+        const IPoint3 s = gw.WorldToScreen(m.P(i) * tm);
+        c.screen[static_cast<size_t>(i)] = IPoint2(s.x, s.y);
+        if (m.V(i)->GetFlag(MN_DEAD)) continue;
         if (c.Inside(s.x, s.y)) cellItem.emplace_back(c.CellOf(s.x, s.y), i);
         else c.outsideVerts.push_back(i);
     }
     BuildLists(c.vertCells, cells, cellItem);
 
     cellItem.clear();
-    c.faceBox.assign(static_cast<std::size_t>(m.numf), ScreenBox{0, 0, -1, -1});
-    c.drawable.assign(static_cast<std::size_t>(m.numf), 0);
+    c.faceBox.assign(static_cast<size_t>(m.numf), ScreenBox{0, 0, -1, -1});
+    c.drawable.assign(static_cast<size_t>(m.numf), 0);
     for (int f = 0; f < m.numf; ++f) {
-        const MNFace& face = m.f[static_cast<std::size_t>(f)];
+        const MNFace& face = *m.F(f);
         if (face.GetFlag(MN_DEAD) || face.deg > kMaxWireDegree || face.deg > face.vtx.Count()) continue;
         bool inside = true;
         for (int k = 0; k < face.deg; ++k) inside = inside && face.vtx[k] >= 0 && face.vtx[k] < m.numv;
         if (!inside || !(m.GetFaceNormal(f, true) % axis >= 0.0f)) continue;
-        c.drawable[static_cast<std::size_t>(f)] = 1;
+        c.drawable[static_cast<size_t>(f)] = 1;
         int minx = 10000, miny = 10000, maxx = -10000, maxy = -10000;
         for (int k = 0; k < face.deg; ++k) {
-            const IPoint2& s = c.screen[static_cast<std::size_t>(face.vtx[k])];
+            const IPoint2& s = c.screen[static_cast<size_t>(face.vtx[k])];
             minx = std::min(minx, s.x);
             miny = std::min(miny, s.y);
             maxx = std::max(maxx, s.x);
             maxy = std::max(maxy, s.y);
         }
         const ScreenBox box{minx - 1, miny - 1, maxx + 1, maxy + 1};
-        c.faceBox[static_cast<std::size_t>(f)] = box;
+        c.faceBox[static_cast<size_t>(f)] = box;
         const int gl = c.gx0, gt = c.gy0, gr = c.gx0 + c.cols * kCell - 1, gb = c.gy0 + c.rows * kCell - 1;
         if (box.r < gl || box.b < gt || box.l > gr || box.t > gb) {
             c.outsideFaces.push_back(f);
@@ -203,9 +204,9 @@ void DrawWireUnderBrush(SceneNode* polyNode, ViewportGraphics& gw, HostViewport&
     // Faces at a vertex inside the brush box.
     std::vector<int> near;
     auto takeVertex = [&](int v) {
-        const IPoint2& s = c.screen[static_cast<std::size_t>(v)];
+        const IPoint2& s = c.screen[static_cast<size_t>(v)];
         if (!brush.Contains(s.x, s.y)) return;
-        const Tab<int>& faces = m.vfac[static_cast<std::size_t>(v)];
+        const Tab<int>& faces = VertFaces(m, v);
         for (int i = 0; i < faces.Count(); ++i) near.push_back(faces[i]);
     };
     const int gl = c.gx0, gt = c.gy0, gr = c.gx0 + c.cols * kCell - 1, gb = c.gy0 + c.rows * kCell - 1;
@@ -218,9 +219,9 @@ void DrawWireUnderBrush(SceneNode* polyNode, ViewportGraphics& gw, HostViewport&
             for (int cy = ct; cy <= cb; ++cy)
                 for (int cx = cl; cx <= cr; ++cx) {
                     const int cell = cy * c.cols + cx;
-                    for (int i = c.vertCells.start[static_cast<std::size_t>(cell)];
-                         i < c.vertCells.start[static_cast<std::size_t>(cell) + 1]; ++i)
-                        takeVertex(c.vertCells.items[static_cast<std::size_t>(i)]);
+                    for (int i = c.vertCells.start[static_cast<size_t>(cell)];
+                         i < c.vertCells.start[static_cast<size_t>(cell) + 1]; ++i)
+                        takeVertex(c.vertCells.items[static_cast<size_t>(i)]);
                 }
         }
     }
@@ -230,8 +231,8 @@ void DrawWireUnderBrush(SceneNode* polyNode, ViewportGraphics& gw, HostViewport&
     for (const IPoint2& p : tests) {
         if (c.Inside(p.x, p.y)) {
             const int cell = c.CellOf(p.x, p.y);
-            candidates.insert(candidates.end(), c.faceCells.items.begin() + c.faceCells.start[static_cast<std::size_t>(cell)],
-                              c.faceCells.items.begin() + c.faceCells.start[static_cast<std::size_t>(cell) + 1]);
+            candidates.insert(candidates.end(), c.faceCells.items.begin() + c.faceCells.start[static_cast<size_t>(cell)],
+                              c.faceCells.items.begin() + c.faceCells.start[static_cast<size_t>(cell) + 1]);
         } else {
             candidates.insert(candidates.end(), c.outsideFaces.begin(), c.outsideFaces.end());
         }
@@ -243,14 +244,14 @@ void DrawWireUnderBrush(SceneNode* polyNode, ViewportGraphics& gw, HostViewport&
     gw.SetGraphicsColor(kGraphicsLineColor, color * 0.003921569f);
     std::vector<Point3> corners;
     for (int f : candidates) {
-        if (f < 0 || f >= m.numf || !c.drawable[static_cast<std::size_t>(f)]) continue;
+        if (!ValidFace(m, f) || !c.drawable[static_cast<size_t>(f)]) continue;
         bool draw = std::binary_search(near.begin(), near.end(), f);
-        const ScreenBox& box = c.faceBox[static_cast<std::size_t>(f)];
+        const ScreenBox& box = c.faceBox[static_cast<size_t>(f)];
         for (int k = 0; k < 5 && !draw; ++k) draw = box.Contains(tests[k].x, tests[k].y);
         if (!draw) continue;
-        const MNFace& face = m.f[static_cast<std::size_t>(f)];
+        const MNFace& face = *m.F(f);
         corners.clear();
-        for (int k = 0; k < face.deg; ++k) corners.push_back(m.v[static_cast<std::size_t>(face.vtx[k])].p * tm);
+        for (int k = 0; k < face.deg; ++k) corners.push_back(m.P(face.vtx[k]) * tm);
         gw.DrawGraphicsPolyline(face.deg, corners.data(), nullptr, true);
     }
 }
