@@ -1023,11 +1023,6 @@ TEST(RobustnessTest, RandomCallsKeepTheMeshSoundAndUndoGivesBackTheStart) {
                 m.selLevel = level;
                 run.push_back({"MeshWSetSel", {new Integer(level), new BitArrayValue(SmallSelection(f, m, level, n))}, false});
             }
-            // Left out until mended (RobustnessFindingsTest.DISABLED_AFaceMadeAndDeletedAgainKeeps-
-            // TheFaceSelection): the Editable Poly loses its face selection when a made face is
-            // deleted again, so the call starts there with none.
-            if (name == "MeshWCreateFace" && kind == HostCtlEditKind::kEditablePoly)
-                run.push_back({"MeshWSetSel", {new Integer(3), new BitArrayValue(BitArray(m.numf))}, false});
             if (IsCanvasCall(name) && !canvasActive && f.Chance(90)) add("MeshWVCSetup");
             for (const Needs& nd : kNeeds)
                 if (name == nd.name && f.Chance(70))
@@ -1067,7 +1062,12 @@ TEST(RobustnessTest, RandomCallsKeepTheMeshSoundAndUndoGivesBackTheStart) {
                     Value* r = q->function()(call.args.empty() ? nullptr : call.args.data(), static_cast<int>(call.args.size()));
                     if (call.counted && r != &undefined) ++t.results;
                     if (call.name == "MeshWVCSetup" && r != &undefined) canvasActive = true;
-                } catch (const MAXScriptException&) {
+                } catch (const MAXScriptException& e) {
+                    // A C++ failure inside a function reaches the script as an error naming it:
+                    // a fault, not a refusal.
+                    const std::string& text = e.message();
+                    if (text.find("internal failure") != std::string::npos || text.find("not enough memory") != std::string::npos)
+                        ADD_FAILURE() << call.name << ": " << text << where;
                     if (call.counted) ++t.refusals;
                 } catch (const std::exception& e) {
                     ADD_FAILURE() << call.name << " threw " << e.what() << where;
@@ -1141,14 +1141,13 @@ TEST(RobustnessTest, RandomCallsKeepTheMeshSoundAndUndoGivesBackTheStart) {
 
 namespace {
 
-// Faults the random run found; the run leaves each out (where it names the test) until it is
-// mended.
+// Faults the random run found, each pinned by the case it was found in.
 
 // A face that MeshWCreateFace makes and then deletes again because it turned out facing away
 // (here a concave quad ordered from its reflex corner) leaves the call `undefined`; on the
 // Editable Poly the deletion's direct write of the face selection (only the new face) is not
 // undone by the cancelled transaction, so the user's face selection is lost.
-TEST(RobustnessFindingsTest, DISABLED_AFaceMadeAndDeletedAgainKeepsTheFaceSelection) {
+TEST(RobustnessFindingsTest, AFaceMadeAndDeletedAgainKeepsTheFaceSelection) {
     for (HostCtlEditKind kind : AllEditKinds()) {
         HostCtlReset();
         MNMesh m = MakeQuadGrid(1, 1);
@@ -1165,9 +1164,8 @@ TEST(RobustnessFindingsTest, DISABLED_AFaceMadeAndDeletedAgainKeepsTheFaceSelect
         HostCtlBeginHold();
         Value* r = createFace->function()(args, 1);
         HostCtlAcceptHold("Create Face");
-        if (r == &undefined) {
-            EXPECT_TRUE(SnapshotOf(*scene.mesh) == before) << HostCtlEditKindName(kind) << ": " << Difference(before, SnapshotOf(*scene.mesh));
-        }
+        EXPECT_EQ(r, &undefined) << HostCtlEditKindName(kind);
+        EXPECT_TRUE(SnapshotOf(*scene.mesh) == before) << HostCtlEditKindName(kind) << ": " << Difference(before, SnapshotOf(*scene.mesh));
     }
     HostCtlReset();
 }
