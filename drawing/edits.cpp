@@ -48,12 +48,6 @@ BitArray Single(int count, int index) {
     return out;
 }
 
-// The selection of a level ahead of a host command: the toolkit's shared form (the modifier's
-// selection, or the Editable Poly's flags written directly, recorded while holding).
-void SelectFor(const PolyEditTarget& t, int level, const BitArray& set) {
-    SelectBeforeHostCommand(level, set, t.epoly, t.epolyMod, *t.mesh, t.isModifier);
-}
-
 // World to the node's object space at the script's current time.
 Point3 ToObject(const PolyEditTarget& t, const Point3& world) { return world * Inverse(NodeTransformNow(t.node)); }
 
@@ -75,7 +69,7 @@ Value* MeshWCreateVert(Value** args, int count) {
     const Point3 p = ArgPoint3(args, count, 0, "MeshWCreateVert");
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
-    const int v = CreateVertexAt(p, t.epoly, t.epolyMod, Inverse(NodeTransformNow(t.node)), t.isModifier);
+    const int v = CreateVertexAt(t, p, Inverse(NodeTransformNow(t.node)));
     return IndexResult(v);
 }
 
@@ -85,7 +79,7 @@ Value* MeshWDivideEdge(Value** args, int count) {
     const int e = ArgIndex(args, count, 0, t.mesh->nume, "MeshWDivideEdge");
     const float fraction = ArgFloat(args, count, 1, "MeshWDivideEdge");
     if (e < 0) return &undefined;
-    const int v = DivideEdgeAt(e, fraction, t.epoly, t.epolyMod, *t.mesh, t.isModifier);
+    const int v = DivideEdgeAt(t, e, fraction);
     if (v < 0) return &undefined;  // the host made no vertex (a dead edge)
     return IntResult(t.mesh->numv);
 }
@@ -118,21 +112,21 @@ Value* MeshWConnectVerts(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     const BitArray set = ArgBitArrayCut(args, count, 0, t.mesh->numv, "MeshWConnectVerts");
-    return SetResult(ConnectVertsOp(set, t.epoly, t.epolyMod, *t.mesh, t.isModifier));
+    return SetResult(ConnectVertsOp(t, set));
 }
 
 Value* MeshWConnectEdges(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     const BitArray set = ArgBitArrayCut(args, count, 0, t.mesh->nume, "MeshWConnectEdges");
-    return SetResult(ConnectEdgesOp(set, t.epoly, t.epolyMod, *t.mesh, t.isModifier));
+    return SetResult(ConnectEdgesOp(t, set));
 }
 
 Value* MeshWRemoveVerts(Value** args, int count) {
     const BitArray set = ArgBitArray(args, count, 0, "MeshWRemoveVerts");
     PolyEditTarget t;
     if (!FindEditTarget(t)) return FrameFailure(true);
-    RemoveVertsOp(CutToCount(set, t.mesh->numv), t.epoly, t.epolyMod, *t.mesh, t.isModifier);
+    RemoveVertsOp(t, CutToCount(set, t.mesh->numv));
     return &ok;
 }
 
@@ -140,7 +134,7 @@ Value* MeshWRemoveEdges(Value** args, int count) {
     const BitArray set = ArgBitArray(args, count, 0, "MeshWRemoveEdges");
     PolyEditTarget t;
     if (!FindEditTarget(t)) return FrameFailure(true);
-    RemoveEdgesOp(CutToCount(set, t.mesh->nume), t.epoly, t.epolyMod, *t.mesh, t.isModifier);
+    RemoveEdgesOp(t, CutToCount(set, t.mesh->nume));
     return &ok;
 }
 
@@ -152,8 +146,8 @@ Value* MeshWRemoveLoopEdges(Value** args, int count) {
     // The vertex selection as it was, for undo (the writes below are recorded as they go too).
     if (!t.isModifier && theHold.Holding()) theHold.Put(new MeshWSelectRestore(t.node, t.epoly, &m, 1));
     m.SelectEdgeLoop(loops);
-    SelectFor(t, 1, EdgesToVerts(m, loops));
-    RemoveEdgesOp(loops, t.epoly, t.epolyMod, m, t.isModifier);
+    SelectBeforeHostCommand(t, 1, EdgesToVerts(m, loops));
+    RemoveEdgesOp(t, loops);
     // The loop's vertices left in the middle of a straight run: exactly two edges.
     BitArray selected;
     m.getVerticesByFlag(selected, MN_SEL, 0);
@@ -161,7 +155,7 @@ Value* MeshWRemoveLoopEdges(Value** args, int count) {
     selected.ForEachSetBelow(m.numv, [&](int v) {
         if (EdgeCountAt(m, v) == 2) twoEdged.Set(v);
     });
-    RemoveVertsOp(twoEdged, t.epoly, t.epolyMod, m, t.isModifier);
+    RemoveVertsOp(t, twoEdged);
     return &ok;
 }
 
@@ -177,13 +171,13 @@ Value* MeshWDeleteFace(Value** args, int count) {
     if (t.isModifier) {
         static const char* kOn = "(modpanel.getcurrentobject()).deleteIsolatedverts = on";
         static const char* kOff = "(modpanel.getcurrentobject()).deleteIsolatedverts = off";
-        SelectFor(t, 3, set);
+        SelectBeforeHostCommand(t, 3, set);
         const bool switched = deleteIsolated != current;
         if (switched) RunScriptText(deleteIsolated ? kOn : kOff);
         t.epolyMod->ModifierButtonOp(kModOpDeleteFace);
         if (switched) RunScriptText(current ? kOn : kOff);
     } else {
-        SelectFor(t, 3, set);
+        SelectBeforeHostCommand(t, 3, set);
         HostCommandScope command;
         t.epoly->DeletePolyFaces(3, MN_SEL, deleteIsolated);
     }
@@ -221,7 +215,7 @@ Value* MeshWConnectDouble(Value** args, int count) {
 
     BitArray prevSel;
     m.getVerticesByFlag(prevSel, MN_SEL, 0);
-    const int a = DivideEdgeAt(e, 0.33333f, t.epoly, t.epolyMod, m, t.isModifier);
+    const int a = DivideEdgeAt(t, e, 0.33333f);
     if (EdgeCountAt(m, a) < 2)
         return &undefined;  // the host refused the cut
     // The two pieces of the cut edge are the new vertex's first two edges; the longer is halved
@@ -232,7 +226,7 @@ Value* MeshWConnectDouble(Value** args, int count) {
         return (m.P(ed.v1) - m.P(ed.v2)).Length();
     };
     const int p0 = pieces[0], p1 = pieces[1];
-    const int b = DivideEdgeAt(length(p0) > length(p1) ? p0 : p1, 0.5f, t.epoly, t.epolyMod, m, t.isModifier);
+    const int b = DivideEdgeAt(t, length(p0) > length(p1) ? p0 : p1, 0.5f);
     BitArray newVerts(m.numv);
     newVerts.Set(a);
     if (b >= 0) newVerts.Set(b);
@@ -240,9 +234,8 @@ Value* MeshWConnectDouble(Value** args, int count) {
     BitArray faces;
     if (mode != 0) {
         const BitArray both = CombineSelections(prevSel, newVerts);
-        ConnectVertsOp(both, t.epoly, t.epolyMod, m, t.isModifier);
-        RemoveEdgesOp(ConvertSelectionStrict(3, 2, m, ConvertSelectionStrict(1, 3, m, both)), t.epoly,
-                      t.epolyMod, m, t.isModifier);
+        ConnectVertsOp(t, both);
+        RemoveEdgesOp(t, ConvertSelectionStrict(3, 2, m, ConvertSelectionStrict(1, 3, m, both)));
         faces = SubtractSelection(VertsToFaces(m, newVerts), VertsToFaces(m, prevSel));
     } else {
         faces = VertsToFaces(m, newVerts);
@@ -250,7 +243,7 @@ Value* MeshWConnectDouble(Value** args, int count) {
     faces = WithoutBackFaces(m, t.node, faces);
     const BitArray result = SubtractSelection(FacesToEdges(m, faces), VertsToEdges(m, newVerts));
     // The two cuts become the vertex selection, the previous pair of the next call.
-    SelectFor(t, 1, CutToCount(newVerts, m.numv));
+    SelectBeforeHostCommand(t, 1, CutToCount(newVerts, m.numv));
     return SetResult(result);
 }
 
@@ -260,7 +253,7 @@ Value* MeshWCollapseEdges(Value** args, int count) {
     MNMesh& m = *t.mesh;
     BitArray set = ArgBitArrayCut(args, count, 0, m.nume, "MeshWCollapseEdges");
     if (ArgBool(args, count, 1, "MeshWCollapseEdges")) m.SelectEdgeRing(set);
-    SelectFor(t, 2, set);
+    SelectBeforeHostCommand(t, 2, set);
     if (t.isModifier) t.epolyMod->ModifierButtonOp(kModOpCollapseEdge);
     else RunScriptText("$.EditablePoly.collapse #Edge");
     return &ok;
@@ -319,7 +312,7 @@ Value* MeshWBorderDragVert(Value** args, int count) {
     // The host refused the quad: nothing the call made may stay. The new vertex is removed again
     // and the vertex selection put back, both through recorded host commands, so that one undo
     // step still returns to the state before the call.
-    RemoveVertsOp(Single(m.numv, n), t.epoly, t.epolyMod, m, t.isModifier);
-    SelectFor(t, 1, CutToCount(selectedBefore, m.numv));
+    RemoveVertsOp(t, Single(m.numv, n));
+    SelectBeforeHostCommand(t, 1, CutToCount(selectedBefore, m.numv));
     return &undefined;
 }

@@ -10,6 +10,6 @@ Value* MeshWCreateFace(Value** args, int count) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;
     const BitArray verts = ArgBitArray(args, count, 0, "MeshWCreateFace");
-    const int face = CreateFaceFromVerts(verts, *t.mesh, t.epoly, t.epolyMod, t.node, t.isModifier ? 1 : 0);
+    const int face = CreateFaceFromVerts(t, verts);
     return face < 0 ? &undefined : IndexResult(face);
 }

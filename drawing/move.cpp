@@ -45,14 +45,6 @@ ToolStateResetRegistrar resetMoveState([] {
     shiftState = ShiftState();
 });
 
-// The Array argument of positions; another type raises the host's conversion error.
-Array* ArgArray(Value** args, int count, int index, const char* fn) {
-    Value* v = ArgValue(args, count, index, fn);
-    auto* a = dynamic_cast<Array*>(v);
-    if (!a) throw ConversionError("Unable to convert: " + v->print() + " to type: Array");
-    return a;
-}
-
 // The table count every per-vertex walk of the shift stays below.
 int ShiftTableCount(const MNMesh& m) {
     const ShiftState& S = shiftState;

@@ -202,15 +202,15 @@ Value* MeshWPlaceLoop(Value** args, int count) {
         float s = d.second == m.E(i)->v1 ? f : 1.0f - f;
         if (!(s >= 0.002f)) s = 0.002f;
         else if (s > 0.998f) s = 0.998f;
-        const int v = DivideEdgeAt(i, s, t.epoly, t.epolyMod, m, t.isModifier);
+        const int v = DivideEdgeAt(t, i, s);
         if (v >= 0) cuts.push_back(v);
     }
     BitArray newVerts(m.numv);
     for (int v : cuts) newVerts.SetIfInside(v);
 
     // The edge selection is emptied before the cuts are connected into the new loop.
-    SelectBeforeHostCommand(2, BitArray(m.nume), t.epoly, t.epolyMod, m, t.isModifier);
-    ConnectVertsOp(newVerts, t.epoly, t.epolyMod, m, t.isModifier);
+    SelectBeforeHostCommand(t, 2, BitArray(m.nume));
+    ConnectVertsOp(t, newVerts);
     return &ok;
 }
 

@@ -28,8 +28,8 @@ Point3 Midpoint(const MNMesh& m, int e) {
 // Removes the edges among `candidates` that lie between two triangles, the lower-numbered edge
 // first and each triangle in one merge at most, through RemoveEdgesOp; the call is made also when
 // no edge qualifies, so the edge selection always becomes the removed set.
-void MergeTrianglePairs(const BitArray& candidates, PolyObjectInterface* poly, PolyModifierInterface* mod,
-                        MNMesh& mesh, int isModifier) {
+void MergeTrianglePairs(const PolyEditTarget& t, const BitArray& candidates) {
+    const MNMesh& mesh = *t.mesh;
     BitArray blocked(mesh.nume), remove(mesh.nume);
     candidates.ForEachSetBelow(mesh.nume, [&](int i) {
         const MNEdge& ed = *mesh.E(i);
@@ -38,15 +38,15 @@ void MergeTrianglePairs(const BitArray& candidates, PolyObjectInterface* poly, P
         for (int f : {ed.f1, ed.f2})
             for (int s : mesh.F(f)->edg) blocked.SetIfInside(s);
     });
-    RemoveEdgesOp(remove, poly, mod, mesh, isModifier);
+    RemoveEdgesOp(t, remove);
 }
 
 // A face over the set vertices facing the viewer, then, with `quads`, the merge of triangle
 // pairs among the edges at its corners.
 void MakeFace(const PolyEditTarget& t, const BitArray& verts, int quads) {
     MNMesh& m = *t.mesh;
-    CreateFaceFromVerts(verts, m, t.epoly, t.epolyMod, t.node, t.isModifier);
-    if (quads != 0) MergeTrianglePairs(VertsToEdges(m, verts), t.epoly, t.epolyMod, m, t.isModifier);
+    CreateFaceFromVerts(t, verts);
+    if (quads != 0) MergeTrianglePairs(t, VertsToEdges(m, verts));
 }
 
 BitArray VertSet(const MNMesh& m, std::initializer_list<int> verts) {
@@ -75,7 +75,7 @@ int VertexOnSurface(const drawing_detail::PickSession& view, SceneNode* surface,
     }
     const Point3 local = P * toObject;
     if (!(Length(local - apex) < K)) return -1;
-    return CreateVertexAt(local * T, t.epoly, t.epolyMod, toObject, t.isModifier);
+    return CreateVertexAt(t, local * T, toObject);
 }
 
 // One growth step from border edge `e`.
@@ -123,7 +123,7 @@ void GrowFromEdge(const drawing_detail::PickSession& view, int e, int mode, int 
     if (!(w >= 0 && best < 0.8333333f * K)) {
         w = -1;
         if (mode < 2) {
-            w = CreateVertexAt(apex * T, t.epoly, t.epolyMod, toObject, t.isModifier);
+            w = CreateVertexAt(t, apex * T, toObject);
         } else {
             SceneNode* surface = ArgNode(args, count, 4, "MeshWPolySurf");
             w = VertexOnSurface(view, surface, apex, K, T, toObject);

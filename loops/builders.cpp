@@ -49,9 +49,9 @@ void RebuildLoopEnd(const PolyEditTarget& t, int k, const BitArray& inputVerts) 
     const BitArray ownTwoEdged = WithEdgeCount(m, GetFaceVerts(m, k), 2);
 
     // Two cuts on the opposite side: one at kEndFirstCut, one halving the longer piece.
-    const int r = Divide(t, opposite, kEndFirstCut);
+    const int r = DivideEdgeAt(t, opposite, kEndFirstCut);
     const int piece = LongerPiece(m, r);
-    const int s = piece >= 0 ? Divide(t, piece, 0.5f) : -1;
+    const int s = piece >= 0 ? DivideEdgeAt(t, piece, 0.5f) : -1;
     if (r < 0 || s < 0) {
         ClearFaceSelection(t);
         return;
@@ -60,11 +60,11 @@ void RebuildLoopEnd(const PolyEditTarget& t, int k, const BitArray& inputVerts) 
     // Cut the face from the input corners to the two new vertices and merge the middle again.
     const BitArray NV = SetOf(m.numv, {r, s});
     const BitArray P = CombineSelections(NV, A);
-    ConnectVerts(t, P);
-    RemoveEdges(t, EdgesInside(m, P));
+    ConnectVertsOp(t, P);
+    RemoveEdgesOp(t, EdgesInside(m, P));
 
     // Connect the two cuts between the pieces (they are the selected faces now).
-    const BitArray NVS = ConnectEdges(t, EdgesBetween(m, CurrentSelection(m, 3)));
+    const BitArray NVS = ConnectEdgesOp(t, EdgesBetween(m, CurrentSelection(m, 3)));
 
     // The vertices joined to r or s: the two ends of the divided side come first.
     const BitArray W = SubtractSelection(EdgesToVerts(m, VertsToEdges(m, NV)), NV);
@@ -76,16 +76,16 @@ void RebuildLoopEnd(const PolyEditTarget& t, int k, const BitArray& inputVerts) 
     }
     BitArray toA = NVS;
     SetGrowing(toA, a, m.numv);
-    ConnectVerts(t, toA);
+    ConnectVertsOp(t, toA);
     BitArray toB = NVS;
     SetGrowing(toB, b, m.numv);
-    ConnectVerts(t, toB);
+    ConnectVertsOp(t, toB);
 
     // Merge what lies between the side's ends, the connection and the cuts, then drop the
     // vertices of the rebuilt pieces that are left between two edges.
     const BitArray Y = CombineSelections(CombineSelections(W, NVS), NV);
-    RemoveEdges(t, EdgesInside(m, Y));
-    RemoveVerts(t, SubtractSelection(WithEdgeCount(m, FacesToVerts(m, CurrentSelection(m, 3)), 2), ownTwoEdged));
+    RemoveEdgesOp(t, EdgesInside(m, Y));
+    RemoveVertsOp(t, SubtractSelection(WithEdgeCount(m, FacesToVerts(m, CurrentSelection(m, 3)), 2), ownTwoEdged));
     ClearFaceSelection(t);
 }
 
@@ -147,19 +147,19 @@ Value* MeshWBuildCorner(Value** /*args*/, int /*count*/) {
     BitArray L(m.numv);
     const int edgeCount = m.nume;
     for (int k = Lowest(M); k >= 0 && k < edgeCount; k = NextAfter(M, k))
-        SetGrowing(L, Divide(t, k, 0.5f), m.numv);
-    ConnectVerts(t, CombineSelections(L, SV));
+        SetGrowing(L, DivideEdgeAt(t, k, 0.5f), m.numv);
+    ConnectVertsOp(t, CombineSelections(L, SV));
 
     // Keep only the middle pieces' diagonal: remove the cuts that do not lie between two of the
     // faces bounded by cuts alone.
     const BitArray CE = EdgesBetween(m, CurrentSelection(m, 3));
     const BitArray H = ConvertSelectionStrict(2, 3, m, CE);
     SelectionWriteBack(t, 3, H);
-    RemoveEdges(t, SubtractSelection(CE, ConvertSelectionStrict(3, 2, m, H)));
+    RemoveEdgesOp(t, SubtractSelection(CE, ConvertSelectionStrict(3, 2, m, H)));
 
     // The centre vertex halves the edge left between the selected pieces.
     const int centreEdge = Lowest(EdgesBetween(m, CurrentSelection(m, 3)));
-    const int c = centreEdge >= 0 ? Divide(t, centreEdge, 0.5f) : -1;
+    const int c = centreEdge >= 0 ? DivideEdgeAt(t, centreEdge, 0.5f) : -1;
     if (c < 0) {
         ClearFaceSelection(t);
         FinishRecipe(t, savedLevel);
@@ -170,16 +170,16 @@ Value* MeshWBuildCorner(Value** /*args*/, int /*count*/) {
     // other spokes and the vertices left between two edges.
     BitArray LL = SubtractSelection(SV, EdgesToVerts(m, GetVertEdges(m, c)));
     SetGrowing(LL, c, m.numv);
-    ConnectVerts(t, LL);
+    ConnectVertsOp(t, LL);
     BitArray LN = N;
     SetGrowing(LN, c, m.numv);
-    ConnectVerts(t, LN);
+    ConnectVertsOp(t, LN);
 
     const BitArray spokes = GetVertEdges(m, c);
     BitArray NB2 = SubtractSelection(SubtractSelection(EdgesToVerts(m, spokes), SV), N);
     if (c < NB2.GetSize()) NB2.Clear(c);
-    RemoveEdges(t, IntersectSelections(spokes, VertsToEdges(m, NB2)));
-    RemoveVerts(t, SubtractSelection(WithEdgeCount(m, FacesToVerts(m, GetVertFaces(m, c)), 2), ownTwoEdged));
+    RemoveEdgesOp(t, IntersectSelections(spokes, VertsToEdges(m, NB2)));
+    RemoveVertsOp(t, SubtractSelection(WithEdgeCount(m, FacesToVerts(m, GetVertFaces(m, c)), 2), ownTwoEdged));
 
     ClearFaceSelection(t);
     FinishRecipe(t, savedLevel);
@@ -200,8 +200,8 @@ Value* MeshWBuildCornerLoop(Value** args, int count) {
         SelectionWriteBack(t, 2, BitArray(edgeCount));
         BitArray L(m.numv);
         for (int i = Lowest(SE); i >= 0 && i < edgeCount; i = NextAfter(SE, i))
-            SetGrowing(L, Divide(t, i, 0.5f), m.numv);
-        ConnectVerts(t, L);
+            SetGrowing(L, DivideEdgeAt(t, i, 0.5f), m.numv);
+        ConnectVertsOp(t, L);
     }
 
     // The selected edges between a triangle and a five-sided face are the corners: record their
@@ -220,7 +220,7 @@ Value* MeshWBuildCornerLoop(Value** args, int count) {
             corners.emplace_back(ed.v1, ed.v2);
         }
     }
-    RemoveEdges(t, T);
+    RemoveEdgesOp(t, T);
 
     // One corner build per recorded pair, with the pair as the vertex selection. Numbers that an
     // earlier build's removals took past the end of the mesh are skipped.

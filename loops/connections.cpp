@@ -62,7 +62,7 @@ Value* MeshWDistanceConnect(Value** /*args*/, int /*count*/) {
         const BitArray SE = CurrentSelection(m, 2);
         if (SE.NumberSet() != 2) return &undefined;
         const int edgeCount = m.nume;
-        for (int i = Lowest(SE); i >= 0 && i < edgeCount; i = NextAfter(SE, i)) Divide(t, i, 0.5f);
+        for (int i = Lowest(SE); i >= 0 && i < edgeCount; i = NextAfter(SE, i)) DivideEdgeAt(t, i, 0.5f);
     }
 
     const BitArray SV = CurrentSelection(m, 1);
@@ -82,13 +82,13 @@ Value* MeshWDistanceConnect(Value** /*args*/, int /*count*/) {
     BitArray NV(m.numv);
     const int edgeCount = m.nume;
     for (int k = Lowest(X); k >= 0 && k < edgeCount; k = NextAfter(X, k))
-        SetGrowing(NV, Divide(t, k, 0.5f), m.numv);
+        SetGrowing(NV, DivideEdgeAt(t, k, 0.5f), m.numv);
     SetGrowing(NV, a, m.numv);
     SetGrowing(NV, b, m.numv);
 
     SelectionWriteBack(t, 2, BitArray(m.nume));
     SelectionWriteBack(t, 1, BitArray(m.numv));
-    ConnectVerts(t, NV);
+    ConnectVertsOp(t, NV);
 
     FinishRecipe(t, savedLevel);
     return &ok;
@@ -115,9 +115,9 @@ Value* MeshWRandomConnect(Value** args, int count) {
         const int edgeCount = m.nume;
         for (int i = Lowest(SE); i >= 0 && i < edgeCount; i = NextAfter(SE, i)) {
             const float f = RandomCutFraction(spread, UnitDraw(rng));
-            SetGrowing(NV, Divide(t, i, f), m.numv);
+            SetGrowing(NV, DivideEdgeAt(t, i, f), m.numv);
         }
-        ConnectVerts(t, NV);
+        ConnectVertsOp(t, NV);
     }
 
     FinishRecipe(t, savedLevel);
@@ -157,7 +157,7 @@ Value* MeshWInsertVert(Value** args, int count) {
             int e = i;
             for (int64_t k = static_cast<int64_t>(inserts) + 1; k >= 2 && e >= 0; --k) {
                 interrupt.Now();
-                const int v = Divide(t, e, static_cast<float>(1.0 / static_cast<double>(k)));
+                const int v = DivideEdgeAt(t, e, static_cast<float>(1.0 / static_cast<double>(k)));
                 e = LongerPiece(m, v);
             }
         }
@@ -193,19 +193,19 @@ Value* MeshWPaintConnect(Value** args, int count) {
     const int i = Lowest(fresh);
     BitArray cut;
     if (doubleCut) {
-        const int r = Divide(t, i, kPaintFirstCut);
+        const int r = DivideEdgeAt(t, i, kPaintFirstCut);
         if (r < 0) return SetResult(BitArray(edgeCount));
         const int piece = LongerPiece(m, r);
-        const int s = piece >= 0 ? Divide(t, piece, 0.5f) : -1;
+        const int s = piece >= 0 ? DivideEdgeAt(t, piece, 0.5f) : -1;
         cut = SetOf(m.numv, {r, s});
         const BitArray P = CombineSelections(SV, cut);
-        ConnectVerts(t, P);
-        RemoveEdges(t, EdgesInside(m, P));
+        ConnectVertsOp(t, P);
+        RemoveEdgesOp(t, EdgesInside(m, P));
     } else {
-        const int g = Divide(t, i, 0.5f);
+        const int g = DivideEdgeAt(t, i, 0.5f);
         if (g < 0) return SetResult(BitArray(edgeCount));
         cut = SetOf(m.numv, {g});
-        ConnectVerts(t, CombineSelections(SV, cut));
+        ConnectVertsOp(t, CombineSelections(SV, cut));
     }
 
     // The cut becomes the vertex selection and the edges at it the edge selection.

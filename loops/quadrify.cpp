@@ -101,7 +101,7 @@ Value* MeshWQuadrify(Value** args, int count) {
     }
 
     if (!selectOnly) {
-        RemoveEdgesOp(chosen, t.epoly, t.epolyMod, m, t.isModifier ? 1 : 0);
+        RemoveEdgesOp(t, chosen);
     } else {
         SelectionWriteBack(t, 2, chosen);
         RefreshEditTarget(t);

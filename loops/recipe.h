@@ -1,7 +1,7 @@
-// Steps shared by the loop-building recipes (builders, connections, spin and removal): the
-// toolkit's topology operations bound to the edited object, bounds-safe set reads and writes,
-// the longer piece of a divided edge, and the end of a recipe (the modifier's saved sub-object
-// level put back, or the Editable Poly refreshed).
+// Steps shared by the loop-building recipes (builders, connections, spin and removal): set reads
+// and writes, the longer piece of a divided edge, and the end of a recipe (the modifier's saved
+// sub-object level put back, or the Editable Poly refreshed). The recipes call the toolkit's
+// topology operations on the edited object (toolkit.h).
 //
 // The recipes read the mesh again after every host operation; nothing here caches counts.
 #pragma once
@@ -68,24 +68,6 @@ BitArray EdgesBetween(const MNMesh& m, const BitArray& faces);
 BitArray EdgesInside(const MNMesh& m, const BitArray& verts);
 
 // ---- the edited object ----------------------------------------------------------------------
-
-inline int ModFlag(const PolyEditTarget& t) { return t.isModifier ? 1 : 0; }
-
-inline int Divide(const PolyEditTarget& t, int edge, float fraction) {
-    return DivideEdgeAt(edge, fraction, t.epoly, t.epolyMod, *t.mesh, ModFlag(t));
-}
-inline BitArray ConnectVerts(const PolyEditTarget& t, const BitArray& verts) {
-    return ConnectVertsOp(verts, t.epoly, t.epolyMod, *t.mesh, ModFlag(t));
-}
-inline BitArray ConnectEdges(const PolyEditTarget& t, const BitArray& edges) {
-    return ConnectEdgesOp(edges, t.epoly, t.epolyMod, *t.mesh, ModFlag(t));
-}
-inline void RemoveEdges(const PolyEditTarget& t, const BitArray& edges) {
-    RemoveEdgesOp(edges, t.epoly, t.epolyMod, *t.mesh, ModFlag(t));
-}
-inline void RemoveVerts(const PolyEditTarget& t, const BitArray& verts) {
-    RemoveVertsOp(verts, t.epoly, t.epolyMod, *t.mesh, ModFlag(t));
-}
 
 // The modifier's sub-object level, saved right after the frame (0 for an Editable Poly).
 inline int SaveModifierLevel(const PolyEditTarget& t) {

@@ -43,8 +43,8 @@ void RemoveLoopEdges(const PolyEditTarget& t, const BitArray& E) {
         RecordDirectSelectionWrite(t, 1);
         m.VertexSelect(VL);
     }
-    RemoveEdges(t, E);
-    RemoveVerts(t, SubtractSelection(WithEdgeCount(m, CurrentSelection(m, 1), 2), ownTwoEdged));
+    RemoveEdgesOp(t, E);
+    RemoveVertsOp(t, SubtractSelection(WithEdgeCount(m, CurrentSelection(m, 1), 2), ownTwoEdged));
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ Value* MeshWSpinEdge(Value** args, int count) {
     for (const VertPair& pq : selected) {
         const int o = m.FindEdgeFromVertToVert(pq.a, pq.b);
         if (o < 0) continue;
-        RemoveEdges(t, SetOf(m.nume, {o}));
+        RemoveEdgesOp(t, SetOf(m.nume, {o}));
         if (m.FindEdgeFromVertToVert(pq.a, pq.b) >= 0) continue;
         const int k = LowestSharedFace(m, pq.a, pq.b);
         if (k < 0) continue;
@@ -83,7 +83,7 @@ Value* MeshWSpinEdge(Value** args, int count) {
         const int d = CornerBeside(face, pq.a, forward);
         const int e = CornerBeside(face, pq.b, forward);
         if (d < 0 || e < 0) continue;
-        ConnectVerts(t, SetOf(m.numv, {d, e}));
+        ConnectVertsOp(t, SetOf(m.numv, {d, e}));
         spun.push_back({d, e});
     }
 

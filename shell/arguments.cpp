@@ -55,6 +55,13 @@ Modifier* ArgModifier(Value** args, int count, int index, const char* fn) {
     return ArgAt(args, count, index, fn)->to_modifier();
 }
 
+Array* ArgArray(Value** args, int count, int index, const char* fn) {
+    Value* v = ArgAt(args, count, index, fn);
+    auto* a = dynamic_cast<Array*>(v);
+    if (!a) throw ConversionError("Unable to convert: " + v->print() + " to type: Array");
+    return a;
+}
+
 BitArray ArgBitArray(Value** args, int count, int index, const char* fn) {
     return ArgAt(args, count, index, fn)->to_bitarray();
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "mesh_reads.h"
 #include "restore.h"
 #include "toolkit.h"
 
@@ -145,13 +146,36 @@ void RefreshEditTarget(const PolyEditTarget& target) {
     }
 }
 
+// ---- the modifier write bracket ----------------------------------------------------------------
+
+ModifierWriteBracket::ModifierWriteBracket(Interface* ip) : ip_(ip), saved_(ip->VertexWriteModeSetting()) {
+    ip_->SetVertexWriteModeSetting(4);
+}
+
+ModifierWriteBracket::~ModifierWriteBracket() {
+    try {
+        if (suspended_) theHold.Resume();
+        ip_->SetVertexWriteModeSetting(saved_);
+    } catch (...) {
+    }
+}
+
+void ModifierWriteBracket::Suspend() {
+    theHold.Suspend();
+    suspended_ = true;
+}
+
+void ModifierWriteBracket::Resume() {
+    suspended_ = false;
+    theHold.Resume();
+}
+
 // ---- vertex write-back --------------------------------------------------------------------------
 
 namespace {
 
 bool Writable(const MNMesh& mesh, const VertexMove& m) {
-    return m.vert >= 0 && m.vert < mesh.numv && m.vert < static_cast<int>(mesh.v.size()) &&
-           std::isfinite(m.pos.x) && std::isfinite(m.pos.y) && std::isfinite(m.pos.z);
+    return ValidVert(mesh, m.vert) && std::isfinite(m.pos.x) && std::isfinite(m.pos.y) && std::isfinite(m.pos.z);
 }
 
 // Writes the positions straight into the mesh; returns the number written.
@@ -164,37 +188,6 @@ int WriteIntoMesh(MNMesh& mesh, const std::vector<VertexMove>& moves) {
     }
     return n;
 }
-
-// Restores the vertex-write setting and resumes a hold that the write loop suspended, whichever
-// way the loop is left.
-class ModifierWriteBracket {
-public:
-    explicit ModifierWriteBracket(Interface* ip) : ip_(ip), saved_(ip->VertexWriteModeSetting()) {
-        ip_->SetVertexWriteModeSetting(4);
-    }
-    ~ModifierWriteBracket() {
-        try {
-            if (suspended_) theHold.Resume();
-            ip_->SetVertexWriteModeSetting(saved_);
-        } catch (...) {
-        }
-    }
-    void Suspend() {
-        theHold.Suspend();
-        suspended_ = true;
-    }
-    void Resume() {
-        suspended_ = false;
-        theHold.Resume();
-    }
-    ModifierWriteBracket(const ModifierWriteBracket&) = delete;
-    ModifierWriteBracket& operator=(const ModifierWriteBracket&) = delete;
-
-private:
-    Interface* ip_;
-    int saved_;
-    bool suspended_ = false;
-};
 
 void ModifierVertexWrite(const PolyEditTarget& t, const std::vector<VertexMove>& moves,
                          bool prepareCommit) {

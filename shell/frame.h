@@ -24,6 +24,8 @@
 #include "host/scene/object.h"
 
 class Value;
+class Interface;
+class Array;
 class SceneNode;
 class PolyObjectInterface;
 class PolyModifierInterface;
@@ -110,6 +112,8 @@ WorldRay ArgRay(Value** args, int count, int index, const char* fn);
 std::string ArgString(Value** args, int count, int index, const char* fn);
 Matrix3 ArgMatrix3(Value** args, int count, int index, const char* fn);
 Modifier* ArgModifier(Value** args, int count, int index, const char* fn);
+// An Array value (the script's array, unconverted).
+Array* ArgArray(Value** args, int count, int index, const char* fn);
 // The bit set of a BitArray value (0-based bits), at its own length.
 BitArray ArgBitArray(Value** args, int count, int index, const char* fn);
 // The same, cut or extended (with clear bits) to exactly `length` bits: a script set longer than
@@ -162,6 +166,24 @@ struct VertexMove {
 // setting restored; a failing write ends the writes, the ones made are committed, and the
 // failure propagates (see RunOrReport).
 void VertexWriteBack(const PolyEditTarget& target, const std::vector<VertexMove>& moves);
+
+// The bracket around a run of modifier vertex writes: saves the vertex-write setting and sets it
+// to 4; Suspend and Resume suspend and resume the undo hold. Whichever way the run is left,
+// exceptions included, a suspended hold is resumed and the setting restored.
+class ModifierWriteBracket {
+public:
+    explicit ModifierWriteBracket(Interface* ip);
+    ~ModifierWriteBracket();
+    void Suspend();
+    void Resume();
+    ModifierWriteBracket(const ModifierWriteBracket&) = delete;
+    ModifierWriteBracket& operator=(const ModifierWriteBracket&) = delete;
+
+private:
+    Interface* ip_;
+    int saved_;
+    bool suspended_ = false;
+};
 
 // The drag protocol built on the three writes below (stamps, abandon and settling) is drag.h's.
 // Before a record path changes an object, the previews of a drag still pending on that object and

@@ -194,6 +194,18 @@ void RemoveVertsOp(const BitArray& verts, PolyObjectInterface* poly, PolyModifie
 int CreateFaceFromVerts(const BitArray& verts, MNMesh& mesh, PolyObjectInterface* poly,
                         PolyModifierInterface* mod, SceneNode* node, int isModifier);
 
+// The same operations on the edited object `t` (frame.h), bound to its interfaces, its mesh and
+// its kind.
+struct PolyEditTarget;
+void SelectBeforeHostCommand(const PolyEditTarget& t, int level, const BitArray& set);
+int DivideEdgeAt(const PolyEditTarget& t, int edge, float fraction);
+int CreateVertexAt(const PolyEditTarget& t, const Point3& p, const Matrix3& worldToObject);
+BitArray ConnectVertsOp(const PolyEditTarget& t, const BitArray& verts);
+BitArray ConnectEdgesOp(const PolyEditTarget& t, const BitArray& edges);
+void RemoveEdgesOp(const PolyEditTarget& t, const BitArray& edges);
+void RemoveVertsOp(const PolyEditTarget& t, const BitArray& verts);
+int CreateFaceFromVerts(const PolyEditTarget& t, const BitArray& verts);
+
 // ---- viewport, ray and sorting utilities ------------------------------------------------------
 
 // The cursor position in client pixels of the active viewport's window, as floats (not clipped:

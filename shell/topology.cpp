@@ -326,3 +326,34 @@ int CreateFaceFromVerts(const BitArray& verts, MNMesh& mesh, PolyObjectInterface
     theHold.Cancel();
     return -1;
 }
+
+// ---- bound to the edited object -------------------------------------------------------------
+
+namespace {
+int KindFlag(const PolyEditTarget& t) { return t.isModifier ? 1 : 0; }
+}  // namespace
+
+void SelectBeforeHostCommand(const PolyEditTarget& t, int level, const BitArray& set) {
+    SelectBeforeHostCommand(level, set, t.epoly, t.epolyMod, *t.mesh, KindFlag(t));
+}
+int DivideEdgeAt(const PolyEditTarget& t, int edge, float fraction) {
+    return DivideEdgeAt(edge, fraction, t.epoly, t.epolyMod, *t.mesh, KindFlag(t));
+}
+int CreateVertexAt(const PolyEditTarget& t, const Point3& p, const Matrix3& worldToObject) {
+    return CreateVertexAt(p, t.epoly, t.epolyMod, worldToObject, KindFlag(t));
+}
+BitArray ConnectVertsOp(const PolyEditTarget& t, const BitArray& verts) {
+    return ConnectVertsOp(verts, t.epoly, t.epolyMod, *t.mesh, KindFlag(t));
+}
+BitArray ConnectEdgesOp(const PolyEditTarget& t, const BitArray& edges) {
+    return ConnectEdgesOp(edges, t.epoly, t.epolyMod, *t.mesh, KindFlag(t));
+}
+void RemoveEdgesOp(const PolyEditTarget& t, const BitArray& edges) {
+    RemoveEdgesOp(edges, t.epoly, t.epolyMod, *t.mesh, KindFlag(t));
+}
+void RemoveVertsOp(const PolyEditTarget& t, const BitArray& verts) {
+    RemoveVertsOp(verts, t.epoly, t.epolyMod, *t.mesh, KindFlag(t));
+}
+int CreateFaceFromVerts(const PolyEditTarget& t, const BitArray& verts) {
+    return CreateFaceFromVerts(verts, *t.mesh, t.epoly, t.epolyMod, t.node, KindFlag(t));
+}
