@@ -10,7 +10,7 @@
 #include "drawing.h"
 #include "frame.h"
 #include "mesh_reads.h"
-#include "picking_internal.h"
+#include "pick_session.h"
 #include "restore.h"
 #include "toolkit.h"
 

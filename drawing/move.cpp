@@ -8,7 +8,7 @@
 #include "drag.h"
 #include "drawing.h"
 #include "mesh_reads.h"
-#include "picking_internal.h"
+#include "pick_session.h"
 #include "tool_state.h"
 #include "toolkit.h"
 

@@ -4,7 +4,7 @@
 
 #include "drawing.h"
 #include "mesh_reads.h"
-#include "picking_internal.h"
+#include "pick_session.h"
 #include "toolkit.h"
 
 #include "host/script/value.h"

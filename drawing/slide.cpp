@@ -7,7 +7,7 @@
 #include "drag.h"
 #include "mesh_reads.h"
 #include "drawing.h"
-#include "picking_internal.h"
+#include "pick_session.h"
 #include "slide_internal.h"
 #include "tool_state.h"
 #include "toolkit.h"
@@ -16,6 +16,8 @@
 #include "host/scene/poly.h"
 #include "host/script/value.h"
 #include "host/view/viewport.h"
+
+using namespace drawing_detail;
 
 namespace {
 
@@ -419,7 +421,7 @@ Value* MeshWSlideReset(Value** /*args*/, int /*count*/) {
     return &ok;
 }
 
-CollectedSlideLoop CollectedSlideLoopForTests() {
+CollectedSlideLoop drawing_detail::CollectedSlideLoopForTests() {
     CollectedSlideLoop out;
     out.loopVerts.assign(slideState.loopVerts.begin(), slideState.loopVerts.end());
     out.sideEdges1 = slideState.sideEdges1;

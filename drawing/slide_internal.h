@@ -6,6 +6,8 @@
 
 #include "host/core/bitarray.h"
 
+namespace drawing_detail {
+
 struct CollectedSlideLoop {
     std::vector<int> loopVerts;  // ascending
     BitArray sideEdges1;         // cross edges on the side of the anchor's lower side neighbour
@@ -14,3 +16,5 @@ struct CollectedSlideLoop {
 
 // A copy of the slide state's loop; plug-in code never calls it.
 CollectedSlideLoop CollectedSlideLoopForTests();
+
+}  // namespace drawing_detail

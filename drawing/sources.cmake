@@ -2,8 +2,8 @@
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/help_dialogs.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/intersections.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/face_creation.cpp)
-# Shared picking steps; viewport picking; element queries and the flow target; geometry edits.
-list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/picking_internal.cpp)
+# The pick session; viewport picking; element queries and the flow target; geometry edits.
+list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/pick_session.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/picking.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/queries.cpp)
 list(APPEND MW_drawing_SOURCES ${CMAKE_CURRENT_LIST_DIR}/edits.cpp)

@@ -7,7 +7,7 @@
 
 #include "drawing.h"
 #include "mesh_reads.h"
-#include "picking_internal.h"
+#include "pick_session.h"
 #include "toolkit.h"
 
 #include "host/core/tab.h"

@@ -16,7 +16,7 @@
 
 #include "host/script/value.h"
 
-using namespace recipe;
+using namespace loops_detail;
 
 namespace {
 

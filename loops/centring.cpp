@@ -10,7 +10,7 @@
 
 #include "host/script/value.h"
 
-using namespace flow;
+using namespace loops_detail;
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "host/script/value.h"
 #include "host/undo/hold.h"
 
+using namespace loops_detail;
+
 namespace {
 
 bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -112,21 +114,21 @@ Tab<int> OrderChainWalk(const MNMesh& mesh, const BitArray& chain, const std::ve
 
 }  // namespace
 
-std::vector<int> ChainVertexList(const MNMesh& mesh, const BitArray& chain) {
+std::vector<int> loops_detail::ChainVertexList(const MNMesh& mesh, const BitArray& chain) {
     return EndVerticesOf(mesh, SetEdgesOf(mesh, chain));
 }
 
-std::vector<int> ChainVertices(const MNMesh& mesh, const EdgeChain& chain) {
+std::vector<int> loops_detail::ChainVertices(const MNMesh& mesh, const EdgeChain& chain) {
     if (!chain.vertList.empty() || !chain.edges) return chain.vertList;
     return ChainVertexList(mesh, *chain.edges);
 }
 
-Tab<int> OrderChainVertices(const MNMesh& mesh, const BitArray& chain, int& closed) {
+Tab<int> loops_detail::OrderChainVertices(const MNMesh& mesh, const BitArray& chain, int& closed) {
     const std::vector<int> edges = SetEdgesOf(mesh, chain);
     return OrderChainWalk(mesh, chain, edges, EndVerticesOf(mesh, edges), closed);
 }
 
-Tab<float> ChainSegmentLengths(const MNMesh& mesh, const Tab<int>& v, float& total,
+Tab<float> loops_detail::ChainSegmentLengths(const MNMesh& mesh, const Tab<int>& v, float& total,
                                const BitArray& marked, int halfSpan) {
     Tab<float> lengths;
     const int n = v.Count();
@@ -195,7 +197,7 @@ const BitArray& ChainCall::VertexSelection() const {
     return vertexSelection_;
 }
 
-Value* ShapeEdgeChains(Value** args, int count, const char* fn, bool worldSpace,
+Value* loops_detail::ShapeEdgeChains(Value** args, int count, const char* fn, bool worldSpace,
                        const ChainShaper& shape, bool takesEven) {
     PolyEditTarget t;
     if (!FindEditTarget(t)) return &undefined;

@@ -17,6 +17,8 @@
 
 class Value;
 
+namespace loops_detail {
+
 // ---- chain routines -----------------------------------------------------------------------
 
 // The distinct end vertices of the chain's edges (edges below the edge count, ends inside the
@@ -125,3 +127,5 @@ bool SmoothLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccu
 // Returns `undefined` without an edited object, without chains, or when `shape` says so.
 Value* ShapeEdgeChains(Value** args, int count, const char* fn, bool worldSpace,
                        const ChainShaper& shape, bool takesEven = false);
+
+}  // namespace loops_detail

@@ -12,7 +12,7 @@
 #include "host/core/random.h"
 #include "host/script/value.h"
 
-using namespace recipe;
+using namespace loops_detail;
 
 namespace {
 

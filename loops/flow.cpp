@@ -13,7 +13,7 @@
 #include "host/script/value.h"
 #include "host/undo/hold.h"
 
-namespace flow {
+namespace loops_detail {
 
 namespace {
 
@@ -141,9 +141,9 @@ void WriteLoopSelection(const PolyEditTarget& t, const BitArray& loops) {
     SelectionWriteBack(t, 2, loops);
 }
 
-}  // namespace flow
+}  // namespace loops_detail
 
-using namespace flow;
+using namespace loops_detail;
 
 Value* MeshWSetFlow(Value** args, int count) {
     PolyEditTarget t;

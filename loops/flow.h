@@ -11,7 +11,7 @@
 #include "host/core/geom.h"
 #include "host/mesh/mnmesh.h"
 
-namespace flow {
+namespace loops_detail {
 
 // The two cross neighbours of loop vertex `k`: the far ends of its edges that are not in `loops`,
 // lower index first. False unless there are exactly two such edges and they end at two different
@@ -38,4 +38,4 @@ bool LoopFlowTarget(const MNMesh& m, int k, const BitArray& loops, bool allSmall
 // ApplySelection, which puts another.
 void WriteLoopSelection(const PolyEditTarget& t, const BitArray& loops);
 
-}  // namespace flow
+}  // namespace loops_detail

@@ -14,6 +14,8 @@
 
 #include "host/script/value.h"
 
+using namespace loops_detail;
+
 namespace {
 
 // The angle at X between the directions to Y and to Z, in degrees. The dot product of two unit
@@ -49,7 +51,7 @@ struct Candidate {
 
 }  // namespace
 
-bool QuadrifyScore(const MNMesh& m, int e, float& score) {
+bool loops_detail::QuadrifyScore(const MNMesh& m, int e, float& score) {
     if (!ValidEdge(m, e)) return false;
     const MNEdge& ed = *m.E(e);
     if (ed.GetFlag(MN_DEAD) || ed.f2 < 0 || !LiveTriangle(m, ed.f1) || !LiveTriangle(m, ed.f2)) return false;

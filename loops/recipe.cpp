@@ -1,7 +1,7 @@
 // Steps shared by the loop-building recipes.
 #include "recipe.h"
 
-namespace recipe {
+namespace loops_detail {
 
 BitArray WithEdgeCount(const MNMesh& m, const BitArray& verts, int n) {
     BitArray out(m.numv > 0 ? m.numv : 0);
@@ -53,4 +53,4 @@ BitArray EdgesInside(const MNMesh& m, const BitArray& verts) {
     return ConvertSelectionStrict(3, 2, m, ConvertSelectionStrict(1, 3, m, verts));
 }
 
-}  // namespace recipe
+}  // namespace loops_detail

@@ -16,7 +16,7 @@
 #include "host/mesh/mnmesh.h"
 #include "host/scene/poly.h"
 
-namespace recipe {
+namespace loops_detail {
 
 // ---- sets -----------------------------------------------------------------------------------
 
@@ -84,4 +84,4 @@ inline void FinishRecipe(const PolyEditTarget& t, int savedModifierLevel) {
     }
 }
 
-}  // namespace recipe
+}  // namespace loops_detail

@@ -11,6 +11,8 @@
 
 #include "host/script/value.h"
 
+using namespace loops_detail;
+
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
@@ -53,7 +55,7 @@ Point3 Turn(const Matrix3& toFrame, const Matrix3& K, float radians) {
 
 }  // namespace
 
-bool CircleLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
+bool loops_detail::CircleLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
     const MNMesh& mesh = *call.mesh;
     const int n = chain.verts.Count();
     if (n < 2) return true;
@@ -110,7 +112,7 @@ bool CircleLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccu
     return true;
 }
 
-bool RelaxLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
+bool loops_detail::RelaxLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
     const MNMesh& mesh = *call.mesh;
     for (int i = 0; i < chain.verts.Count(); ++i) {
         const int x = chain.verts[i];
@@ -131,7 +133,7 @@ bool RelaxLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccum
     return true;
 }
 
-bool SmoothLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
+bool loops_detail::SmoothLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
     const MNMesh& mesh = *call.mesh;
     const BitArray& edges = *chain.edges;
     const int n = chain.verts.Count();

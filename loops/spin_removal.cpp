@@ -11,7 +11,7 @@
 #include "host/script/value.h"
 #include "host/undo/hold.h"
 
-using namespace recipe;
+using namespace loops_detail;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "host/core/tab.h"
 #include "host/script/value.h"
 
-using namespace flow;
+using namespace loops_detail;
 
 namespace {
 

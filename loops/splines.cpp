@@ -12,6 +12,8 @@
 #include "host/spline/spline.h"
 #include "host/script/value.h"
 
+using namespace loops_detail;
+
 namespace {
 
 // One third: how far a Bezier handle lies towards the neighbouring knot.
@@ -83,7 +85,7 @@ std::vector<float> ChainParameters(const MNMesh& mesh, const Tab<int>& v, bool e
 
 }  // namespace
 
-bool SpaceLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
+bool loops_detail::SpaceLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
     const MNMesh& mesh = *call.mesh;
     const Tab<int>& v = chain.verts;
     const int n = v.Count();
@@ -110,7 +112,7 @@ bool SpaceLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccum
     return true;
 }
 
-bool CurveLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
+bool loops_detail::CurveLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
     if (chain.closed) return false;
     const MNMesh& mesh = *call.mesh;
     // Only chain vertices are looked up, so the vertex selection stands for its intersection
@@ -147,7 +149,7 @@ bool CurveLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccum
     return true;
 }
 
-bool StraightLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
+bool loops_detail::StraightLoopChain(const ChainCall& call, const EdgeChain& chain, PositionAccumulator& acc) {
     if (chain.closed) return false;
     const MNMesh& mesh = *call.mesh;
     const Tab<int>& v = chain.verts;

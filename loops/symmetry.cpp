@@ -18,6 +18,8 @@
 #include "host/scene/poly.h"
 #include "host/script/value.h"
 
+using namespace loops_detail;
+
 namespace {
 
 // The mirror partner of each vertex (-1: none); its count is the vertex count at gather time.
@@ -175,7 +177,7 @@ void WriteTargets(const PolyEditTarget& t, const BitArray& changed, const std::v
 
 }  // namespace
 
-const Tab<int>& SymmetryMirrorMapView() { return SymmetryMirrorMap; }
+const Tab<int>& loops_detail::SymmetryMirrorMapView() { return SymmetryMirrorMap; }
 
 Value* MeshWSymmetryGather(Value** args, int count) {
     SceneNode* node = ArgNode(args, count, 0, "MeshWSymmetryGather");

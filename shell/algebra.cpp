@@ -4,7 +4,7 @@
 #include "toolkit.h"
 #include "toolkit_internal.h"
 
-using namespace toolkit_detail;
+using namespace shell_detail;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "host/scene/poly.h"
 #include "host/undo/hold.h"
 
-using namespace toolkit_detail;
+using namespace shell_detail;
 
 BitArray GetOpenEdges(const MNMesh& mesh) {
     const int ne = EdgeCount(mesh);
@@ -337,7 +337,7 @@ void WriteFlags(Elements& elements, int count, const BitArray& sel) {
 
 }  // namespace
 
-void toolkit_detail::WriteSelectedFlags(MNMesh& mesh, int level, const BitArray& sel) {
+void shell_detail::WriteSelectedFlags(MNMesh& mesh, int level, const BitArray& sel) {
     switch (level) {
         case 1: WriteFlags(mesh.v, VertCount(mesh), sel); break;
         case 2: WriteFlags(mesh.e, EdgeCount(mesh), sel); break;

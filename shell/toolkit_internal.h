@@ -6,7 +6,7 @@
 #include "host/core/bitarray.h"
 #include "host/mesh/mnmesh.h"
 
-namespace toolkit_detail {
+namespace shell_detail {
 
 // Add the stored neighbours of one element to `out`; indices outside `out` are skipped.
 inline void AddCorners(const MNFace& f, BitArray& out) {
@@ -40,4 +40,4 @@ inline bool AnyEndIn(const MNEdge& e, const BitArray& verts) { return verts.Test
 // others, also beyond the end of `sel`; other levels write nothing. No record, no notice.
 void WriteSelectedFlags(MNMesh& mesh, int level, const BitArray& sel);
 
-}  // namespace toolkit_detail
+}  // namespace shell_detail

@@ -16,7 +16,7 @@
 #include "host/undo/hold.h"
 #include "host/view/viewport.h"
 
-using namespace toolkit_detail;
+using namespace shell_detail;
 
 int DivideEdgeAt(int edge, float fraction, PolyObjectInterface* poly, PolyModifierInterface* mod,
                  MNMesh& mesh, int isModifier) {

@@ -16,7 +16,7 @@
 #include "host/view/cursor.h"
 #include "host/view/viewport.h"
 
-using namespace toolkit_detail;
+using namespace shell_detail;
 
 Point2 GetViewportMousePos() {
     Interface* ip = GetCOREInterface();
@@ -159,7 +159,7 @@ RayMeshHit CastRayAtPolyMesh(const MNMesh& mesh, const Point3& o, const Point3& 
     return best;
 }
 
-int IntersectRayWithTriMesh(const Mesh& mesh, const Matrix3& objToWorld, const WorldRay& ray,
+int shell_detail::IntersectRayWithTriMesh(const Mesh& mesh, const Matrix3& objToWorld, const WorldRay& ray,
                             int wantNormal, Point3& out) {
     const Matrix3 worldToObj = Inverse(objToWorld);
     const Point3 o = ray.p * worldToObj;
@@ -218,11 +218,11 @@ Point3 GetViewAxisInObjectSpace(SceneNode* node) {
     return ViewAxisInObjectSpace(view, tm);
 }
 
-BitArray BackFacingFaces(const MNMesh& mesh, const Matrix3& viewMatrix, const Matrix3& objToWorld) {
+BitArray shell_detail::BackFacingFaces(const MNMesh& mesh, const Matrix3& viewMatrix, const Matrix3& objToWorld) {
     return BackFacingFacesAlong(mesh, ViewAxisInObjectSpace(viewMatrix, objToWorld));
 }
 
-BitArray BackFacingFacesAlong(const MNMesh& mesh, const Point3& axis) {
+BitArray shell_detail::BackFacingFacesAlong(const MNMesh& mesh, const Point3& axis) {
     BitArray out(FaceCount(mesh));
     for (int i = 0; i < FaceCount(mesh); ++i)
         if ((mesh.GetFaceNormal(i, true) % axis) < 0.0f) out.Set(i);

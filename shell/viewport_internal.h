@@ -8,6 +8,8 @@
 class Mesh;
 class MNMesh;
 
+namespace shell_detail {
+
 // IntersectRayWithNode on a given triangle mesh with object-to-world transform `objToWorld`.
 int IntersectRayWithTriMesh(const Mesh& mesh, const Matrix3& objToWorld, const WorldRay& ray,
                             int wantNormal, Point3& out);
@@ -16,3 +18,5 @@ int IntersectRayWithTriMesh(const Mesh& mesh, const Matrix3& objToWorld, const W
 BitArray BackFacingFaces(const MNMesh& mesh, const Matrix3& viewMatrix, const Matrix3& objToWorld);
 // The faces whose unit normal has a strictly negative dot product with an object-space axis.
 BitArray BackFacingFacesAlong(const MNMesh& mesh, const Point3& axis);
+
+}  // namespace shell_detail

@@ -12,6 +12,8 @@
 #include "mesh_reads.h"
 #include "texture.h"
 
+using namespace texture_detail;
+
 // ---- value computations ------------------------------------------------------------------------
 
 namespace {
@@ -42,7 +44,7 @@ void Normalise(std::vector<float>& table, float smallest, float largest) {
 
 }  // namespace
 
-void ComputeDensityPerMapVert(const MNMesh& mesh, const MapChannel& map, std::vector<float>& table) {
+void texture_detail::ComputeDensityPerMapVert(const MNMesh& mesh, const MapChannel& map, std::vector<float>& table) {
     const int n = map.VertCount();
     table.assign(static_cast<size_t>(n), -1.0f);
     float smallest = 1000000.0f, largest = 0.0f;
@@ -65,7 +67,7 @@ void ComputeDensityPerMapVert(const MNMesh& mesh, const MapChannel& map, std::ve
     Normalise(table, smallest, largest);
 }
 
-void ComputeCavityPerMapVert(const MNMesh& mesh, const MapChannel& map, std::vector<float>& table) {
+void texture_detail::ComputeCavityPerMapVert(const MNMesh& mesh, const MapChannel& map, std::vector<float>& table) {
     table.assign(static_cast<size_t>(map.VertCount()), -1.0f);
     ForEachMapCorner(mesh, map, [&](int m, int v) {
         float& entry = table[static_cast<size_t>(m)];
@@ -83,7 +85,7 @@ void ComputeCavityPerMapVert(const MNMesh& mesh, const MapChannel& map, std::vec
     });
 }
 
-void ComputeDustPerMapVert(const MNMesh& mesh, const MapChannel& map, const Matrix3& objectToWorld,
+void texture_detail::ComputeDustPerMapVert(const MNMesh& mesh, const MapChannel& map, const Matrix3& objectToWorld,
                            std::vector<float>& table) {
     Matrix3 toObject = Inverse(objectToWorld);
     toObject.NoTrans();
@@ -106,7 +108,7 @@ constexpr const char* kProgressText = "MWtexprog.CBprog.value = %f";
 
 }  // namespace
 
-void ComputeThicknessPerMapVert(const MNMesh& mesh, const MapChannel& map, int samples,
+void texture_detail::ComputeThicknessPerMapVert(const MNMesh& mesh, const MapChannel& map, int samples,
                                 std::vector<float>& table) {
     const int numv = mesh.numv;
     const float step = numv > 0 ? static_cast<float>(100.0 / numv) : 0.0f;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace texture_detail;
+
 namespace {
 
 // Pixel numbers are formed from float products of the UVs; anything beyond this magnitude lies
@@ -85,7 +87,7 @@ void PixelCanvas::Store(Bitmap& bitmap) const {
 
 // ---- scan --------------------------------------------------------------------------------------
 
-int IsPixelInUVPolygon(const UVPolygon& poly, float x, float y, int width, int height) {
+int texture_detail::IsPixelInUVPolygon(const UVPolygon& poly, float x, float y, int width, int height) {
     const int d = poly.Degree();
     const float fw = static_cast<float>(width), fh = static_cast<float>(height);
     const float cx[4] = {x, x, x + 1.0f, x + 1.0f};
@@ -105,7 +107,7 @@ int IsPixelInUVPolygon(const UVPolygon& poly, float x, float y, int width, int h
     return 0;
 }
 
-ScanWindow PolygonScanWindow(const UVPolygon& poly, int width, int height) {
+ScanWindow texture_detail::PolygonScanWindow(const UVPolygon& poly, int width, int height) {
     float minU = 1000.0f, maxU = -1000.0f, minV = 1000.0f, maxV = -1000.0f;
     for (int i = 0; i < poly.Degree(); ++i) {
         const float u = poly.u[static_cast<size_t>(i)], v = poly.v[static_cast<size_t>(i)];
@@ -143,7 +145,7 @@ ScanWindow PolygonScanWindow(const UVPolygon& poly, int width, int height) {
     return w;
 }
 
-float CavityGrey(float j, int contrast) {
+float texture_detail::CavityGrey(float j, int contrast) {
     float k = 1.0f - (j + 1.0f) * 0.5f;
     if (k > 0.5f)
         k = static_cast<float>((static_cast<double>(k) - 0.5) * contrast + static_cast<double>(k));
@@ -152,7 +154,7 @@ float CavityGrey(float j, int contrast) {
     return k;
 }
 
-void RasterizeMapValues(const MNMesh& mesh, const MapChannel& map, PixelCanvas& canvas,
+void texture_detail::RasterizeMapValues(const MNMesh& mesh, const MapChannel& map, PixelCanvas& canvas,
                         const std::vector<float>& table, PixelMapping mapping, int contrast) {
     const int width = canvas.Width(), height = canvas.Height();
     if (width < 1 || height < 1) return;
@@ -282,7 +284,7 @@ int NeighbourOrder(int x, int y, int w, int h, int (&out)[8][2]) {
 
 }  // namespace
 
-void PadBitmapBorders(PixelCanvas& canvas, int passes) {
+void texture_detail::PadBitmapBorders(PixelCanvas& canvas, int passes) {
     const int w = canvas.Width(), h = canvas.Height();
     struct Grown {
         int x, y;
@@ -317,17 +319,17 @@ void PadBitmapBorders(PixelCanvas& canvas, int passes) {
 
 // ---- bitmaps -----------------------------------------------------------------------------------
 
-bool BakeSizeValid(int width, int height) {
+bool texture_detail::BakeSizeValid(int width, int height) {
     return width >= 1 && height >= 1 && width <= kBitmapMaxSide && height <= kBitmapMaxSide &&
            static_cast<long long>(width) * static_cast<long long>(height) <= kBakeMaxPixels;
 }
 
-Bitmap* CreateBakeBitmap(int width, int height, int flags) {
+Bitmap* texture_detail::CreateBakeBitmap(int width, int height, int flags) {
     BitmapInfo info(width, height, kBitmapType32, flags);
     return TheManager->CreateHostBitmap(info);
 }
 
-void ShowBakedBitmap(HeldBitmap& bitmap, const char* title) {
+void texture_detail::ShowBakedBitmap(HeldBitmap& bitmap, const char* title) {
     bitmap.Get()->Display(title, 5, false, true, nullptr, nullptr);
     bitmap.Release();
 }

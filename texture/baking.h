@@ -16,6 +16,8 @@
 #include "host/mesh/mnmesh.h"
 #include "toolkit.h"
 
+namespace texture_detail {
+
 // ---- map channel -----------------------------------------------------------------------------
 
 // One map channel of a poly mesh, read alongside the mesh's faces. The channel number comes from
@@ -202,3 +204,5 @@ float ThicknessMean(std::vector<float> slots);
 // Runs the progress text once per mesh vertex.
 void ComputeThicknessPerMapVert(const MNMesh& mesh, const MapChannel& map, int samples,
                                 std::vector<float>& table);
+
+}  // namespace texture_detail

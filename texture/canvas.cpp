@@ -25,6 +25,8 @@
 #include "tool_state.h"
 #include "toolkit.h"
 
+using namespace texture_detail;
+
 namespace {
 
 CanvasState g_canvas;
@@ -278,9 +280,9 @@ SquareFootprint MovedSquare(const Point2& m, int B, int W) {
 
 // ---- shared with the wire overlay and the projection ---------------------------------------------
 
-CanvasState& Canvas() { return g_canvas; }
+CanvasState& texture_detail::Canvas() { return g_canvas; }
 
-void ReplaceBitmap(Bitmap*& slot, Bitmap* fresh) {
+void texture_detail::ReplaceBitmap(Bitmap*& slot, Bitmap* fresh) {
     if (slot && slot != fresh) slot->DeleteThis();
     slot = fresh;
 }
@@ -308,19 +310,19 @@ ActiveView::~ActiveView() {
     if (vp_) ip_->HostReleaseViewport(vp_);
 }
 
-Mesh* SnapshotMesh(SceneNode* node) {
+Mesh* texture_detail::SnapshotMesh(SceneNode* node) {
     if (!node) return nullptr;
     return node->NodeWorldState(ScriptCurrentTime()).TriMesh();
 }
 
-void DeleteFacesInPlace(Mesh& mesh, const BitArray& faces) {
+void texture_detail::DeleteFacesInPlace(Mesh& mesh, const BitArray& faces) {
     mesh.DeleteFaceSet(faces);
     mesh.DeleteIsoVerts();
     mesh.DeleteIsoMapVerts();
     mesh.InvalidateTopologyCache();
 }
 
-void DeleteBackFaces(Mesh& mesh, const Point3& axis) {
+void texture_detail::DeleteBackFaces(Mesh& mesh, const Point3& axis) {
     BitArray back(mesh.numFaces);
     for (int i = 0; i < mesh.numFaces; ++i) {
         const Face& f = mesh.faces[static_cast<std::size_t>(i)];
@@ -338,7 +340,7 @@ void DeleteBackFaces(Mesh& mesh, const Point3& axis) {
     DeleteFacesInPlace(mesh, back);
 }
 
-bool CanvasRayHit(const Point3& o, const Point3& d, const Point3& c0, const Point3& c1,
+bool texture_detail::CanvasRayHit(const Point3& o, const Point3& d, const Point3& c0, const Point3& c1,
                   const Point3& c2, float& distance) {
     RayTriangleHit hit;
     if (!RayHitsTriangle(o, d, c0, c1, c2, std::numeric_limits<float>::denorm_min(), hit)) return false;
@@ -346,7 +348,7 @@ bool CanvasRayHit(const Point3& o, const Point3& d, const Point3& c0, const Poin
     return std::isfinite(distance);
 }
 
-void ReadRowClipped(const Bitmap* bm, int x, int y, int n, BMM_Color_fl* out, const BMM_Color_fl* fallback) {
+void texture_detail::ReadRowClipped(const Bitmap* bm, int x, int y, int n, BMM_Color_fl* out, const BMM_Color_fl* fallback) {
     const int W = bm ? bm->Width() : 0, H = bm ? bm->Height() : 0;
     int lo = x, hi = x + n;  // the part inside, [lo, hi)
     if (y < 0 || y >= H) lo = hi = x;

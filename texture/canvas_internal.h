@@ -15,6 +15,8 @@ class ViewportGraphics;
 class SceneNode;
 class Mesh;
 
+namespace texture_detail {
+
 // The canvas between MeshWVCSetup and MeshWVCEnd. It owns its three bitmaps: whoever puts a new
 // bitmap into one of the places deletes the one it replaces.
 struct CanvasState {
@@ -89,3 +91,5 @@ void DrawWireUnderBrush(SceneNode* polyNode, ViewportGraphics& gw, HostViewport&
                         const Point2& mouse, int size, const Point3& color);
 // Drops what the wire overlay keeps between calls (tests, canvas end).
 void ResetWireOverlay();
+
+}  // namespace texture_detail

@@ -22,6 +22,8 @@
 #include "texture.h"
 #include "toolkit.h"
 
+using namespace texture_detail;
+
 namespace {
 
 int Trunc(float v) { return static_cast<int>(v); }

@@ -8,6 +8,8 @@
 #include "mesh_reads.h"
 #include "texture.h"
 
+using namespace texture_detail;
+
 namespace {
 
 const BMM_Color_fl kPaint(1.0f, 1.0f, 1.0f, 0.0f);

@@ -14,6 +14,8 @@
 #include "host/script/value.h"
 #include "texture.h"
 
+using namespace texture_detail;
+
 namespace {
 
 // The fractional part t - floor(t); 0 when t is not a number or lies beyond the integer range.

@@ -19,6 +19,8 @@
 #include "baking.h"
 #include "mesh_reads.h"
 
+using namespace texture_detail;
+
 namespace {
 
 constexpr float kNoDistance = 1000000.0f;  // a slot not filled yet
@@ -401,9 +403,9 @@ private:
 
 }  // namespace
 
-float ThicknessMean(std::vector<float> slots) { return MeanOfSlots(slots.data(), slots.data() + slots.size()); }
+float texture_detail::ThicknessMean(std::vector<float> slots) { return MeanOfSlots(slots.data(), slots.data() + slots.size()); }
 
-std::vector<float> ComputeThicknessPerVert(const MNMesh& mesh, int samples, std::vector<char>* measured,
+std::vector<float> texture_detail::ComputeThicknessPerVert(const MNMesh& mesh, int samples, std::vector<char>* measured,
                                            const std::function<void()>& afterVertex, int workers) {
     const int numv = mesh.numv;
     std::vector<Point3> normals;

@@ -12,6 +12,8 @@
 #include "texture.h"
 #include "toolkit.h"
 
+using namespace texture_detail;
+
 namespace {
 
 // Appends the map vertices of mesh vertex `v`: for every face of its face list, the map vertex at

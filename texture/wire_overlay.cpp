@@ -22,6 +22,8 @@
 #include "host/view/viewport.h"
 #include "toolkit.h"
 
+using namespace texture_detail;
+
 namespace {
 
 constexpr int kMaxWireDegree = 20;
@@ -177,9 +179,9 @@ void Refresh(const MNMesh& m, unsigned revision, const Matrix3& tm, const Point3
 
 }  // namespace
 
-void ResetWireOverlay() { g_wire = WireCache(); }
+void texture_detail::ResetWireOverlay() { g_wire = WireCache(); }
 
-void DrawWireUnderBrush(SceneNode* polyNode, ViewportGraphics& gw, HostViewport& vp, const Point2& mouse, int size,
+void texture_detail::DrawWireUnderBrush(SceneNode* polyNode, ViewportGraphics& gw, HostViewport& vp, const Point2& mouse, int size,
                         const Point3& color) {
     PolyEditTarget target;
     if (!FindEditTargetOfNode(polyNode, target)) return;

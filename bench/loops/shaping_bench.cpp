@@ -15,6 +15,8 @@
 #include "loops/chains.h"
 #include "loops/loops.h"
 
+using namespace loops_detail;
+
 namespace {
 
 // Open grid of w x h unit quads, vertex (i, j) = j * (w + 1) + i, with row `wavyRow` given a

@@ -18,6 +18,8 @@
 #include "texture/baking.h"
 #include "texture/texture.h"
 
+using namespace texture_detail;
+
 namespace {
 
 // A torus of about `verts` vertices (ring : tube = 8 : 5), its channel 1 unrolled over [0, 1]^2

@@ -27,6 +27,8 @@
 #include "texture/canvas_internal.h"
 #include "texture/texture.h"
 
+using namespace texture_detail;
+
 namespace {
 
 // A square of n x n quads as 2 n^2 triangles over world [-half, half]^2 facing +Z, channel 1

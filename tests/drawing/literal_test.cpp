@@ -17,6 +17,8 @@
 #include "shell/frame.h"
 #include "shell/toolkit.h"
 
+using namespace drawing_detail;
+
 namespace {
 
 using namespace dragtest;

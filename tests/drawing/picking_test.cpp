@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "drawing/drawing.h"
-#include "drawing/picking_internal.h"
+#include "drawing/pick_session.h"
 #include "drawing_testing.h"
 #include "host/view/viewport.h"
 #include "hostctl/hostctl.h"

@@ -17,6 +17,8 @@
 #include "loops/chain_testing.h"
 #include "loops/loops.h"
 
+using namespace loops_detail;
+
 namespace {
 
 using namespace chaintest;

@@ -12,6 +12,8 @@
 #include "loops/loops.h"
 #include "loops/quadrify.h"
 
+using namespace loops_detail;
+
 namespace {
 
 using namespace flowtest;

@@ -11,6 +11,8 @@
 #include "loops/loops.h"
 #include "shell/toolkit.h"
 
+using namespace loops_detail;
+
 namespace {
 
 using namespace chaintest;

@@ -15,6 +15,8 @@
 #include "loops/loops.h"
 #include "loops/symmetry.h"
 
+using namespace loops_detail;
+
 namespace {
 
 using namespace flowtest;

@@ -18,6 +18,8 @@
 #include "shell/toolkit.h"
 #include "shell/viewport_internal.h"
 
+using namespace shell_detail;
+
 namespace {
 
 // ---- maximum search -----------------------------------------------------------------------------

@@ -17,6 +17,8 @@
 #include "texture/baking.h"
 #include "texture/texture.h"
 
+using namespace texture_detail;
+
 namespace {
 
 using namespace textest;

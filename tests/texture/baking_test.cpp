@@ -10,6 +10,8 @@
 #include "support/mesh/builders.h"
 #include "texture/baking.h"
 
+using namespace texture_detail;
+
 namespace {
 
 UVPolygon Poly(std::vector<std::pair<float, float>> uv) {

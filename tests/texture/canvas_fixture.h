@@ -23,6 +23,8 @@
 #include "texture/canvas_internal.h"
 #include "texture/texture.h"
 
+using namespace texture_detail;
+
 namespace canvastest {
 
 constexpr int kSize = 32;

@@ -1,5 +1,5 @@
-// Shared picking steps of the drawing tools.
-#include "picking_internal.h"
+// The pick session of the drawing tools.
+#include "pick_session.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-// Shared picking steps of the drawing tools: one call's view of the edited object in the active
-// viewport (frame, viewport, mouse point, node transform), screen points and distances, the
+// The pick session, the core of the drawing tools: one call's view of the edited object in the
+// active viewport (frame, viewport, mouse point, node transform), screen points and distances, the
 // candidate collections (visible front corners, front border vertices, isolated vertices), the
 // nearest searches (one nearest, a table of the k nearest) and the end-point dot of an edge.
 //
