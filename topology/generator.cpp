@@ -40,14 +40,6 @@ void PutRecords(const PolyEditTarget& t, std::initializer_list<Record> records) 
 
 // ---- candidates ---------------------------------------------------------------------------------
 
-BitArray Selected(const MNMesh& m, int level) {
-    BitArray s;
-    if (level == 1) m.getVerticesByFlag(s, MN_SEL);
-    if (level == 2) m.getEdgesByFlag(s, MN_SEL);
-    if (level == 3) m.getFacesByFlag(s, MN_SEL);
-    return s;
-}
-
 BitArray AllOf(int n) {
     BitArray s(std::max(0, n));
     s.SetAll();
@@ -58,11 +50,11 @@ BitArray EdgeCandidates(const MNMesh& m, bool useSelection, AtObjectLevel atObje
     if (!useSelection) return AllOf(m.nume);
     switch (m.selLevel) {
         case 1:
-            return ConvertSelectionStrict(1, 2, m, Selected(m, 1));
+            return ConvertSelectionStrict(1, 2, m, CurrentSelection(m, 1));
         case 2:
-            return Selected(m, 2);
+            return CurrentSelection(m, 2);
         case 3:
-            return ConvertSelectionStrict(3, 2, m, Selected(m, 3));
+            return ConvertSelectionStrict(3, 2, m, CurrentSelection(m, 3));
         default:
             return atObject == AtObjectLevel::kAll ? AllOf(m.nume) : BitArray(m.nume);
     }
@@ -72,11 +64,11 @@ BitArray FaceCandidates(const MNMesh& m, bool useSelection) {
     if (!useSelection) return AllOf(m.numf);
     switch (m.selLevel) {
         case 1:
-            return ConvertSelectionStrict(1, 3, m, Selected(m, 1));
+            return ConvertSelectionStrict(1, 3, m, CurrentSelection(m, 1));
         case 2:
-            return ConvertSelectionStrict(2, 3, m, Selected(m, 2));
+            return ConvertSelectionStrict(2, 3, m, CurrentSelection(m, 2));
         case 3:
-            return Selected(m, 3);
+            return CurrentSelection(m, 3);
         default:
             return AllOf(m.numf);
     }
@@ -176,17 +168,8 @@ namespace {
 
 bool Inside(int i, int n) { return i >= 0 && i < n; }
 
-const MNFace* FaceAt(const MNMesh& m, int f) {
-    return Inside(f, m.numf) && f < static_cast<int>(m.f.size()) ? &m.f[static_cast<size_t>(f)] : nullptr;
-}
-const MNEdge* EdgeAt(const MNMesh& m, int e) {
-    return Inside(e, m.nume) && e < static_cast<int>(m.e.size()) ? &m.e[static_cast<size_t>(e)] : nullptr;
-}
-const Tab<int>* ListAt(const MNMesh& m, const std::vector<Tab<int>>& lists, int v) {
-    return Inside(v, m.numv) && v < static_cast<int>(m.v.size()) && v < static_cast<int>(lists.size())
-               ? &lists[static_cast<size_t>(v)]
-               : nullptr;
-}
+const MNFace* FaceAt(const MNMesh& m, int f) { return ValidFace(m, f) ? m.F(f) : nullptr; }
+const MNEdge* EdgeAt(const MNMesh& m, int e) { return ValidEdge(m, e) ? m.E(e) : nullptr; }
 
 }  // namespace
 
@@ -264,7 +247,7 @@ FaceSides::FaceSides(const MNMesh& m, bool vertEdges) : m_(m) {
         vslots_.assign(static_cast<size_t>(nv) * kSlot, 0);
         for (int v = 0; v < nv; ++v) {
             int* slot = &vslots_[static_cast<size_t>(v) * kSlot];
-            const Tab<int>* list = ListAt(m, m.vedg, v);
+            const Tab<int>* list = VertEdgeList(m, v);
             if (!list) continue;  // no edges
             int count = 0;
             for (int k = 0; k < list->Count(); ++k) {
@@ -303,7 +286,7 @@ void FaceSides::Append(int f, Local& out) const {
         out.insert(out.end(), slot + 1, slot + 1 + slot[0]);
         return;
     }
-    const MNFace& fc = m_.f[static_cast<size_t>(f)];
+    const MNFace& fc = *m_.F(f);
     for (int k = 0, n = std::min(fc.deg, fc.edg.Count()); k < n; ++k)
         if (Inside(fc.edg[k], m_.nume)) out.push_back(fc.edg[k]);
 }
@@ -316,7 +299,7 @@ void FaceSides::AppendVertEdges(int v, Local& out) const {
             return;
         }
     }
-    const Tab<int>* list = ListAt(m_, m_.vedg, v);
+    const Tab<int>* list = VertEdgeList(m_, v);
     if (!list) return;
     for (int k = 0; k < list->Count(); ++k)
         if (Inside((*list)[k], m_.nume)) out.push_back((*list)[k]);
@@ -367,7 +350,7 @@ Local CornersOfFaces(const MNMesh& m, const Local& faces) {
 Local EdgesOfVerts(const MNMesh& m, const Local& verts) {
     Local out;
     for (int v : verts) {
-        const Tab<int>* list = ListAt(m, m.vedg, v);
+        const Tab<int>* list = VertEdgeList(m, v);
         if (!list) continue;
         for (int k = 0; k < list->Count(); ++k)
             if (Inside((*list)[k], m.nume)) out.push_back((*list)[k]);
@@ -379,7 +362,7 @@ Local EdgesOfVerts(const MNMesh& m, const Local& verts) {
 Local FacesOfVerts(const MNMesh& m, const Local& verts) {
     Local out;
     for (int v : verts) {
-        const Tab<int>* list = ListAt(m, m.vfac, v);
+        const Tab<int>* list = VertFaceList(m, v);
         if (!list) continue;
         for (int k = 0; k < list->Count(); ++k)
             if (Inside((*list)[k], m.numf)) out.push_back((*list)[k]);
@@ -393,7 +376,7 @@ EdgeIncidence::EdgeIncidence(const MNMesh& m) {
     const int ne = std::max(0, std::min(m.nume, static_cast<int>(m.e.size())));
     start_.assign(static_cast<size_t>(nv) + 1, 0);
     auto ends = [&](int e, auto&& f) {
-        const MNEdge& ed = m.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m.E(e);
         if (Inside(ed.v1, nv)) f(ed.v1);
         if (Inside(ed.v2, nv) && ed.v2 != ed.v1) f(ed.v2);
     };
@@ -426,7 +409,7 @@ EdgeStrips::EdgeStrips(const MNMesh& m, Kind kind) {
             const int cur = stack.back();
             stack.pop_back();
             members_.push_back(cur);
-            const MNEdge& ed = m.e[static_cast<size_t>(cur)];
+            const MNEdge& ed = *m.E(cur);
             const int next[2] = {kind == kRings ? m.EdgeRingNext(cur, ed.f1) : m.EdgeLoopNext(cur, ed.v1),
                                  kind == kRings ? m.EdgeRingNext(cur, ed.f2) : m.EdgeLoopNext(cur, ed.v2)};
             for (int n : next) {
@@ -456,12 +439,12 @@ Local EdgeStrips::OnStripsOf(const Local& x, const Local& y) const {
 
 void RemoveEdges(const PolyEditTarget& t, const BitArray& R) {
     MNMesh& m = *t.mesh;
-    RemoveEdgesOp(CutToCount(R, m.nume), t.epoly, t.epolyMod, m, t.isModifier ? 1 : 0);
+    RemoveEdgesOp(t, CutToCount(R, m.nume));
 }
 
 TwoEdgeCleanUp::TwoEdgeCleanUp(const MNMesh& m, BitArray W) : W_(std::move(W)), numvBefore_(m.numv) {
     for (int v = 0; v < std::min(m.numv, static_cast<int>(m.v.size())); ++v)
-        if (m.v[static_cast<size_t>(v)].GetFlag(MN_DEAD)) deadBefore_.push_back(v);
+        if (m.V(v)->GetFlag(MN_DEAD)) deadBefore_.push_back(v);
 }
 
 void TwoEdgeCleanUp::Run(const PolyEditTarget& t) {
@@ -480,10 +463,9 @@ void TwoEdgeCleanUp::Run(const PolyEditTarget& t) {
         });
     }
     W.ForEachSet([&](int v) {
-        const int edges = v < static_cast<int>(m.vedg.size()) ? m.vedg[static_cast<size_t>(v)].Count() : 0;
-        if (edges != 2) W.Clear(v);
+        if (EdgeCountAt(m, v) != 2) W.Clear(v);
     });
-    RemoveVertsOp(W, t.epoly, t.epolyMod, m, t.isModifier ? 1 : 0);
+    RemoveVertsOp(t, W);
 }
 
 void RemoveWithCleanUp(const PolyEditTarget& t, const BitArray& R) {
@@ -497,7 +479,7 @@ void WriteSelection(const PolyEditTarget& t, int level, const BitArray& sel) {
 }
 
 BitArray SelectedFaceCornersOffBorder(const MNMesh& m) {
-    return SubtractSelection(FacesToVerts(m, Selected(m, 3)), BorderVerts(m));
+    return SubtractSelection(FacesToVerts(m, CurrentSelection(m, 3)), BorderVerts(m));
 }
 
 void FinishGenerator(const PolyEditTarget& t, bool relaxed) {

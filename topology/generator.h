@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "mesh_reads.h"
 #include "toolkit.h"
 #include "host/core/bitarray.h"
 #include "host/core/random.h"
@@ -61,8 +62,6 @@ BitArray EdgeCandidates(const MNMesh& m, bool useSelection, AtObjectLevel atObje
 // level the faces with all sides selected, face level the selected faces, object level all.
 // Without useSelection, all faces.
 BitArray FaceCandidates(const MNMesh& m, bool useSelection);
-// The selected elements of a level (1-3) as a set of the level's count.
-BitArray Selected(const MNMesh& m, int level);
 // A set of `n` elements, all set.
 BitArray AllOf(int n);
 // The ends of the open edges (vertex count).
@@ -266,11 +265,11 @@ public:
     // the edge, or the faces of an edge already fetched; the face's slot, or the edges of a slot
     // already fetched.
     void FetchEdge(int e) const {
-        if (e >= 0 && e < m_.nume && e < static_cast<int>(m_.e.size())) __builtin_prefetch(&m_.e[static_cast<size_t>(e)]);
+        if (e >= 0 && e < m_.nume && e < static_cast<int>(m_.e.size())) __builtin_prefetch(m_.E(e));
     }
     void FetchFacesOfEdge(int e) const {
         if (e < 0 || e >= m_.nume || e >= static_cast<int>(m_.e.size())) return;
-        const MNEdge& ed = m_.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m_.E(e);
         FetchFace(ed.f1);
         FetchFace(ed.f2);
     }
@@ -284,7 +283,7 @@ public:
     }
     void FetchVertsOfEdge(int e) const {
         if (e < 0 || e >= m_.nume || e >= static_cast<int>(m_.e.size())) return;
-        const MNEdge& ed = m_.e[static_cast<size_t>(e)];
+        const MNEdge& ed = *m_.E(e);
         for (int v : {ed.v1, ed.v2})
             if (v >= 0 && static_cast<size_t>(v) * kSlot < vslots_.size()) __builtin_prefetch(&vslots_[static_cast<size_t>(v) * kSlot]);
     }

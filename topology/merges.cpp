@@ -18,11 +18,11 @@ BitArray InnerVertCandidates(const MNMesh& m, bool useSelection) {
     if (!useSelection) return AllOf(m.numv);
     switch (m.selLevel) {
         case 1:
-            return ShrinkSelection(1, m, Selected(m, 1));
+            return ShrinkSelection(1, m, CurrentSelection(m, 1));
         case 2:
-            return ConvertSelectionStrict(2, 1, m, Selected(m, 2));
+            return ConvertSelectionStrict(2, 1, m, CurrentSelection(m, 2));
         case 3:
-            return ConvertSelectionStrict(3, 1, m, Selected(m, 3));
+            return ConvertSelectionStrict(3, 1, m, CurrentSelection(m, 3));
         default:
             return BitArray(m.numv);
     }

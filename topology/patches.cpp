@@ -36,9 +36,9 @@ void TakeFacePattern(const FaceSides& m, const Local& A, BitArray& R, BitArray& 
 BitArray TouchedVerts(const MNMesh& m, bool useSelection) {
     if (!useSelection) return AllOf(m.numv);
     switch (m.selLevel) {
-        case 1: return Selected(m, 1);
-        case 2: return EdgesToVerts(m, Selected(m, 2));
-        case 3: return FacesToVerts(m, Selected(m, 3));
+        case 1: return CurrentSelection(m, 1);
+        case 2: return EdgesToVerts(m, CurrentSelection(m, 2));
+        case 3: return FacesToVerts(m, CurrentSelection(m, 3));
         default: return AllOf(m.numv);
     }
 }
@@ -49,12 +49,12 @@ Local GrowVerts(const MNMesh& m, const EdgeIncidence& around, const Local& P) {
     Local out = P;
     for (int v : P)
         around.ForEachAt(v, [&](int e) {
-            const MNEdge& ed = m.e[static_cast<size_t>(e)];
+            const MNEdge& ed = *m.E(e);
             out.push_back(ed.v1 == v ? ed.v2 : ed.v1);
         });
     Local inside;
     for (int x : out)
-        if (x >= 0 && x < m.numv) inside.push_back(x);
+        if (ValidVert(m, x)) inside.push_back(x);
     Normalize(inside);
     return inside;
 }
@@ -226,7 +226,7 @@ Value* MeshWTopoSimplify(Value** args, int count) {
     TwoEdgeCleanUp cleanUp(m, W);
     WriteSelection(t, 3, VertsToFaces(m, W));
     RemoveEdges(t, E);
-    SimplifyProtectedEdges = FacesToEdges(m, Selected(m, 3));
+    SimplifyProtectedEdges = FacesToEdges(m, CurrentSelection(m, 3));
     WriteSelection(t, 3, BitArray(m.numf));
     if (removeVerts) cleanUp.Run(t);
     FinishGenerator(t, false);

@@ -53,55 +53,38 @@ Point3 MeanOf(const Neighbourhoods& n, size_t k, const Positions& p) {
     return sum * (1.0f / static_cast<float>(e - b));
 }
 
-// The vertex-write setting held at 4 and a suspended hold resumed, however the writes end.
-class RelaxWriteBracket {
-public:
-    explicit RelaxWriteBracket(Interface* ip) : ip_(ip), saved_(ip->VertexWriteModeSetting()) {
-        ip_->SetVertexWriteModeSetting(4);
-    }
-    ~RelaxWriteBracket() {
+// Releases the core interface when the modifier writes are over, after the write bracket
+// declared below it has resumed the hold and restored the setting.
+struct InterfaceRelease {
+    Interface* ip;
+    ~InterfaceRelease() {
         try {
-            if (suspended_) theHold.Resume();
-            ip_->SetVertexWriteModeSetting(saved_);
-            ip_->HostReleaseInterface();
+            ip->HostReleaseInterface();
         } catch (...) {
         }
     }
-    void Suspend() {
-        theHold.Suspend();
-        suspended_ = true;
-    }
-    void Resume() {
-        suspended_ = false;
-        theHold.Resume();
-    }
-    RelaxWriteBracket(const RelaxWriteBracket&) = delete;
-    RelaxWriteBracket& operator=(const RelaxWriteBracket&) = delete;
-
-private:
-    Interface* ip_;
-    int saved_;
-    bool suspended_ = false;
 };
 
 // An interrupt between the vertices leaves the positions as far as they got; the vertex record
 // put before the relaxation restores them all.
 void RelaxInMesh(MNMesh& m, const Neighbourhoods& n, int sweeps) {
-    auto pos = [&](int u) { return m.v[static_cast<size_t>(u)].p; };
+    auto pos = [&](int u) { return m.P(u); };
     InterruptCheck interrupt;
     for (int s = 0; s < sweeps; ++s) {
         interrupt.Step();  // a sweep over no vertex still counts
         for (size_t k = 0; k < n.verts.size(); ++k) {
             interrupt.Step();
-            m.v[static_cast<size_t>(n.verts[k])].p = MeanOf(n, k, pos);
+            m.P(n.verts[k]) = MeanOf(n, k, pos);
         }
     }
 }
 
 void RelaxThroughModifier(MNMesh& m, const Neighbourhoods& n, int sweeps, PolyModifierInterface* mod) {
-    RelaxWriteBracket bracket(GetCOREInterface());
+    Interface* ip = GetCOREInterface();
+    const InterfaceRelease release{ip};
+    ModifierWriteBracket bracket(ip);
     RelaxPositionBuffer.SetCount(m.numv);
-    for (int v = 0; v < m.numv; ++v) RelaxPositionBuffer[v] = m.v[static_cast<size_t>(v)].p;
+    for (int v = 0; v < m.numv; ++v) RelaxPositionBuffer[v] = m.P(v);
     auto pos = [&](int u) { return RelaxPositionBuffer[u]; };
     const int writes = static_cast<int>(n.verts.size());
     BitArray one(m.numv);
@@ -166,19 +149,19 @@ Value* MeshWTopoRemVerts(Value** args, int count) {
     if (!useSelection) {
         V = AllOf(m.numv);
     } else if (m.selLevel == 1) {
-        V = Selected(m, 1);
+        V = CurrentSelection(m, 1);
     } else if (m.selLevel == 2) {
-        V = EdgesToVerts(m, Selected(m, 2));
+        V = EdgesToVerts(m, CurrentSelection(m, 2));
     } else if (m.selLevel == 3) {
-        V = FacesToVerts(m, Selected(m, 3));
+        V = FacesToVerts(m, CurrentSelection(m, 3));
     }
     PutRecords(t, {Record::kVertSelection});
     // Rule: the seeds with exactly two edges.
     BitArray W(m.numv);
     V.ForEachSetBelow(m.numv, [&](int v) {
-        if (v < static_cast<int>(m.vedg.size()) && m.vedg[static_cast<size_t>(v)].Count() == 2) W.Set(v);
+        if (EdgeCountAt(m, v) == 2) W.Set(v);
     });
-    RemoveVertsOp(W, t.epoly, t.epolyMod, *t.mesh, t.isModifier ? 1 : 0);
+    RemoveVertsOp(t, W);
     FinishGenerator(t, false);
     return &ok;
 }
@@ -190,7 +173,7 @@ Value* MeshWTopoRelax(Value** args, int count) {
     const int iterations = ArgInt(args, count, 0, "MeshWTopoRelax");
     MNMesh& m = *t.mesh;
     // Seeds: the selected vertices at every level, off the border.
-    const BitArray V = SubtractSelection(Selected(m, 1), BorderVerts(m));
+    const BitArray V = SubtractSelection(CurrentSelection(m, 1), BorderVerts(m));
     RelaxVertices(m, V, iterations, t.isModifier, t.epolyMod);
     FinishGenerator(t, true);
     return &ok;

@@ -47,7 +47,7 @@ public:
         for (const int* it = begin; it != end; ++it) {
             const int e = *it;
             if (e < 0 || e >= ne || e >= static_cast<int>(m_.e.size())) continue;
-            const MNEdge& ed = m_.e[static_cast<size_t>(e)];
+            const MNEdge& ed = *m_.E(e);
             for (int v : {ed.v1, ed.v2})
                 if (v >= 0 && v < nv && vertMark_[static_cast<size_t>(v)] != stamp_) {
                     vertMark_[static_cast<size_t>(v)] = stamp_;
@@ -60,18 +60,18 @@ public:
         seen_.clear();
         for (int v : ends_) {
             if (v >= static_cast<int>(m_.v.size()) || v >= static_cast<int>(m_.vfac.size())) continue;
-            const Tab<int>& list = m_.vfac[static_cast<size_t>(v)];
+            const Tab<int>& list = VertFaces(m_, v);
             for (int k = 0; k < list.Count(); ++k) {
                 const int f = list[k];
                 if (f < 0 || f >= nf || faceMark_[static_cast<size_t>(f)] == stamp_) continue;
                 faceMark_[static_cast<size_t>(f)] = stamp_;
-                __builtin_prefetch(&m_.f[static_cast<size_t>(f)]);
+                __builtin_prefetch(m_.F(f));
                 seen_.push_back(f);
             }
         }
         strip_.clear();
         for (int f : seen_) {
-            const MNFace& face = m_.f[static_cast<size_t>(f)];
+            const MNFace& face = *m_.F(f);
             bool inside = true;
             for (int c = 0; c < face.deg && inside; ++c) inside = isEnd(face.vtx[c]);
             if (inside) {
@@ -83,12 +83,12 @@ public:
         Local S;
         for (int f : strip_) {
             if (f >= static_cast<int>(m_.f.size())) continue;
-            const MNFace& fc = m_.f[static_cast<size_t>(f)];
+            const MNFace& fc = *m_.F(f);
             for (int k = 0, n = std::min(fc.deg, fc.edg.Count()); k < n; ++k) {
                 const int x = fc.edg[k];
                 if (x < 0 || x >= ne || edgeMark_[static_cast<size_t>(x)] == stamp_) continue;
                 edgeMark_[static_cast<size_t>(x)] = stamp_;
-                const MNEdge& ed = m_.e[static_cast<size_t>(x)];
+                const MNEdge& ed = *m_.E(x);
                 if (ed.f2 >= 0 && inStrip(ed.f1) && inStrip(ed.f2)) S.push_back(x);
             }
         }

@@ -55,7 +55,7 @@ BitArray SelectAlternateEdges(const MNMesh& mesh, const BitArray& edges, int use
                 const int cur = queue[q];
                 const int d = dist[static_cast<size_t>(cur)];
                 if (d >= reach) continue;
-                const MNEdge& ed = mesh.e[static_cast<size_t>(cur)];
+                const MNEdge& ed = *mesh.E(cur);
                 const int ends[2] = {ed.v1, ed.v2};
                 for (int v : ends)
                     around.ForEachAt(v, [&](int x) {
@@ -88,7 +88,7 @@ namespace {
 // `undefined`) when the selection does not allow it.
 bool RemoveBrickTiling(const PolyEditTarget& t, bool hive) {
     MNMesh& m = *t.mesh;
-    const BitArray S = Selected(m, 2);
+    const BitArray S = CurrentSelection(m, 2);
     if (m.selLevel != 2 || S.NumberSet() != 1) return false;
     if (hive) {
         PutRecords(t, {Record::kEdgeSelection, Record::kVertices});
