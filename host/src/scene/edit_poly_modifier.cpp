@@ -14,14 +14,13 @@
 #include "host/mesh/mesh.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
+#include "core/index.h"
 #include "scene/mesh_change.h"
 #include "scene/scene_internal.h"
 
 using namespace scene_internal;
 
 namespace {
-
-size_t Idx(int i) { return static_cast<size_t>(i); }
 
 BitArray Selected(const MNMesh& m, int level) {
     BitArray s;

@@ -14,12 +14,11 @@
 #include "host/scene/editable_poly.h"
 #include "host/scene/node.h"
 #include "host/scene/object.h"
+#include "core/index.h"
 #include "scene/scene_internal.h"
 #include "view/view_internal.h"
 
 namespace {
-
-size_t Idx(int i) { return static_cast<size_t>(i); }
 
 // A vertex through the camera: continuous client position and nearness (larger is nearer;
 // affine in screen space for both kinds of camera, so it interpolates linearly across a
