@@ -43,7 +43,7 @@ void ForEachNeighbourVert(const MNMesh& m, int v, Visit&& visit) {
         const int e = (*edges)[k];
         if (!ValidEdge(m, e)) continue;
         const MNEdge& ed = *m.E(e);
-        visit(ed.v1 == v ? ed.v2 : ed.v1);
+        visit(ed.OtherVert(v));
     }
 }
 

@@ -40,7 +40,7 @@ bool Finite(const Point3& p) { return std::isfinite(p.x) && std::isfinite(p.y) &
 bool SpokeDirection(const MNMesh& m, int v, int edge, Point3& out) {
     if (!ValidEdge(m, edge)) return false;
     const MNEdge& e = *m.E(edge);
-    const int other = e.v1 == v ? e.v2 : e.v1;
+    const int other = e.OtherVert(v);
     if (!ValidVert(m, other) || !ValidVert(m, v)) return false;
     out = Normalize(m.P(other) - m.P(v));
     return true;

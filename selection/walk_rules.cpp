@@ -54,8 +54,6 @@ long long StepBound(const MNMesh& m) { return 2LL * (m.nume > 0 ? m.nume : 0) + 
 
 }  // namespace
 
-int Valence(const MNMesh& m, int v) { return EdgeCountAt(m, v); }
-
 // ---- EdgeMarks ----------------------------------------------------------------------------------
 
 EdgeMarks::EdgeMarks(int edgeCount) : stamp_(static_cast<size_t>(edgeCount > 0 ? edgeCount : 0), 0u) {}
@@ -158,7 +156,7 @@ bool VertexLoopWalk(const MNMesh& m, const OneEdgeSet& loop, int s, int e0, Edge
         if (cur == s || !ValidVert(m, cur)) return false;  // the loop has closed
         list.Append(cur);
         if (target >= 0 && cur == target) return true;
-        const int valence = Valence(m, cur);
+        const int valence = EdgeCountAt(m, cur);
         if (valence < 3 || valence > 4) return false;
         // The first edge of the set on from here that neither walk has taken yet. Every pass
         // takes a new edge into `visited`, so the walk ends.
@@ -202,7 +200,7 @@ void EdgeRingWalk(const MNMesh& m, int start, int face, Tab<int>& list) {
 
 int EdgeLoopCandidate(const MNMesh& m, int cur, int x, bool acrossNgons, int& remaining) {
     remaining = 0;
-    if (Valence(m, x) >= 5) return -1;
+    if (EdgeCountAt(m, x) >= 5) return -1;
     // The edges at x that are no side of cur's faces; the last of them continues the loop. The
     // sides are gathered once (a quad pair has eight) rather than looked up per edge.
     int sides[8];

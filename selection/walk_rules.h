@@ -15,9 +15,6 @@
 
 namespace selection_detail {
 
-// Length of the vertex's incident-edge list; 0 for an absent list or a vertex outside the mesh.
-int Valence(const MNMesh& m, int v);
-
 // A set of edges for one call that is emptied in constant time: every member carries the current
 // stamp, and Clear takes a new one.
 class EdgeMarks {

@@ -50,7 +50,7 @@ Local GrowVerts(const MNMesh& m, const EdgeIncidence& around, const Local& P) {
     for (int v : P)
         around.ForEachAt(v, [&](int e) {
             const MNEdge& ed = *m.E(e);
-            out.push_back(ed.v1 == v ? ed.v2 : ed.v1);
+            out.push_back(ed.OtherVert(v));
         });
     Local inside;
     for (int x : out)
