@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "drawing/drawing.h"
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -35,7 +34,6 @@ Value* Call(PrimitiveFn fn, std::vector<Value*> args = {}) {
 // that ring's edges selected.
 struct CylinderScene {
     CylinderScene(int64_t faces, int64_t kind) : rows(static_cast<int>(faces / kSides)) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         scene = HostCtlBuildEditScene(MakeCylinder(kSides, rows, false), KindOf(kind));
         mesh = scene.mesh;
@@ -53,7 +51,6 @@ struct CylinderScene {
     }
     ~CylinderScene() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
     int rows, mid = 0;
     HostCtlEditScene scene;
@@ -63,7 +60,6 @@ struct CylinderScene {
 // A square grid of about `faces` unit quads centred at the origin under a camera that shows it.
 struct GridScene {
     GridScene(int64_t faces, int64_t kind) : side(static_cast<int>(std::sqrt(static_cast<double>(faces)))) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         scene = HostCtlBuildEditScene(MakeQuadGrid(side, side), KindOf(kind));
         mesh = scene.mesh;
@@ -76,7 +72,6 @@ struct GridScene {
     }
     ~GridScene() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
     // The 100 x 100 block of vertices around the middle (10k vertices).
     BitArray Block() const {
@@ -183,7 +178,6 @@ void BM_RemTris(benchmark::State& state) {
         }
     MNMesh src;
     src.Build(pts, faces);
-    HostTraceSetEnabled(false);
     for (auto _ : state) {
         state.PauseTiming();
         HostCtlReset();
@@ -192,7 +186,6 @@ void BM_RemTris(benchmark::State& state) {
         benchmark::DoNotOptimize(Call(MeshWRemTris));
     }
     HostCtlReset();
-    HostTraceSetEnabled(true);
     ScriptCollectAll();
 }
 BENCHMARK(BM_RemTris)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

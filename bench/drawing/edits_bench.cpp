@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "drawing/drawing.h"
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -21,7 +20,6 @@ namespace {
 struct EditScene {
     // With `holes`, the cells of the first `holes` spots are left out of the grid.
     EditScene(int64_t faces, int kind, int holes = 0) : side(static_cast<int>(std::sqrt(static_cast<double>(faces)))) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         scene = HostCtlBuildEditScene(holes ? GridWithHoles(holes) : MakeQuadGrid(side, side),
                                       kind ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
@@ -45,7 +43,6 @@ struct EditScene {
     }
     ~EditScene() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
     // The k-th spot: grid cells three apart, row by row from the middle of the grid, so every
     // call edits untouched faces. Vertex and face numbers are those of the grid as built, which

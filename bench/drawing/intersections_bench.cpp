@@ -9,7 +9,6 @@
 
 #include "drawing/drawing.h"
 #include "host/mesh/mnmesh.h"
-#include "host/core/trace.h"
 #include "host/mesh/mesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -39,12 +38,10 @@ Mesh TriangleGrid(int w, int h) {
 
 struct Quiet {
     Quiet() {
-        HostTraceSetEnabled(false);
         HostCtlReset();
     }
     ~Quiet() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
 };
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "drawing/drawing.h"
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -24,7 +23,6 @@ int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(
 // under a camera that shows all of it, the cursor over the middle vertex.
 struct PickScene {
     PickScene(int64_t faces, int kind) : side(Side(faces)) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         scene = HostCtlBuildEditScene(MakeQuadGrid(side, side),
                                       kind ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
@@ -39,7 +37,6 @@ struct PickScene {
     }
     ~PickScene() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
     int side;
     HostCtlEditScene scene;

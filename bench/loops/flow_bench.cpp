@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -42,7 +41,6 @@ MNMesh SplitGrid(int w) {
 struct Scene {
     Scene(int64_t faces, int level, HostCtlEditKind kind = HostCtlEditKind::kEditablePoly, bool split = false)
         : side(Side(split ? faces / 2 : faces)) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         MNMesh m = split ? SplitGrid(side) : MakeQuadGrid(side, side);
         const float h = 0.5f * static_cast<float>(side);
@@ -56,7 +54,6 @@ struct Scene {
     }
     ~Scene() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
     void Select(int level, const BitArray& s) {
         auto bit = [&](int i) { return i < s.GetSize() && s[i]; };

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "host/core/bitarray.h"
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "host/undo/hold.h"
@@ -54,7 +53,6 @@ Value* Call(PrimitiveFn fn, std::vector<Value*> args = {}) {
 // Times one call on a fresh scene per iteration. range(0): faces; range(1): 0 Editable Poly,
 // 1 Edit Poly modifier.
 void RunRecipe(benchmark::State& state, const Prepare& prepare, const Invoke& invoke) {
-    HostTraceSetEnabled(false);
     const Setup setup = prepare(Side(state.range(0)));
     const HostCtlEditKind kind =
         state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
@@ -62,7 +60,6 @@ void RunRecipe(benchmark::State& state, const Prepare& prepare, const Invoke& in
     for (auto _ : state) {
         state.PauseTiming();
         HostCtlReset();
-        HostTraceSetEnabled(false);
         HostCtlEditScene scene = HostCtlBuildEditScene(setup.mesh, kind);
         MNMesh& m = *scene.mesh;
         m.selLevel = setup.level;
@@ -74,7 +71,6 @@ void RunRecipe(benchmark::State& state, const Prepare& prepare, const Invoke& in
     }
     state.counters["faces_after"] = faces;
     HostCtlReset();
-    HostTraceSetEnabled(true);
 }
 
 int VertId(int side, int i, int j) { return j * (side + 1) + i; }
@@ -214,7 +210,6 @@ double PeakResidentMB() {
 // Poly modifier; range(1): 1 when an undo transaction is held (each division is then recorded).
 // Counters: the memory the records hold, and the process's peak resident memory during the call.
 void BM_InsertVertManyOnOneEdge(benchmark::State& state) {
-    HostTraceSetEnabled(false);
     const Setup setup = OneEdge(10);
     const HostCtlEditKind kind =
         state.range(0) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
@@ -222,7 +217,6 @@ void BM_InsertVertManyOnOneEdge(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         HostCtlReset();
-        HostTraceSetEnabled(false);
         HostCtlEditScene scene = HostCtlBuildEditScene(setup.mesh, kind);
         MNMesh& m = *scene.mesh;
         m.selLevel = 2;
@@ -241,7 +235,6 @@ void BM_InsertVertManyOnOneEdge(benchmark::State& state) {
     state.counters["record_MB"] = recordMB;
     state.counters["peak_MB"] = peakMB;
     HostCtlReset();
-    HostTraceSetEnabled(true);
 }
 BENCHMARK(BM_InsertVertManyOnOneEdge)
     ->ArgsProduct({{0, 1}, {0, 1}, {3000, 10000}})

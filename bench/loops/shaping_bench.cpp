@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/core/bitarray.h"
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -59,7 +58,6 @@ Value* Call(PrimitiveFn fn, std::vector<Value*> args) {
 
 // range(0): faces; range(1): 0 Editable Poly, 1 Edit Poly modifier.
 void RunTool(benchmark::State& state, PrimitiveFn fn, bool takesEven) {
-    HostTraceSetEnabled(false);
     HostCtlReset();
     const HostCtlEditKind kind =
         state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
@@ -72,13 +70,11 @@ void RunTool(benchmark::State& state, PrimitiveFn fn, bool takesEven) {
         benchmark::DoNotOptimize(r);
     }
     HostCtlReset();
-    HostTraceSetEnabled(true);
 }
 
 // Relax with every edge of the grid selected: every vertex is written, through the modifier one
 // vertex at a time. range(0): faces; range(1): 0 Editable Poly, 1 Edit Poly modifier.
 void BM_RelaxEveryEdge(benchmark::State& state) {
-    HostTraceSetEnabled(false);
     HostCtlReset();
     const HostCtlEditKind kind =
         state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
@@ -94,7 +90,6 @@ void BM_RelaxEveryEdge(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
     HostCtlReset();
-    HostTraceSetEnabled(true);
 }
 BENCHMARK(BM_RelaxEveryEdge)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})

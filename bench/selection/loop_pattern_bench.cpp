@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -21,7 +20,6 @@ int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(
 // One edited grid of about `faces` faces at `level`, kept for the whole benchmark.
 struct Scene {
     Scene(int64_t faces, int level) : side(Side(faces)) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         scene = HostCtlBuildEditScene(MakeQuadGrid(side, side), HostCtlEditKind::kEditablePoly);
         mesh = scene.mesh;
@@ -29,7 +27,6 @@ struct Scene {
     }
     ~Scene() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
     // Replaces the selected flags of a level.
     void Select(int level, const BitArray& s) {

@@ -13,7 +13,6 @@
 
 #include "host/bitmap/bitmap.h"
 #include "host/core/random.h"
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -47,7 +46,6 @@ MNMesh WavyGrid(int side) {
 
 struct Scene {
     Scene(int64_t faces, int level) : side(Side(faces)) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         HostSetRandomMasterSeed(1);
         scene = HostCtlBuildEditScene(WavyGrid(side), HostCtlEditKind::kEditablePoly);
@@ -56,7 +54,6 @@ struct Scene {
     }
     ~Scene() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
     int Count(int level) const { return level == 1 ? mesh->numv : (level == 2 ? mesh->nume : mesh->numf); }
     void Select(int level, const BitArray& s) {

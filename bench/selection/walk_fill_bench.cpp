@@ -8,7 +8,6 @@
 #include <functional>
 #include <vector>
 
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -26,7 +25,6 @@ struct Scene {
     // With `torus`, a closed quad torus of side x side faces instead of the open grid (the grid
     // helpers below then do not apply).
     Scene(int64_t faces, int level, bool torus = false) : side(Side(faces)) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         scene = HostCtlBuildEditScene(torus ? MakeTorus(side, side) : MakeQuadGrid(side, side),
                                       HostCtlEditKind::kEditablePoly);
@@ -35,7 +33,6 @@ struct Scene {
     }
     ~Scene() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
     int Count(int level) const { return level == 1 ? mesh->numv : (level == 2 ? mesh->nume : mesh->numf); }
     void Select(int level, const BitArray& s) {

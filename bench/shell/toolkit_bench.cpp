@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "frame.h"
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
@@ -100,7 +99,6 @@ BENCHMARK_CAPTURE(BM_Algebra, Intersect, IntersectSelections)->Arg(0)->Arg(1000)
 // Every tenth vertex of a grid of about range(0) faces moved, on the edited object of kind
 // range(1) (0 Editable Poly, 1 Edit Poly modifier: one write per vertex, then the commit).
 void BM_VertexWriteBack(benchmark::State& state) {
-    HostTraceSetEnabled(false);
     HostCtlReset();
     const int side = Side(state.range(0));
     const HostCtlEditKind kind = state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
@@ -115,7 +113,6 @@ void BM_VertexWriteBack(benchmark::State& state) {
     for (auto _ : state) VertexWriteBack(t, moves);
     state.counters["moves"] = static_cast<double>(moves.size());
     HostCtlReset();
-    HostTraceSetEnabled(true);
 }
 BENCHMARK(BM_VertexWriteBack)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
     ->Unit(benchmark::kMillisecond);
@@ -140,7 +137,6 @@ MNMesh HexagonGrid(int w, int h) {
 }
 
 void BM_SelectLoopAcrossNgonsWholeRegion(benchmark::State& state) {
-    HostTraceSetEnabled(false);
     const int side = Side(state.range(0));
     const int w = side * 2, h = side;
     const MNMesh m = HexagonGrid(w, h);
@@ -153,12 +149,10 @@ void BM_SelectLoopAcrossNgonsWholeRegion(benchmark::State& state) {
         benchmark::DoNotOptimize(edges);
     }
     state.counters["faces"] = m.numf;
-    HostTraceSetEnabled(true);
 }
 BENCHMARK(BM_SelectLoopAcrossNgonsWholeRegion)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_SelectLoopAcrossNgonsQuadLoop(benchmark::State& state) {
-    HostTraceSetEnabled(false);
     const int side = Side(state.range(0));
     const MNMesh m = MakeTorus(side, side);
     for (auto _ : state) {
@@ -168,13 +162,11 @@ void BM_SelectLoopAcrossNgonsQuadLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(edges);
     }
     state.counters["faces"] = m.numf;
-    HostTraceSetEnabled(true);
 }
 BENCHMARK(BM_SelectLoopAcrossNgonsQuadLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // `loops` whole loops of the torus selected: one run each.
 void BM_SplitEdgesIntoLoopRunsLoops(benchmark::State& state) {
-    HostTraceSetEnabled(false);
     const int side = Side(state.range(0));
     const MNMesh m = MakeTorus(side, side);
     BitArray sel(m.nume);
@@ -193,7 +185,6 @@ void BM_SplitEdgesIntoLoopRunsLoops(benchmark::State& state) {
     }
     state.counters["faces"] = m.numf;
     state.counters["runs"] = static_cast<double>(runs);
-    HostTraceSetEnabled(true);
 }
 BENCHMARK(BM_SplitEdgesIntoLoopRunsLoops)
     ->Args({100000, 0})
@@ -203,7 +194,6 @@ BENCHMARK(BM_SplitEdgesIntoLoopRunsLoops)
 
 // Every other edge along one loop selected: many runs of one edge.
 void BM_SplitEdgesIntoLoopRunsShortRuns(benchmark::State& state) {
-    HostTraceSetEnabled(false);
     const int side = Side(state.range(0));
     const MNMesh m = MakeTorus(side, side);
     BitArray loop(m.nume);
@@ -223,7 +213,6 @@ void BM_SplitEdgesIntoLoopRunsShortRuns(benchmark::State& state) {
     }
     state.counters["faces"] = m.numf;
     state.counters["runs"] = static_cast<double>(runs);
-    HostTraceSetEnabled(true);
 }
 BENCHMARK(BM_SplitEdgesIntoLoopRunsShortRuns)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -233,7 +222,6 @@ BENCHMARK(BM_SplitEdgesIntoLoopRunsShortRuns)->Arg(100000)->Arg(1000000)->Unit(b
 template <typename Run>
 void SplitNgonRegion(benchmark::State& state,
                      std::vector<Run> (*split)(const MNMesh&, const BitArray&, int)) {
-    HostTraceSetEnabled(false);
     const int side = Side(state.range(0));
     const MNMesh m = HexagonGrid(side * 2, side);
     BitArray sel(m.nume);
@@ -245,7 +233,6 @@ void SplitNgonRegion(benchmark::State& state,
     }
     state.counters["faces"] = m.numf;
     state.counters["runs"] = static_cast<double>(runs);
-    HostTraceSetEnabled(true);
 }
 
 void BM_SplitEdgesIntoLoopRunsNgonRegion(benchmark::State& state) {

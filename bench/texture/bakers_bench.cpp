@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "host/bitmap/bitmap.h"
-#include "host/core/trace.h"
 #include "host/script/execute.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
@@ -44,13 +43,11 @@ MNMesh UnrolledTorus(int64_t verts) {
 
 struct BakeScene {
     explicit BakeScene(int64_t verts) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         node = HostCtlAddPolyNode("Torus", UnrolledTorus(verts));
     }
     ~BakeScene() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
     // Deletes the bitmaps the bakes left in their windows.
     static void CloseWindows() {

@@ -1,7 +1,7 @@
 // The viewport canvas on large meshes: one dab with the wire overlay of a poly node of about 100k
 // and 1M faces, the hit query on a snapshot mesh of those sizes, and the projection of a fully
 // painted 1024 x 1024 canvas into a 1024 x 1024 texture through snapshot meshes of about 100k and
-// 1M triangles.
+// 1M triangles; and the heap a long stroke keeps.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,7 +77,6 @@ std::string WriteImage(const std::string& path, int w, int h, const BMM_Color_fl
 
 struct Host {
     explicit Host(int width, int height) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         ResetToolState();
         HostCtlSetViewportSize(0, width, height);
@@ -89,7 +89,6 @@ struct Host {
     ~Host() {
         ResetToolState();
         HostCtlReset();
-        HostTraceSetEnabled(true);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -259,5 +258,49 @@ void BM_ProjectWholeCanvas(benchmark::State& state) {
     ScriptCollectAll();
 }
 BENCHMARK(BM_ProjectWholeCanvas)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The heap that a long stroke keeps: `dabs` dabs of a 20-pixel brush with the mouse moving, as
+// the tracking loop of a panel makes them (nothing cleared between dabs), over a wire of 10k
+// faces. range(1) 1 records the host call trace as a test that turns it on would (bounded by its
+// capacity); 0 is the default, with the trace off. Counters: heap growth over the stroke, and
+// per dab.
+void BM_StrokeHeap(benchmark::State& state) {
+    const int dabs = static_cast<int>(state.range(0));
+    const bool traced = state.range(1) != 0;
+    double growth = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Host host(640, 480);
+        SceneNode* poly = HostCtlAddPolyNode("Grid", MakeQuadGrid(100, 100, 0.9f));
+        HostCtlSetNodeTransform(poly, TransMatrix(Point3(-45.0f, -45.0f, 0.0f)));
+        host.Setup(HostCtlAddTriNode("Snapshot", TriangleGrid(4, 40.0f)), 20);
+        Value* args[] = {new Point3Value(Point3(1, 0, 0)), new Float(50.0f), new Integer(1), new Integer(1),
+                         &true_value, new NodeValue(poly), new Point3Value(Point3(0, 255, 0))};
+        HostCtlSetCursorClientPos(0, 300, 240);
+        MeshWVCDraw(args, 7);
+        HostTraceSetEnabled(traced);
+        const std::size_t before = mallinfo2().uordblks;
+        state.ResumeTiming();
+        for (int i = 0; i < dabs; ++i) {
+            HostCtlSetCursorClientPos(0, 200 + (i * 7) % 240, 120 + (i * 5) % 240);
+            benchmark::DoNotOptimize(MeshWVCDraw(args, 7));
+        }
+        state.PauseTiming();
+        growth = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(before);
+        HostTraceSetEnabled(false);
+        HostTraceClear();
+        ScriptCollectAll();
+        state.ResumeTiming();
+    }
+    state.counters["heap_growth_kB"] = growth / 1024.0;
+    state.counters["heap_per_dab_B"] = growth / dabs;
+}
+BENCHMARK(BM_StrokeHeap)
+    ->Args({2000, 0})
+    ->Args({20000, 0})
+    ->Args({2000, 1})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

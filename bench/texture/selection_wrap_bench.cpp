@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "host/bitmap/bitmap.h"
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -22,7 +21,6 @@ namespace {
 
 struct GridScene {
     GridScene(int64_t faces, int level) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         const int side = static_cast<int>(std::sqrt(static_cast<double>(faces)));
         MNMesh m = MakeQuadGrid(side, side, 1.0f / static_cast<float>(side));
@@ -33,7 +31,6 @@ struct GridScene {
     }
     ~GridScene() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
     static void CloseWindows() {
         for (const HostCtlShownBitmap& w : HostCtlShownBitmaps()) w.bitmap->DeleteThis();

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -17,7 +16,6 @@ namespace {
 
 struct Scene {
     explicit Scene(int64_t faces) {
-        HostTraceSetEnabled(false);
         HostCtlReset();
         const int side = static_cast<int>(std::sqrt(static_cast<double>(faces)));
         MNMesh grid = MakeQuadGrid(side, side);
@@ -26,7 +24,6 @@ struct Scene {
     }
     ~Scene() {
         HostCtlReset();
-        HostTraceSetEnabled(true);
     }
     HostCtlEditScene scene;
 };

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "host/core/random.h"
-#include "host/core/trace.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -43,7 +42,6 @@ void Run(benchmark::State& state, PrimitiveFn fn, Setup setup, bool modifier, st
          bool hold = false, bool boolFirst = false, int trailingBools = 0) {
     const MNMesh& grid = SharedGrid(state.range(0));
     const int side = Side(state.range(0));
-    HostTraceSetEnabled(false);
     for (auto _ : state) {
         state.PauseTiming();
         HostCtlReset();
@@ -73,7 +71,6 @@ void Run(benchmark::State& state, PrimitiveFn fn, Setup setup, bool modifier, st
         HostCtlReset();
         state.ResumeTiming();
     }
-    HostTraceSetEnabled(true);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

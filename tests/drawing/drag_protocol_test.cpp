@@ -16,6 +16,7 @@
 #include "hostctl/hostctl.h"
 #include "loops/loops.h"
 #include "topology/topology.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ TEST_P(DragProtocolTest, AbandonedDragsLeaveTheMeshAsItWas) {
 // Another call between a drag's start or previews and its next step: the step, the commit and a
 // reset write nothing (not even a notice), and undoing everything returns the start exactly.
 TEST_P(DragProtocolTest, ADragOnAChangedMeshWritesNothing) {
+    HostTraceScope hostTrace;
     struct Drag {
         const char* name;
         std::function<void(MNMesh&)> start, step;
@@ -179,6 +181,7 @@ TEST_P(DragProtocolTest, ADragOnAChangedMeshWritesNothing) {
 
 // An undo in the middle of a drag changes the mesh under it: the drag's next calls write nothing.
 TEST_P(DragProtocolTest, UndoInTheMiddleOfADragMakesItStale) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildGrid();
     Step([&] { Call(MeshWSetSel, {Int(1), new BitArrayValue(MakeBits(25, {6}))}); });
     Step([&] { MoveSetup(m, {6}); });

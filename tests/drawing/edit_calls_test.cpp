@@ -17,6 +17,7 @@
 #include "hostctl/hostctl.h"
 #include "script/script_support.h"
 #include "shell/restore.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ std::vector<std::string> EditCalls() {
 MNMesh Grid2() { return MakeQuadGrid(2, 2); }
 
 TEST_P(EditCallsTest, SelectionThenOneHostCommand) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         PrimitiveFn fn;
@@ -78,6 +80,7 @@ TEST_P(EditCallsTest, SelectionThenOneHostCommand) {
 // With deleteIsolated d and the modifier's option as the caller knows it c: no text when they
 // agree; otherwise the option switched to d around the deletion and back to c.
 TEST_P(EditCallsTest, DeleteFaceSwitchesTheModifierOptionAroundTheDeletion) {
+    HostTraceScope hostTrace;
     const std::string on = "(modpanel.getcurrentobject()).deleteIsolatedverts = on";
     const std::string off = "(modpanel.getcurrentobject()).deleteIsolatedverts = off";
     struct Case {
@@ -114,6 +117,7 @@ TEST_P(EditCallsTest, DeleteFaceSwitchesTheModifierOptionAroundTheDeletion) {
 }
 
 TEST_P(EditCallsTest, SetSelOfOtherLevelsWritesNoFlags) {
+    HostTraceScope hostTrace;
     MNMesh m = Grid2();
     SelectFlags(m, 1, {2});
     SelectFlags(m, 2, {3});
@@ -216,6 +220,7 @@ TEST_P(EditCallsTest, RefusedBorderDragIsExactUnderUndo) {
 }
 
 TEST_P(EditCallsTest, SetSingleVertWritesOneVertexWithoutRefresh) {
+    HostTraceScope hostTrace;
     Build(Grid2(), true);
     HostCtlSetNodeTransform(Scene().node, ScaleMatrix(Point3(2, 2, 2)));
     HostCtlSetVertexWriteModeSetting(7);
@@ -264,6 +269,7 @@ TEST_P(EditCallsTest, AddModWrapsTheNodeObjectEveryCall) {
 
 // Numbers outside the mesh change nothing and give undefined.
 TEST_P(EditCallsTest, NumbersOutsideTheMeshChangeNothing) {
+    HostTraceScope hostTrace;
     Build(Grid2(), true);
     const MeshState before = StateOf(Mesh());
     EXPECT_EQ(Call(MeshWDivideEdge, {Int(0), Flt(0.5f)}), &undefined);

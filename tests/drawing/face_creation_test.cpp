@@ -19,6 +19,7 @@
 #include "hostctl/view.h"
 #include "support/mesh/builders.h"
 #include "support/scene/scene_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ class CreateFaceTest : public SceneFixture,
                        public ::testing::WithParamInterface<std::tuple<HostCtlEditKind, size_t>> {};
 
 TEST_P(CreateFaceTest, MakesOneFaceTowardsTheViewerInOneUndoStep) {
+    HostTraceScope hostTrace;
     const CreateCase c = CreateCases()[std::get<1>(GetParam())];
     SCOPED_TRACE(c.name);
     Build(c.mesh, std::get<0>(GetParam()));
@@ -166,6 +168,7 @@ class CreateFaceRules : public EditedObjectTest {};
 // On a mirrored node the face the host makes looks away: it is deleted again, the vertices stay,
 // the transaction is cancelled and nothing is left to undo.
 TEST_P(CreateFaceRules, FaceLookingAwayIsDeletedAndCancelled) {
+    HostTraceScope hostTrace;
     Build(Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 3, 0}}));
     HostCtlSetNodeTransform(Scene().node, ScaleMatrix(Point3(1.0f, 1.0f, -1.0f)));
     const MeshState before = StateOf(Mesh());

@@ -11,6 +11,7 @@
 #include "host/script/value.h"
 #include "hostctl/script.h"
 #include "support/script/script_support.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -290,6 +291,7 @@ void PrintTo(const Dialog& d, std::ostream* os) { *os << d.function; }
 class QuickInfoTest : public ScriptTest, public ::testing::WithParamInterface<Dialog> {};
 
 TEST_P(QuickInfoTest, OpensTheListedDialog) {
+    HostTraceScope hostTrace;
     const Dialog& want = GetParam();
     HostTraceClear();
     EXPECT_EQ(want.fn(nullptr, 0), &ok);

@@ -10,6 +10,7 @@
 #include "drag_testing.h"
 #include "host/undo/hold.h"
 #include "shell/toolkit.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ const Point3 kSkip(-4900000.0f, 0.0f, 0.0f);
 // Setup on 3 and 7, a drag whose second element is the skip marker: only 3 moves; apply keeps
 // 3 there and 7 at its start, as one undo step.
 TEST_P(MoveTest, DragAndApplyAsOneUndoStep) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildGrid(true);
     const std::vector<Point3> start = Positions(m);
     EXPECT_EQ(Setup({3, 7}), &ok);
@@ -88,6 +90,7 @@ TEST_P(MoveTest, DragStepTakesElementsInOrder) {
 }
 
 TEST_P(MoveTest, ApplyRightAfterSetupAndStepsWithoutSetup) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildGrid(true);
     const std::vector<Point3> start = Positions(m);
     EXPECT_EQ(Drag({1, 2}, {{1, 1, 1}, {2, 2, 2}}), &ok);  // nothing recorded yet
@@ -118,6 +121,7 @@ TEST_P(MoveTest, BadPositionsChangeNothing) {
 // The state belongs to the mesh of its setup: on another object (here a smaller one) a drag step
 // and the apply write nothing at all, and the hold is left as it was.
 TEST_P(MoveTest, ApplyOnAnotherObjectWritesNothing) {
+    HostTraceScope hostTrace;
     BuildGrid();
     Setup({3, 4, 5, 7, 9});
     MNMesh& small = BuildAt(MakeQuadGrid(2, 1), 1, true);  // 6 vertices
@@ -239,6 +243,7 @@ TEST_P(ShiftTest, AxisLocksKeepWorldComponents) {
 
 // Collect, previews, apply: one undo returns the collect positions, one redo the shift.
 TEST_P(ShiftTest, DragCommitsAsOneUndoStep) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildStrip(true);
     const std::vector<Point3> start = Positions(m);
     Collect(All(m), 2, 6, 1.0f);
@@ -261,6 +266,7 @@ TEST_P(ShiftTest, DragCommitsAsOneUndoStep) {
 // Reset after an apply empties the brush without touching the object: a later shift and apply
 // write nothing (the modifier still commits an empty change).
 TEST_P(ShiftTest, ResetThenApplyWritesNothing) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildStrip(true);
     Collect(All(m), 2, 6, 1.0f);
     Shift(Point3(0, 0, 4));

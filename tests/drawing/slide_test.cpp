@@ -8,6 +8,7 @@
 
 #include "drawing/drawing.h"
 #include "drag_testing.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ TEST_P(SlideTest, SlideAmountFollowsTheMouse) {
 
 // Collect, several previews, apply: one undo returns every position exactly, one redo the slide.
 TEST_P(SlideTest, DragCommitsAsOneUndoStep) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildGrid(true);
     const std::vector<Point3> start = Positions(m);
     MouseAt(448, 176);
@@ -116,6 +118,7 @@ TEST_P(SlideTest, SameDistanceKeepsTheAnchorsGapEverywhere) {
 // no selected edge leaves the anchor of the collect before; one that finds no anchor with two
 // side neighbours clears it.
 TEST_P(SlideTest, FailedCollectLeavesNothingToSlide) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         std::function<void(MNMesh&)> prepare;  // selection and mouse
@@ -242,6 +245,7 @@ TEST_P(SlideTest, UnplaceableCrossEdgesEndThePropagation) {
 // Reset after an apply empties the loop without touching the object; apply right after collect
 // writes the start positions again.
 TEST_P(SlideTest, ResetAndApplyWithoutSlide) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildGrid(true);
     const std::vector<Point3> start = Positions(m);
     EXPECT_EQ(ResultPoint(Call(MeshWGetSlideVert)), Point3());

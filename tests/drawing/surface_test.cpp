@@ -12,6 +12,7 @@
 #include "host/mesh/mesh.h"
 #include "hostctl/scene.h"
 #include "shell/toolkit.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ protected:
 };
 
 TEST_P(PolySurfTest, GrowsATriangleToANewApex) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(1, 1), 2);
     EXPECT_EQ(Grow(EdgeOf(m, 0, 1)), &ok);
     ASSERT_EQ(m.numv, 5);
@@ -80,6 +82,7 @@ TEST_P(PolySurfTest, GrowsATriangleToANewApex) {
 //    \   / \   /
 //      8 --- 9            8 and 9: the apexes of steps 1 and 2; step 3 makes (1, 8, 9)
 TEST_P(PolySurfTest, GrowsStepByStep) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(3, 1), 2);
     struct Step {
         int a, b;     // the grown edge's ends
@@ -106,6 +109,7 @@ TEST_P(PolySurfTest, GrowsStepByStep) {
 //   two such edges at one distance (vertical edges at x = 0.25 and 0.75): the lower-numbered;
 //   an open vertex near the apex: a triangle to it.
 TEST_P(PolySurfTest, SnapsToNearbyBorderGeometry) {
+    HostTraceScope hostTrace;
     const float py = -kH / 2;
     struct Case {
         const char* name;
@@ -145,6 +149,7 @@ TEST_P(PolySurfTest, SnapsToNearbyBorderGeometry) {
 // Projection onto a surface node: with the mouse off the node nothing is grown (and the result is
 // still ok); with the mouse over a plane just below the apex the new corner lies on the plane.
 TEST_P(PolySurfTest, SurfaceProjection) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(1, 1, 10.0f), 2);
     ::Mesh plane;
     plane.setNumVerts(4);
@@ -291,6 +296,7 @@ INSTANTIATE_TEST_SUITE_P(EditablePoly, RemTrisTest, ::testing::Values(HostCtlEdi
 class RemTrisOnModifierTest : public DrawingToolTest {};
 
 TEST_P(RemTrisOnModifierTest, IsUndefined) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(BuildMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 3, 2}}), 2);
     HostTraceClear();
     EXPECT_EQ(Call(MeshWRemTris), &undefined);

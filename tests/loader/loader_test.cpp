@@ -22,6 +22,7 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/loader.h"
 #include "shell/registry_names.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -232,6 +233,7 @@ std::string WriteTextFile() {
 }
 
 TEST_F(LoaderTest, LoadFailuresAreClearAndLeaveNothingBehind) {
+    HostTraceScope hostTrace;
     struct Case {
         std::string path;
         std::string message;                     // part of the error text
@@ -272,6 +274,7 @@ TEST_F(LoaderTest, LoadFailuresAreClearAndLeaveNothingBehind) {
 }
 
 TEST_F(LoaderTest, RegistrationsOfALibraryComeAndGoWithIt) {
+    HostTraceScope hostTrace;
     const std::vector<std::string> primitives_before = PrimitiveNamesInOrder();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
@@ -297,6 +300,7 @@ TEST_F(LoaderTest, RegistrationsOfALibraryComeAndGoWithIt) {
 }
 
 TEST_F(LoaderTest, ALoadedLibraryIsNotLoadedTwice) {
+    HostTraceScope hostTrace;
     std::unique_ptr<DlxModule> first = DlxModule::Load(MW_FIXTURE_PROBE_PATH);
     HostTraceClear();
     EXPECT_THROW(DlxModule::Load(MW_FIXTURE_PROBE_PATH), DlxLoadError);

@@ -7,6 +7,7 @@
 #include "host/script/value.h"
 #include "loops/loops.h"
 #include "script/script_support.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ struct BuildEndInput {
 };
 
 TEST_P(BuildEndTest, InputFollowsTheLevel) {
+    HostTraceScope hostTrace;
     const BuildEndInput cases[] = {
         {"edge level, the end edge", 2, {}, {0}, {}, true},
         {"vertex level, its two ends", 1, {0, 1}, {}, {}, true},
@@ -86,6 +88,7 @@ TEST_P(BuildEndTest, InputFollowsTheLevel) {
 }
 
 TEST_P(BuildEndTest, SkipsFacesThatAreNotSixSided) {
+    HostTraceScope hostTrace;
     // The 2 x 1 grid: the faces beside the middle edge are quads.
     Make(MakeQuadGrid(2, 1), 2);
     Select(2, {1});
@@ -96,6 +99,7 @@ TEST_P(BuildEndTest, SkipsFacesThatAreNotSixSided) {
 }
 
 TEST_P(BuildEndTest, HexagonWithoutAFreeSideIsLeftAlone) {
+    HostTraceScope hostTrace;
     // Input corners 0, 1 and 3: every side of the hexagon touches them or their neighbours, so
     // there is no side to divide; the face is skipped and its selection cleared again.
     Make(MakeLoopEnd(), 1);
@@ -161,6 +165,7 @@ void ExpectCornerRebuilt(const MNMesh& m) {
 }
 
 TEST_P(BuildCornerTest, RebuildsTheSharedFaceAtAnyLevel) {
+    HostTraceScope hostTrace;
     for (int level : {1, 2, 3, 0}) {
         SCOPED_TRACE(level);
         Make(MakeCornerFace(), level);
@@ -184,6 +189,7 @@ struct CornerRefusal {
 };
 
 TEST_P(BuildCornerTest, OtherSelectionsChangeNothing) {
+    HostTraceScope hostTrace;
     const CornerRefusal cases[] = {
         {"two ends of an inner edge share two faces", {1, 4}, true},
         {"two vertices without a shared face", {0, 8}, true},
@@ -209,6 +215,7 @@ TEST_P(BuildCornerTest, OtherSelectionsChangeNothing) {
 }
 
 TEST_P(BuildCornerTest, EndsCleanlyWhenNoEdgeIsLeftBetweenThePieces) {
+    HostTraceScope hostTrace;
     // The two ends of the border edge 0-1 of the 2 x 1 grid share only f0. Its far side 3-4 is
     // halved and the cuts to 0 and 1 leave no face bounded by cuts alone, so the cuts are removed
     // again and no edge is left between selected pieces: the recipe stops there, with f0 holding
@@ -232,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(BothKinds, BuildCornerTest, ::testing::ValuesIn(AllEdit
 class BuildCornerLoopTest : public RecipeTest {};
 
 TEST_P(BuildCornerLoopTest, CutsTheCornerThenBuildsIt) {
+    HostTraceScope hostTrace;
     // The 2 x 2 grid with f0's inner sides e1 (1-4) and e2 (4-3) selected: they are halved (9,
     // 10), connected, the cut between the triangle and the pentagon removed, and the corner built
     // through "MeshWBuildCorner()".
@@ -243,6 +251,7 @@ TEST_P(BuildCornerLoopTest, CutsTheCornerThenBuildsIt) {
 }
 
 TEST_P(BuildCornerLoopTest, UsesAnExistingCut) {
+    HostTraceScope hostTrace;
     Make(MakeCutCorner(), 2);
     const int cut = EdgeBetween(Mesh(), 9, 10);
     ASSERT_GE(cut, 0);
@@ -253,6 +262,7 @@ TEST_P(BuildCornerLoopTest, UsesAnExistingCut) {
 }
 
 TEST_P(BuildCornerLoopTest, NoCornerEdgeRunsNoBuild) {
+    HostTraceScope hostTrace;
     // An edge between two quads, and an open edge of the pentagon: neither is a corner.
     for (bool open : {false, true}) {
         SCOPED_TRACE(open);
@@ -305,6 +315,7 @@ void ExpectEndLoopsBuilt(const MNMesh& m) {
 }
 
 TEST_P(BuildEndLoopsTest, ConnectsTwoLoopsAndClosesTheirEnds) {
+    HostTraceScope hostTrace;
     MakeRowOfRungs();
     EXPECT_EQ(Call(MeshWBuildEndLoops), &ok);
     ExpectEndLoopsBuilt(Mesh());
@@ -334,6 +345,7 @@ TEST_P(BuildEndLoopsTest, ConnectsTwoLoopsAndClosesTheirEnds) {
 }
 
 TEST_P(BuildEndLoopsTest, EmptySelectionConnectsNothingAndBuildsNoEnd) {
+    HostTraceScope hostTrace;
     Make(MakeQuadGrid(4, 3), 2);
     const Shape before = ShapeOf(Mesh());
     EXPECT_EQ(Call(MeshWBuildEndLoops), &ok);
@@ -343,6 +355,7 @@ TEST_P(BuildEndLoopsTest, EmptySelectionConnectsNothingAndBuildsNoEnd) {
 }
 
 TEST_P(BuildEndLoopsTest, NeedsTheEdgeLevel) {
+    HostTraceScope hostTrace;
     MakeRowOfRungs();
     Mesh().selLevel = 3;
     const Shape before = ShapeOf(Mesh());

@@ -10,6 +10,7 @@
 #include "flow_testing.h"
 #include "hostctl/hostctl.h"
 #include "loops/loops.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ MNMesh DisplacedColumn() {
 }
 
 TEST_P(CenterLoopTest, LoopVerticesGoBetweenTheirCrossNeighbours) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         bool selectLoops;
@@ -55,6 +57,7 @@ TEST_P(CenterLoopTest, LoopVerticesGoBetweenTheirCrossNeighbours) {
 
 // A loop along an open border has one cross edge per vertex; a pole has more than two: both stay.
 TEST_P(CenterLoopTest, BordersAndPolesStay) {
+    HostTraceScope hostTrace;
     {
         SCOPED_TRACE("border");
         MNMesh g = MakeQuadGrid(3, 3);
@@ -100,6 +103,7 @@ TEST_P(CenterLoopTest, AdjacentLoopsOnEachKindOfObject) {
 }
 
 TEST_P(CenterLoopTest, CentredLoopStaysAndNoSelectionWritesNothing) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(4, 4), 2);
     SelectFlags(m, 2, GridColumnEdges(m, 4, 4, 2));
     const std::vector<Point3> before = Positions(m);
@@ -214,6 +218,7 @@ TEST_P(RotateSelTest, SnappedAxisIsTakenIntoObjectSpace) {
 
 // Zero degrees writes every selected vertex in place, with the record; a zero axis turns nothing.
 TEST_P(RotateSelTest, TrivialTurnsStillWriteEveryVertex) {
+    HostTraceScope hostTrace;
     for (float angle : {0.0f, 360.0f}) {
         SCOPED_TRACE(angle);
         MNMesh& m = BuildAt(MakeQuadGrid(3, 3), 1, true);
@@ -233,6 +238,7 @@ TEST_P(RotateSelTest, TrivialTurnsStillWriteEveryVertex) {
 
 // The vertices to turn come from the level: none at object level, or with nothing selected.
 TEST_P(RotateSelTest, NoVerticesIsUndefined) {
+    HostTraceScope hostTrace;
     for (int level : {0, 1, 2, 3}) {
         SCOPED_TRACE(level);
         MNMesh& m = BuildAt(MakeQuadGrid(3, 3), level);

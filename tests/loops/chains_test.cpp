@@ -16,6 +16,7 @@
 #include "loops/chains.h"
 #include "loops/chain_testing.h"
 #include "loops/loops.h"
+#include "host_trace_scope.h"
 
 using namespace loops_detail;
 
@@ -178,6 +179,7 @@ std::vector<Value*> ToolArgs(const Tool& t, bool acrossNgons, bool expandFirst) 
 class ChainSkeletonTest : public ChainToolTest {};
 
 TEST_P(ChainSkeletonTest, NoEditedObjectGivesUndefinedBeforeAnyArgument) {
+    HostTraceScope hostTrace;
     BuildWith(MakeQuadGrid(4, 2), PathEdges(MakeQuadGrid(4, 2), GridRow(4, 1)));
     HostCtlSetEditObject(nullptr);
     const std::vector<Point3> before = Positions(Mesh());
@@ -192,6 +194,7 @@ TEST_P(ChainSkeletonTest, NoEditedObjectGivesUndefinedBeforeAnyArgument) {
 }
 
 TEST_P(ChainSkeletonTest, WrongArgumentTypeIsTheHostsConversionError) {
+    HostTraceScope hostTrace;
     const MNMesh grid = MakeQuadGrid(4, 2);
     BuildWith(grid, PathEdges(grid, GridRow(4, 1)));
     for (const Tool& t : kTools) {
@@ -205,6 +208,7 @@ TEST_P(ChainSkeletonTest, WrongArgumentTypeIsTheHostsConversionError) {
 }
 
 TEST_P(ChainSkeletonTest, NoSelectedEdgeGivesUndefinedAndWritesNothing) {
+    HostTraceScope hostTrace;
     BuildWith(MakeQuadGrid(3, 3), {}, {5}, /*openHold=*/true);
     for (const Tool& t : kTools) {
         SCOPED_TRACE(t.name);
@@ -216,6 +220,7 @@ TEST_P(ChainSkeletonTest, NoSelectedEdgeGivesUndefinedAndWritesNothing) {
 }
 
 TEST_P(ChainSkeletonTest, NoSelectedEdgeWithExpandFirstWritesTheEmptySelection) {
+    HostTraceScope hostTrace;
     BuildWith(MakeQuadGrid(3, 3), {}, {}, /*openHold=*/true);
     EXPECT_EQ(Call(MeshWRelaxLoop, {Bool(false), Bool(true)}), &undefined);
     EXPECT_EQ(VertexWrites(), 0);
@@ -249,6 +254,7 @@ TEST_P(ChainSkeletonTest, CrossingChainsAverageTheSharedVertex) {
 }
 
 TEST_P(ChainSkeletonTest, ExpandFirstGrowsToLoopsAndWritesWithoutRefresh) {
+    HostTraceScope hostTrace;
     const MNMesh grid = MakeQuadGrid(4, 2);
     MNMesh& m = BuildWith(grid, {EdgeOf(grid, GridVert(4, 1, 1), GridVert(4, 2, 1))}, {}, true);
     EXPECT_EQ(Call(MeshWRelaxLoop, {Bool(false), Bool(true)}), &ok);
@@ -342,6 +348,7 @@ TEST_P(ChainSkeletonTest, ShapesTheSelectedEdgesAtEveryLevel) {
 }
 
 TEST_P(ChainSkeletonTest, WithoutExpandFirstTheSelectionStays) {
+    HostTraceScope hostTrace;
     const MNMesh grid = MakeQuadGrid(4, 2);
     const std::vector<int> one = {EdgeOf(grid, GridVert(4, 1, 1), GridVert(4, 2, 1))};
     MNMesh& m = BuildWith(grid, one, {}, true);
@@ -355,6 +362,7 @@ TEST_P(ChainSkeletonTest, WithoutExpandFirstTheSelectionStays) {
 // Relax of the evenly spaced row 1 of a 4 x 2 grid proposes every vertex's own place: five
 // writes, in increasing vertex order.
 TEST_P(ChainSkeletonTest, VertexWriteBackProtocol) {
+    HostTraceScope hostTrace;
     const MNMesh grid = MakeQuadGrid(4, 2);
     HostCtlSetVertexWriteModeSetting(7);
     BuildWith(grid, PathEdges(grid, GridRow(4, 1)), {}, true);
@@ -391,6 +399,7 @@ class ChainWriteFailureTest : public ChainToolTest {};
 // The square loop of MakeCylinder(4, 2) at (+-1, +-1, 1): relax halves each corner's distance
 // from the centre. The modifier's second write fails.
 TEST_P(ChainWriteFailureTest, FailingModifierWriteIsReportedAndTheCallGoesOn) {
+    HostTraceScope hostTrace;
     MNMesh ring = MakeCylinder(4, 2, false);
     const Point3 corners[4] = {{1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f}, {-1.0f, -1.0f, 1.0f}, {1.0f, -1.0f, 1.0f}};
     for (int k = 0; k < 4; ++k) SetPos(ring, 4 + k, corners[k]);

@@ -7,6 +7,7 @@
 #include "host/scene/poly.h"
 #include "loops/loops.h"
 #include "restore.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void ExpectColumnConnected(const MNMesh& m) {
 }
 
 TEST_P(DistanceConnectTest, ConnectsTwoVerticesAcrossTheBand) {
+    HostTraceScope hostTrace;
     Make(MakeColumnWithEnds(), 1);
     Select(1, {8, 9});
     EXPECT_EQ(Call(MeshWDistanceConnect), &ok);
@@ -80,6 +82,7 @@ struct DistanceRefusal {
 };
 
 TEST_P(DistanceConnectTest, RefusesOtherSelections) {
+    HostTraceScope hostTrace;
     const DistanceRefusal cases[] = {
         {"face level", 3, {8, 9}, {}, false},
         {"object level", 0, {8, 9}, {}, false},
@@ -133,6 +136,7 @@ protected:
 };
 
 TEST_P(RandomConnectTest, NoSpreadCutsTheMiddlesOfTheRing) {
+    HostTraceScope hostTrace;
     struct RingCase {
         bool ring, ring2;
         int cuts;
@@ -224,6 +228,7 @@ TEST_P(RandomConnectTest, CutsStayOnTheEdgeWhateverTheSpread) {
 }
 
 TEST_P(RandomConnectTest, OtherLevelsCutNothingButStillEnd) {
+    HostTraceScope hostTrace;
     MakeStrip();
     Mesh().selLevel = 1;
     const Shape before = ShapeOf(Mesh());
@@ -240,6 +245,7 @@ INSTANTIATE_TEST_SUITE_P(BothKinds, RandomConnectTest, ::testing::ValuesIn(AllEd
 class InsertVertTest : public RecipeTest {};
 
 TEST_P(InsertVertTest, InsertsEvenlySpacedSelectedVertices) {
+    HostTraceScope hostTrace;
     struct InsertCase {
         int count;
         std::vector<float> xs;  // where the new vertices lie along the bottom side 0-1
@@ -296,6 +302,7 @@ TEST_P(InsertVertTest, EverySelectedEdgeGetsItsVertices) {
 }
 
 TEST_P(InsertVertTest, OtherLevelsChangeNothing) {
+    HostTraceScope hostTrace;
     Make(MakeQuadGrid(1, 1), 3);
     Select(1, {3});
     Select(2, {0});
@@ -443,6 +450,7 @@ TEST_P(PaintConnectTest, PreviousIsCutToTheEdgeCountAndTypeChecked) {
 }
 
 TEST_P(PaintConnectTest, WritesTheSelectionAsEachObjectTakesIt) {
+    HostTraceScope hostTrace;
     Make(MakeQuadGrid(3, 1), 2, /*openHold=*/true);
     Mesh().EdgeSelect(MakeBits(Mesh().nume, {Side(1)}));
     Call(MeshWPaintConnect, {Bool(false), Bits(Mesh().nume, {})});

@@ -10,6 +10,7 @@
 #include "flow_testing.h"
 #include "hostctl/hostctl.h"
 #include "loops/loops.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ class SetFlowTest : public FlowToolTest {};
 // next vertices round at 60 degrees: mid is at 0.866 from the axis, the mean prediction P at 1.220
 // and the target 0.35 of the way from mid to P.
 TEST_P(SetFlowTest, CylinderLoopMovesOutToTheFlowRadius) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeCylinder(12, 2, false), 2, true);
     SelectFlags(m, 2, {EdgeOf(m, 0, 12)});
     const std::vector<Point3> before = Positions(m);
@@ -222,6 +224,7 @@ FLOWTEST_BOTH_KINDS(SetFlowTest);
 class SetFlowVertexTest : public FlowToolTest {};
 
 TEST_P(SetFlowVertexTest, GridVertexGoesToItsNeighboursCentroid) {
+    HostTraceScope hostTrace;
     MNMesh g = MakeQuadGrid(4, 4);
     const int v = GridVert(4, 2, 2);
     SetPos(g, v, Point3(2.4f, 1.7f, 0.9f));
@@ -236,6 +239,7 @@ TEST_P(SetFlowVertexTest, GridVertexGoesToItsNeighboursCentroid) {
 
 // Vertices with nothing to follow keep their positions, finite, and are not written.
 TEST_P(SetFlowVertexTest, VerticesWithoutPredictionStay) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         MNMesh mesh;

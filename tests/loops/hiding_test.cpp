@@ -12,6 +12,7 @@
 #include "host/mesh/mesh.h"
 #include "hostctl/hostctl.h"
 #include "loops/loops.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ class MultiHideTest : public FlowToolTest {};
 
 // A 3 x 3 grid at vertex or face level with two elements selected and the last one hidden.
 TEST_P(MultiHideTest, OneActionByPriority) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int level;
@@ -104,6 +106,7 @@ TEST_P(MultiHideTest, OneActionByPriority) {
 }
 
 TEST_P(MultiHideTest, OtherLevelsAreUndefined) {
+    HostTraceScope hostTrace;
     for (int level : {0, 2}) {
         SCOPED_TRACE(level);
         BuildAt(MakeQuadGrid(2, 2), level);
@@ -142,6 +145,7 @@ class SetSizeTest : public FlowToolTest {};
 // The source: the same grid reshaped, on a node moved and turned elsewhere. The edited vertices
 // take the source's world positions, expressed in the edited node's space.
 TEST_P(SetSizeTest, VerticesTakeTheSourcesWorldPositions) {
+    HostTraceScope hostTrace;
     for (bool holding : {false, true}) {
         SCOPED_TRACE(holding);
         MNMesh& m = BuildAt(MakeQuadGrid(2, 2), 1, holding);
@@ -178,6 +182,7 @@ TEST_P(SetSizeTest, VerticesTakeTheSourcesWorldPositions) {
 
 // Nothing changes when the source cannot give every vertex, or the edited object is the modifier.
 TEST_P(SetSizeTest, RefusesWhatItCannotCopy) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(2, 2), 1, true);
     const std::vector<Point3> start = Positions(m);
     SceneNode* fewer = HostCtlAddPolyNode("Small", MakeQuadGrid(1, 1));
@@ -200,6 +205,7 @@ FLOWTEST_BOTH_KINDS(SetSizeTest);
 class UpdateUVTest : public FlowToolTest {};
 
 TEST_P(UpdateUVTest, NotifiesTheNodesEditablePoly) {
+    HostTraceScope hostTrace;
     BuildAt(MakeQuadGrid(2, 2), 1);
     HostTraceClear();
     EXPECT_EQ(Call(MeshWUpdateUV, {new NodeValue(Scene().node)}), &ok);

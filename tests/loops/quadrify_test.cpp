@@ -11,6 +11,7 @@
 #include "flow_testing.h"
 #include "loops/loops.h"
 #include "loops/quadrify.h"
+#include "host_trace_scope.h"
 
 using namespace loops_detail;
 
@@ -136,6 +137,7 @@ TEST_P(QuadrifyTest, SplitSquaresBecomeQuads) {
 // Removing the picked edges is a topology write-back that ends without a refresh of the tool's
 // own; the edge selection handed to the removal holds exactly the picked diagonals.
 TEST_P(QuadrifyTest, RemovalEndsWithoutARefresh) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(SplitGrid(2, 1), 2);
     HostTraceClear();
     EXPECT_EQ(Call(MeshWQuadrify, {Bool(false), Bool(false)}), &ok);
@@ -147,6 +149,7 @@ TEST_P(QuadrifyTest, RemovalEndsWithoutARefresh) {
 }
 
 TEST_P(QuadrifyTest, SelectOnlySelectsTheDiagonals) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(SplitGrid(4, 3), 2);
     const int faces = m.numf;
     EXPECT_EQ(Call(MeshWQuadrify, {Bool(false), Bool(true)}), &ok);
@@ -195,6 +198,7 @@ TEST_P(QuadrifyTest, ScoresStayNumbersWithCornersThatAreNot) {
 // Candidates by level with withinSelection: a selected triangle merges with its unselected
 // neighbour across the shared diagonal; object level offers none, and an empty set is written.
 TEST_P(QuadrifyTest, CandidatesComeFromTheSelection) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int level;

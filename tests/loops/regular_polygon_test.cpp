@@ -7,6 +7,7 @@
 
 #include "flow_testing.h"
 #include "loops/loops.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ protected:
 // Mean side 1.5; the averaged proposals are the corners of a square of side 1.5 about (1, 0.5),
 // and the corners land on them in corner order.
 TEST_P(GeoPolyTest, RectangleBecomesTheSquareOfItsMeanSide) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(Polygon({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}}), 3, true);
     SelectFlags(m, 3, {0});
     EXPECT_EQ(Call(MeshWGeoPoly), &ok);
@@ -126,6 +128,7 @@ TEST_P(GeoPolyTest, SharedVerticesTakeTheMeanOfTheirFaces) {
 // No selected face, and a selected dead face (no corners): nothing moves, nothing is not a
 // number, and the write-back bracket still runs with no writes.
 TEST_P(GeoPolyTest, NothingToDoRunsAnEmptyWriteBack) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         MNMesh mesh;

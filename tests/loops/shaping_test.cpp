@@ -10,6 +10,7 @@
 #include "loops/chains.h"
 #include "loops/loops.h"
 #include "shell/toolkit.h"
+#include "host_trace_scope.h"
 
 using namespace loops_detail;
 
@@ -122,6 +123,7 @@ TEST_P(CircleLoopTest, TurningNormalsAreOrientedLikeTheFirst) {
 // A straight chain or a single edge has no turning axis, so no plane for a circle: it keeps its
 // place and nothing is written.
 TEST_P(CircleLoopTest, ChainWithoutAxisKeepsItsPlace) {
+    HostTraceScope hostTrace;
     const std::vector<std::vector<int>> paths = {kRow, {6, 7}};
     for (const std::vector<int>& path : paths) {
         const MNMesh grid = MakeQuadGrid(4, 2);

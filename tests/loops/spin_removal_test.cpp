@@ -5,6 +5,7 @@
 
 #include "loops/loops.h"
 #include "restore.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ MNMesh Grid2x1() { return MakeQuadGrid(2, 1); }
 MNMesh Grid3x1() { return MakeQuadGrid(3, 1); }
 
 TEST_P(SpinEdgeTest, TurnsEachEdgeOneStepInsideItsMergedFace) {
+    HostTraceScope hostTrace;
     // 2 x 1 grid: the merged face of 1-4 has the corners p 1, a 2, b 5, q 4, c 3, d 0, so forward
     // joins a and c, backward d and b.
     const SpinCase cases[] = {
@@ -75,6 +77,7 @@ TEST_P(SpinEdgeTest, TurnsEachEdgeOneStepInsideItsMergedFace) {
 }
 
 TEST_P(SpinEdgeTest, OnlyOpenEdgesWriteAnEmptySelection) {
+    HostTraceScope hostTrace;
     Make(MakeQuadGrid(2, 1), 2, /*openHold=*/true);
     Select(2, {0, 3});
     const Shape before = ShapeOf(Mesh());
@@ -87,6 +90,7 @@ TEST_P(SpinEdgeTest, OnlyOpenEdgesWriteAnEmptySelection) {
 }
 
 TEST_P(SpinEdgeTest, AnEdgeTheHostKeepsIsNotSpun) {
+    HostTraceScope hostTrace;
     // A square ring of two faces joined by the rungs o0-i0 and o2-i2: removing a rung would
     // leave one face around a hole, so the host keeps it, and nothing is connected or selected.
     //
@@ -111,6 +115,7 @@ TEST_P(SpinEdgeTest, AnEdgeTheHostKeepsIsNotSpun) {
 }
 
 TEST_P(SpinEdgeTest, OtherLevelsChangeNothing) {
+    HostTraceScope hostTrace;
     Make(MakeQuadGrid(2, 1), 1);
     Select(2, {1});
     const Shape before = ShapeOf(Mesh());
@@ -139,6 +144,7 @@ struct RemoveCase {
 };
 
 TEST_P(RemoveLoopTest, RemovesLoopsAndTheVerticesTheyLeaveBetweenTwoEdges) {
+    HostTraceScope hostTrace;
     const std::vector<int> six(6, 4);
     const RemoveCase cases[] = {
         // Two edges of row y = 1 exactly: (0,1) and (1,1) go, (2,1) keeps three edges.

@@ -10,6 +10,7 @@
 #include "flow_testing.h"
 #include "hostctl/hostctl.h"
 #include "loops/loops.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ protected:
 // A selected vertex of a flat grid moves along its normal (+z) by step * 0.02 per call: forward
 // only when the value rises strictly above the last one.
 TEST_P(SpinnerTest, FlowSpinnerAtVertexLevelStepsForwardAndBack) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(3, 3), 1);
     const int v = GridVert(3, 1, 1);
     SelectFlags(m, 1, {v});
@@ -97,6 +99,7 @@ TEST_P(SpinnerTest, FlowSpinnerOnAFlatLoopMovesNothing) {
 
 // At face and object level nothing is converted, written or refreshed, and the last value stays.
 TEST_P(SpinnerTest, FlowSpinnerAtOtherLevelsDoesNothing) {
+    HostTraceScope hostTrace;
     for (int level : {0, 3}) {
         SCOPED_TRACE(level);
         MNMesh& m = BuildAt(MakeQuadGrid(3, 3), 1);
@@ -117,6 +120,7 @@ TEST_P(SpinnerTest, FlowSpinnerAtOtherLevelsDoesNothing) {
 }
 
 TEST_P(SpinnerTest, SpinnerCallBeforeAnyInitOnlyNotifies) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(2, 2), 1);
     SelectFlags(m, 1, {4});
     const std::vector<Point3> start = Positions(m);
@@ -259,6 +263,7 @@ TEST_P(SpinnerTest, LaterRecordsReplaceEarlierOnes) {
 // own select record and ApplySelection's on the Editable Poly (none on the modifier), and
 // neither refreshes nor moves anything.
 TEST_P(SpinnerTest, InitCallsWriteTheLoopsWithoutARefresh) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         PrimitiveFn fn;
@@ -314,6 +319,7 @@ TEST_P(SpinnerTest, StateIsSharedAndReplacedOnlyByAnInitThatRuns) {
 
 // A zero percentage moves nothing, and nothing turns into a non-number.
 TEST_P(SpinnerTest, ZeroPercentMovesNothing) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(4, 4), 2);
     SelectFlags(m, 2, GridRowEdges(m, 4, 2));
     const std::vector<Point3> start = Positions(m);
@@ -326,6 +332,7 @@ TEST_P(SpinnerTest, ZeroPercentMovesNothing) {
 // The commit writes the last preview through the vertex write-back after putting the start
 // positions back, so one undo step returns to the init positions.
 TEST_P(SpinnerTest, AdjustUndoCommitsThePreviewAsOneUndoableChange) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(4, 4), 2);
     SelectFlags(m, 2, GridRowEdges(m, 4, 2));
     const std::vector<Point3> start = Positions(m);
@@ -365,6 +372,7 @@ TEST_P(SpinnerTest, AdjustUndoCommitsThePreviewAsOneUndoableChange) {
 // The state belongs to the mesh of its init call: on another object (here one with fewer
 // vertices) spinner calls and the commit write nothing at all, no notice and no record.
 TEST_P(SpinnerTest, AnotherObjectIsNotWritten) {
+    HostTraceScope hostTrace;
     MNMesh& big = BuildAt(MakeQuadGrid(4, 4), 2);
     SelectFlags(big, 2, GridRowEdges(big, 4, 2));
     EXPECT_EQ(Init(MeshWAdjustSpinner2, false), &ok);  // rows 1 and 3: vertices 5-9 and 15-19
@@ -380,6 +388,7 @@ TEST_P(SpinnerTest, AnotherObjectIsNotWritten) {
 }
 
 TEST_P(SpinnerTest, AdjustUndoBeforeAnyInitWritesNothing) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(2, 2), 1);
     const std::vector<Point3> start = Positions(m);
     HostCtlBeginHold();

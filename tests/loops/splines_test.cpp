@@ -11,6 +11,7 @@
 #include "hostctl/view.h"
 #include "loops/chain_testing.h"
 #include "loops/loops.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ TEST_P(SpaceLoopTest, OpenChainsAreSpacedEvenlyBetweenFixedEnds) {
 }
 
 TEST_P(SpaceLoopTest, TwoVertexChainKeepsItsEnds) {
+    HostTraceScope hostTrace;
     const MNMesh grid = RowGrid({0, 1.5f, 2, 3, 4}, {0, 0.3f, 0, 0, 0});
     MNMesh& m = BuildWith(grid, PathEdges(grid, {5, 6}));
     EXPECT_EQ(Call(MeshWSpaceLoop, {Bool(false), Bool(false)}), &ok);
@@ -75,6 +77,7 @@ TEST_P(SpaceLoopTest, TwoVertexChainKeepsItsEnds) {
 // the ring, the loop is spaced evenly again round the closed curve, starting at its lowest
 // vertex, which keeps its place.
 TEST_P(SpaceLoopTest, ClosedLoopIsSpacedRoundTheCurveFromItsFirstVertex) {
+    HostTraceScope hostTrace;
     MNMesh ring = MakeCylinder(8, 2, false);
     const std::vector<int> loop = CylinderRing(8, 1);
     {
@@ -208,6 +211,7 @@ TEST_P(SpaceLoopTest, SamplesTheCurveThroughTheWalkInWorldSpace) {
 // after two samples: row 1 keeps the proposals of its first two vertices (x = 0, then x = 1
 // instead of 0.5), its other vertices and all of row 2 keep their places.
 TEST_P(SpaceLoopTest, FailingSplineIsReportedAndTheNextChainFollows) {
+    HostTraceScope hostTrace;
     MNMesh grid = MakeQuadGrid(4, 3);
     const float xs[5] = {0, 0.5f, 1, 1.5f, 4};
     for (int j = 1; j <= 2; ++j)
@@ -322,6 +326,7 @@ TEST_P(LineLoopTest, CurveThroughASelectedVertexUsesHalfSpans) {
 // All of row 1 on one point: the chain has no length to measure, so it is sampled at even
 // steps (never at a parameter computed from a zero total) and stays on its point.
 TEST_P(LineLoopTest, ZeroLengthChainIsSampledEvenly) {
+    HostTraceScope hostTrace;
     const MNMesh grid = RowGrid({1, 1, 1, 1, 1}, kFlat);
     for (PrimitiveFn fn : {MeshWStraightLoop, MeshWCurveLoop}) {
         MNMesh& m = BuildWith(grid, PathEdges(grid, kRow));
@@ -337,6 +342,7 @@ TEST_P(LineLoopTest, ZeroLengthChainIsSampledEvenly) {
 
 // Ring 1 of MakeCylinder(8, 2) (closed) and the open column 0-8-16.
 TEST_P(LineLoopTest, ClosedChainGivesUndefinedAndMovesNothing) {
+    HostTraceScope hostTrace;
     MNMesh cyl = MakeCylinder(8, 2, false);
     SetPos(cyl, 8, Point3(1.0f, 0.0f, 1.4f));  // column 0-8-16 bent
     std::vector<int> edges = PathEdges(cyl, CylinderRing(8, 1), true);
@@ -355,6 +361,7 @@ TEST_P(LineLoopTest, ClosedChainGivesUndefinedAndMovesNothing) {
 // edge, so it is the first chain) and the closed top ring 24..31: the column is shaped (three
 // samples), then the ring ends the call, and the column's proposals are dropped with it.
 TEST_P(LineLoopTest, ClosedChainAfterAnOpenOneDiscardsTheOpenOnesShape) {
+    HostTraceScope hostTrace;
     MNMesh cyl = MakeCylinder(8, 3, false);
     SetPos(cyl, 8, Point3(1.0f, 0.0f, 1.4f));
     std::vector<int> edges = PathEdges(cyl, {0, 8, 16});
@@ -374,6 +381,7 @@ TEST_P(LineLoopTest, ClosedChainAfterAnOpenOneDiscardsTheOpenOnesShape) {
 // The curve and line tools do not catch a failure of their spline work: it reaches the calling
 // script, nothing is printed or moved and no temporary shape is left.
 TEST_P(LineLoopTest, FailingSplineReachesTheScript) {
+    HostTraceScope hostTrace;
     const MNMesh grid = RowGrid(kBentX, kBentZ);
     for (PrimitiveFn fn : {MeshWCurveLoop, MeshWStraightLoop}) {
         MNMesh& m = BuildWith(grid, PathEdges(grid, kRow));
@@ -390,6 +398,7 @@ TEST_P(LineLoopTest, FailingSplineReachesTheScript) {
 // A wrong type for `even` raises the host's conversion error before anything is written: the
 // selection stays as it was, nothing moves and no temporary shape is left.
 TEST_P(LineLoopTest, WrongEvenTypeRaisesBeforeAnyWrite) {
+    HostTraceScope hostTrace;
     const MNMesh grid = RowGrid(kBentX, kBentZ);
     const std::vector<int> one = {EdgeOf(grid, 6, 7)};
     for (PrimitiveFn fn : {MeshWCurveLoop, MeshWStraightLoop}) {

@@ -14,6 +14,7 @@
 #include "hostctl/hostctl.h"
 #include "loops/loops.h"
 #include "loops/symmetry.h"
+#include "host_trace_scope.h"
 
 using namespace loops_detail;
 
@@ -63,6 +64,7 @@ protected:
 };
 
 TEST_P(SymmetryToolTest, GatherMatchesMirrorPartnersAndSelectsTheUnmatched) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int axis;
@@ -158,6 +160,7 @@ TEST_P(SymmetryToolTest, GatherRefusesWhatItCannotMirror) {
 // Rebuilding one side from the other after the positive side was edited; vertices on the plane
 // and on the chosen source side stay.
 TEST_P(SymmetryToolTest, MakeRebuildsOneSide) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int mode;
@@ -238,6 +241,7 @@ TEST_P(SymmetryToolTest, MakeFollowsAMapThatIsNotMutual) {
 // Mode 0 moves nothing but runs the write-back; a vertex count that does not fit the map, or an
 // axis outside 1-3, is undefined and moves nothing.
 TEST_P(SymmetryToolTest, MakeWithNothingToDoOrAMismatch) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(CentredGrid(), 1, true);
     const std::vector<Point3> start = Positions(m);
     EXPECT_EQ(Call(MeshWSymmetryMake, {Int(1), Int(1)}), &undefined);  // no gather yet
@@ -270,6 +274,7 @@ TEST_P(SymmetryToolTest, MakeIsUndoneInOneStep) {
 }
 
 TEST_P(SymmetryToolTest, CopyAndPasteRoundTrip) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(2, 2), 1);
     SelectFlags(m, 1, {1, 4, 8});
     const std::vector<Point3> start = Positions(m);
@@ -302,6 +307,7 @@ TEST_P(SymmetryToolTest, CopyAndPasteRoundTrip) {
 }
 
 TEST_P(SymmetryToolTest, PasteWithoutCopiedPositionsIsUndefined) {
+    HostTraceScope hostTrace;
     MNMesh& m = BuildAt(MakeQuadGrid(2, 2), 1);
     EXPECT_EQ(Call(MeshWSymmetryPaste), &undefined);  // never copied
     SelectFlags(m, 1, {});

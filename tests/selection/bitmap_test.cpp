@@ -18,6 +18,7 @@
 #include "support/mesh/builders.h"
 #include "scene/scene_fixture.h"
 #include "tests/selection/edit_scene_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ protected:
 // ---- colours and levels -------------------------------------------------------------------------
 
 TEST_P(BitmapSelectTest, PureRedImageAtEveryLevel) {
+    HostTraceScope hostTrace;
     // On a 100 x 100 image, u = 1 and v = 0 fall just outside (pixel 100), which reads black.
     auto vertsInside = [](const MNMesh& m) { return GridVertSet(m, 2, [](int i, int j) { return i < 2 && j > 0; }); };
     auto edgesInside = [](const MNMesh& m) {
@@ -226,6 +228,7 @@ TEST_P(BitmapSelectTest, DeadFacesGiveNoSample) {
 // ---- failures -------------------------------------------------------------------------------------
 
 TEST_P(BitmapSelectTest, AFileThatCannotBeLoadedChangesNothing) {
+    HostTraceScope hostTrace;
     const std::string garbage = dir_ + "/garbage.png";
     {
         FILE* f = fopen(garbage.c_str(), "wb");
@@ -245,6 +248,7 @@ TEST_P(BitmapSelectTest, AFileThatCannotBeLoadedChangesNothing) {
 }
 
 TEST_P(BitmapSelectTest, AMapChannelTheMeshLacksChangesNothing) {
+    HostTraceScope hostTrace;
     const std::string red = WritePng("red.png", 10, 10, [](int, int) { return kRed; });
     struct Case {
         const char* name;
@@ -268,6 +272,7 @@ TEST_P(BitmapSelectTest, AMapChannelTheMeshLacksChangesNothing) {
 }
 
 TEST_P(BitmapSelectTest, ObjectLevelLoadsAndDeletesTheImage) {
+    HostTraceScope hostTrace;
     const std::string red = WritePng("red.png", 10, 10, [](int, int) { return kRed; });
     Build(UnitGrid(), 0);
     Select(3, MakeBits(mesh().numf, {2}));
@@ -282,6 +287,7 @@ TEST_P(BitmapSelectTest, ObjectLevelLoadsAndDeletesTheImage) {
 }
 
 TEST_P(BitmapSelectTest, ArgumentsAreConvertedBeforeTheLoad) {
+    HostTraceScope hostTrace;
     const std::string red = WritePng("red.png", 10, 10, [](int, int) { return kRed; });
     Build(UnitGrid(), 3);
     EXPECT_THROW(Call(MeshWBitmapToSel, {new String(red), Int(1), Int(255)}), ConversionError);

@@ -14,6 +14,7 @@
 #include "shell/toolkit.h"
 #include "support/mesh/builders.h"
 #include "tests/selection/edit_scene_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ protected:
 // A camera looking at the grid from (10, 0, 0) + a point of the object; the node is moved by
 // (10, 0, 0), so the camera's position is the object's local origin taken to the world.
 TEST_P(GeometricTest, PerspectiveGrowFromTheCameraThroughTheNodeTransform) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int level;
@@ -155,6 +157,7 @@ TEST_P(GeometricTest, DistanceSelectAgainstAPercentOfTheReferenceLength) {
 // ---- object level ---------------------------------------------------------------------------------
 
 TEST_P(GeometricTest, ObjectLevelHandsAFaceSetToTheWriteBackWithLevelZero) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         std::function<Value*()> call;
@@ -181,6 +184,7 @@ TEST_P(GeometricTest, ObjectLevelHandsAFaceSetToTheWriteBackWithLevelZero) {
 }
 
 TEST_P(GeometricTest, ObjectLevelPerspectiveSelectAndSelectHalfOnlyRefresh) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(2, 2), 0);
     Select(3, MakeBits(mesh().numf, {1}));
     EXPECT_EQ(Call(MeshWPerspectiveSelect, {Flt(200.0f), P3(0, 0, 1), Bool(false), Bool(false)}), &ok);
@@ -195,6 +199,7 @@ TEST_P(GeometricTest, ObjectLevelPerspectiveSelectAndSelectHalfOnlyRefresh) {
 // Cube faces: 0 -Z, 1 +Z, 2 -Y, 3 +X, 4 +Y, 5 -X. The node turns it a quarter about X, which takes
 // the local +Y face to world +Z and the local +Z face to world -Y.
 TEST_P(GeometricTest, PerspectiveSelectFacesTheCameraThroughTheRotatedNode) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         float maxAngle;
@@ -444,6 +449,7 @@ TEST_P(GeometricTest, SelectHalvesOfASymmetricMeshCoverItAndShareThePlane) {
 // ---- frame, arguments, undo, script -----------------------------------------------------------------
 
 TEST_P(GeometricTest, NoEditedObjectGivesUndefinedBeforeAnyArgument) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(2, 2), 3);
     HostCtlSetEditObject(nullptr);
     Value* wrong = new String("x");
@@ -456,6 +462,7 @@ TEST_P(GeometricTest, NoEditedObjectGivesUndefinedBeforeAnyArgument) {
 }
 
 TEST_P(GeometricTest, WrongArgumentTypeRaisesBeforeAnyWrite) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(2, 2), 3);
     Select(3, MakeBits(mesh().numf, {0}));
     EXPECT_THROW(Call(MeshWSelectHalf, {Int(1), Bool(true), new String("no")}), ConversionError);

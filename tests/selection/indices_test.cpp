@@ -11,6 +11,7 @@
 #include "shell/restore.h"
 #include "support/mesh/builders.h"
 #include "tests/selection/edit_scene_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ MNMesh TenVerts() { return MakeQuadGrid(4, 1); }
 MNMesh TenFaces() { return MakeQuadGrid(5, 2); }
 
 TEST_P(IndexTest, EvenOddOverTenVertices) {
+    HostTraceScope hostTrace;
     struct Case {
         int parity, step;
         std::vector<int> expected;  // 0-based
@@ -72,6 +74,7 @@ TEST_P(IndexTest, EvenOddCountsTheCurrentLevel) {
 }
 
 TEST_P(IndexTest, EvenOddWithinSelection) {
+    HostTraceScope hostTrace;
     Build(TenVerts(), 1);
     Select(1, MakeBits(10, {0, 1, 2, 3}));
     EXPECT_EQ(Call(MeshWEvenOdd, {Int(0), Int(1), Bool(true)}), &ok);
@@ -86,6 +89,7 @@ TEST_P(IndexTest, EvenOddWithinSelection) {
 }
 
 TEST_P(IndexTest, EvenOddAtObjectLevelWritesLevelZero) {
+    HostTraceScope hostTrace;
     struct Case {
         bool within;
         const char* modifierWrite;  // the set handed to the modifier at level 0
@@ -117,6 +121,7 @@ TEST_P(IndexTest, EvenOddAtObjectLevelWritesLevelZero) {
 }
 
 TEST_P(IndexTest, NthselectShiftsFaces) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int n;
@@ -155,6 +160,7 @@ TEST_P(IndexTest, NthselectShiftsFaces) {
 }
 
 TEST_P(IndexTest, NthselectOutsideFaceLevelDoesNothing) {
+    HostTraceScope hostTrace;
     for (int level : {0, 1, 2}) {
         SCOPED_TRACE(level);
         Build(TenFaces(), level);
@@ -167,6 +173,7 @@ TEST_P(IndexTest, NthselectOutsideFaceLevelDoesNothing) {
 }
 
 TEST_P(IndexTest, FrameAndArguments) {
+    HostTraceScope hostTrace;
     Build(TenFaces(), 3);
     Select(3, MakeBits(10, {2}));
     EXPECT_THROW(Call(MeshWNthselect, {Int(1), Int(0), Bool(false)}), ConversionError);

@@ -12,6 +12,7 @@
 #include "shell/toolkit.h"
 #include "support/mesh/builders.h"
 #include "tests/selection/edit_scene_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -74,6 +75,7 @@ class LoopRingTest : public EditSceneTest {};
 // ---- MeshWLoop ------------------------------------------------------------------------------
 
 TEST_P(LoopRingTest, LoopAtVertexLevel) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         GridPred selected;
@@ -98,6 +100,7 @@ TEST_P(LoopRingTest, LoopAtVertexLevel) {
 }
 
 TEST_P(LoopRingTest, LoopAtEdgeLevel) {
+    HostTraceScope hostTrace;
     Build(Grid(), 2);
     Select(2, GridEdgeSet(mesh(), W, [](int i, int j, bool h) { return h && i == 2 && j == 3; }));
     EXPECT_EQ(Call(MeshWLoop, {Bool(false)}), &ok);
@@ -127,6 +130,7 @@ TEST_P(LoopRingTest, LoopAcrossNgonsFollowsTheHexagon) {
 }
 
 TEST_P(LoopRingTest, LoopAtFaceLevel) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         std::function<MNMesh()> make;
@@ -159,6 +163,7 @@ TEST_P(LoopRingTest, LoopAtFaceLevel) {
 }
 
 TEST_P(LoopRingTest, ObjectLevelOnlyRefreshes) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         PrimitiveFn fn;
@@ -199,6 +204,7 @@ TEST_P(LoopRingTest, GrowShrinkRingIgnoresObjectLevel) {
 }
 
 TEST_P(LoopRingTest, NoEditedObjectGivesUndefinedWithoutReadingArguments) {
+    HostTraceScope hostTrace;
     using Fn = Value* (*)(Value**, int);
     const std::vector<std::pair<const char*, Fn>> fns = {
         {"MeshWLoop", MeshWLoop}, {"MeshWRing", MeshWRing}, {"MeshWGrowLoop", MeshWGrowLoop},
@@ -217,6 +223,7 @@ TEST_P(LoopRingTest, NoEditedObjectGivesUndefinedWithoutReadingArguments) {
 }
 
 TEST_P(LoopRingTest, BadArgumentsRaiseBeforeAnyChange) {
+    HostTraceScope hostTrace;
     Build(Grid(), 2);
     Select(2, MakeBits(mesh().nume, {1}));
     EXPECT_THROW(Call(MeshWLoop, {new String("yes")}), ConversionError);
@@ -246,6 +253,7 @@ TEST_P(LoopRingTest, UndoRestoresTheSelection) {
 // ---- MeshWRing ------------------------------------------------------------------------------
 
 TEST_P(LoopRingTest, RingAtEachLevel) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int level;
@@ -295,6 +303,7 @@ TEST_P(LoopRingTest, RingOfACylinderQuadStopsAtTheCaps) {
 // ---- MeshWGrowLoop --------------------------------------------------------------------------
 
 TEST_P(LoopRingTest, GrowLoopOnGridEdges) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         EdgePred selected;
@@ -381,6 +390,7 @@ TEST_P(LoopRingTest, GrowLoopAtVertexAndFaceLevel) {
 // ---- MeshWGrowShrinkRing --------------------------------------------------------------------
 
 TEST_P(LoopRingTest, GrowShrinkRingWorksOnEdgesAtEveryLevel) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int level;
@@ -450,6 +460,7 @@ TEST_P(LoopRingTest, GrowShrinkRingOnOtherFaces) {
 // ---- MeshWModeLoopRing ----------------------------------------------------------------------
 
 TEST_P(LoopRingTest, ModeLoopRingEdgeProtocol) {
+    HostTraceScope hostTrace;
     Build(Grid(), 2);
     const BitArray rowEdge = GridEdgeSet(mesh(), W, [](int i, int j, bool h) { return h && i == 2 && j == 3; });
     const BitArray colEdge = GridEdgeSet(mesh(), W, [](int i, int j, bool h) { return !h && i == 1 && j == 1; });
@@ -482,6 +493,7 @@ TEST_P(LoopRingTest, ModeLoopRingEdgeProtocol) {
 }
 
 TEST_P(LoopRingTest, ModeLoopRingAdditionsHideRemovalsOfTheSameChange) {
+    HostTraceScope hostTrace;
     // One row-loop edge deselected and a column edge added in one change: the column's loop joins,
     // the removal is not looked at (the rest of the row loop stays, the deselected edge stays out).
     Build(Grid(), 2);
@@ -513,6 +525,7 @@ TEST_P(LoopRingTest, ModeLoopRingOtherModesUseRings) {
 }
 
 TEST_P(LoopRingTest, ModeLoopRingEmptyEdgeSelectionReturnsPrevious) {
+    HostTraceScope hostTrace;
     Build(Grid(), 2);
     const BitArray previous = MakeBits(mesh().nume, {4, 9});
     Value* r = Call(MeshWModeLoopRing, {Int(1), new BitArrayValue(previous)});
@@ -522,6 +535,7 @@ TEST_P(LoopRingTest, ModeLoopRingEmptyEdgeSelectionReturnsPrevious) {
 }
 
 TEST_P(LoopRingTest, ModeLoopRingAtVertexLevel) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         std::function<MNMesh()> make;
@@ -565,6 +579,7 @@ TEST_P(LoopRingTest, ModeLoopRingAtVertexLevel) {
 }
 
 TEST_P(LoopRingTest, ModeLoopRingAtFaceLevel) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int mode;
@@ -598,6 +613,7 @@ TEST_P(LoopRingTest, ModeLoopRingAtFaceLevel) {
 }
 
 TEST_P(LoopRingTest, ModeLoopRingChecksAndCutsItsSet) {
+    HostTraceScope hostTrace;
     Build(Grid(), 2);
     const BitArray one = GridEdgeSet(mesh(), W, [](int i, int j, bool h) { return h && i == 2 && j == 3; });
     Select(2, one);
@@ -621,6 +637,7 @@ TEST_P(LoopRingTest, ModeLoopRingChecksAndCutsItsSet) {
 }
 
 TEST_P(LoopRingTest, ModeLoopRingHandsALongSetBackUnchanged) {
+    HostTraceScope hostTrace;
     // Where the set is not looked at (vertex and face level, an empty edge selection) it comes
     // back exactly as given, length and bits past the edge count included.
     struct Case {

@@ -14,6 +14,7 @@
 #include "support/mesh/builders.h"
 #include "tests/selection/edit_scene_fixture.h"
 #include "tests/selection/walk_meshes.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ auto Even = [](int k) { return k % 2 == 0; };
 // ---- MeshWDotLoop at edge level -----------------------------------------------------------------
 
 TEST_P(LoopWalksTest, DotLoopAlongEdges) {
+    HostTraceScope hostTrace;
     constexpr int W = 6;
     auto gv = [](int i, int j) { return GridVert(W, i, j); };
     auto hex = [](int i, int j) { return j * 5 + i; };
@@ -125,6 +127,7 @@ TEST_P(LoopWalksTest, DotLoopAlongVerticesStartsAtTheChosenEnd) {
 }
 
 TEST_P(LoopWalksTest, DotLoopAlongVertices) {
+    HostTraceScope hostTrace;
     constexpr int S = 12;
     struct Case {
         const char* name;
@@ -216,6 +219,7 @@ MNMesh TwoRows(bool triangleRowFirst) {
 }
 
 TEST_P(LoopWalksTest, DotLoopStopsAtAStartFaceWithoutASecondRingSide) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         bool triangleRowFirst, side;
@@ -242,6 +246,7 @@ TEST_P(LoopWalksTest, DotLoopStopsAtAStartFaceWithoutASecondRingSide) {
 // ---- MeshWDotLoop arguments and common paths ----------------------------------------------------
 
 TEST_P(LoopWalksTest, DotLoopRejectsANegativeStepAtEveryLevel) {
+    HostTraceScope hostTrace;
     for (int level = 0; level <= 3; ++level) {
         for (int step : {-1, -2, -1000}) {
             SCOPED_TRACE(std::to_string(level) + " " + std::to_string(step));
@@ -256,6 +261,7 @@ TEST_P(LoopWalksTest, DotLoopRejectsANegativeStepAtEveryLevel) {
 }
 
 TEST_P(LoopWalksTest, DotLoopConvertsItsArgumentsAtEveryLevel) {
+    HostTraceScope hostTrace;
     for (int level = 0; level <= 3; ++level) {
         SCOPED_TRACE(level);
         Build(MakeQuadGrid(4, 4), level);
@@ -282,6 +288,7 @@ TEST_P(LoopWalksTest, DotLoopOnADeadEdgeKeepsJustThatEdge) {
 }
 
 TEST_P(LoopWalksTest, NoEditedObjectGivesUndefinedWithoutReadingArguments) {
+    HostTraceScope hostTrace;
     using Fn = Value* (*)(Value**, int);
     for (auto [name, fn] : std::vector<std::pair<const char*, Fn>>{{"MeshWDotLoop", MeshWDotLoop}, {"MeshWShrinkLoop", MeshWShrinkLoop}}) {
         SCOPED_TRACE(name);
@@ -296,6 +303,7 @@ TEST_P(LoopWalksTest, NoEditedObjectGivesUndefinedWithoutReadingArguments) {
 }
 
 TEST_P(LoopWalksTest, ObjectLevelOnlyRefreshes) {
+    HostTraceScope hostTrace;
     for (bool dot : {true, false}) {
         SCOPED_TRACE(dot);
         Build(MakeQuadGrid(4, 4), 0);
@@ -327,6 +335,7 @@ TEST_P(LoopWalksTest, DotLoopUndoRestoresTheSelection) {
 // ---- MeshWShrinkLoop ----------------------------------------------------------------------------
 
 TEST_P(LoopWalksTest, ShrinkLoopRemovesRunEnds) {
+    HostTraceScope hostTrace;
     constexpr int W = 6;
     auto gv = [](int i, int j) { return GridVert(W, i, j); };
     struct Case {

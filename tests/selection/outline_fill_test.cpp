@@ -15,6 +15,7 @@
 #include "support/mesh/builders.h"
 #include "tests/selection/edit_scene_fixture.h"
 #include "tests/selection/walk_meshes.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ protected:
 // ---- MeshWOutline -------------------------------------------------------------------------------
 
 TEST_P(OutlineFillTest, OutlineAtVertexLevel) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         std::function<MNMesh()> make;
@@ -75,6 +77,7 @@ TEST_P(OutlineFillTest, OutlineAtVertexLevel) {
 }
 
 TEST_P(OutlineFillTest, OutlineAtEdgeLevel) {
+    HostTraceScope hostTrace;
     constexpr int W = 6;
     struct Case {
         const char* name;
@@ -100,6 +103,7 @@ TEST_P(OutlineFillTest, OutlineAtEdgeLevel) {
 }
 
 TEST_P(OutlineFillTest, OutlineOfFacesAsEdgesSwitchesToEdgeLevel) {
+    HostTraceScope hostTrace;
     constexpr int W = 6;
     Build(MakeQuadGrid(W, W), 3);
     const BitArray block = GridFaceSet(mesh(), W, [](int i, int j) { return i >= 2 && i <= 3 && j >= 2 && j <= 3; });
@@ -179,6 +183,7 @@ TEST_P(OutlineFillTest, OutlineOnAMeshWithDeadElements) {
 // ---- MeshWSelectFill ----------------------------------------------------------------------------
 
 TEST_P(OutlineFillTest, FillBetweenTwoElementsOfAGrid) {
+    HostTraceScope hostTrace;
     constexpr int W = 9;
     struct Case {
         const char* name;
@@ -229,6 +234,7 @@ TEST_P(OutlineFillTest, FillBetweenLoopsOfACylinder) {
 }
 
 TEST_P(OutlineFillTest, FillWritesNothingWithoutTwoElements) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int level;
@@ -252,6 +258,7 @@ TEST_P(OutlineFillTest, FillWritesNothingWithoutTwoElements) {
 }
 
 TEST_P(OutlineFillTest, FillSeedsAtElementZeroWhenTheElementIsAllWall) {
+    HostTraceScope hostTrace;
     // The two opposite corners of the lone quad: every vertex of its element lies on the wall,
     // so vertex 0, in the other piece, seeds the flood, which fills that piece.
     Build(TwoPieces(), 1);
@@ -294,6 +301,7 @@ TEST_P(OutlineFillTest, FillSeedsAtVertexZeroWhenNoCandidateIsNear) {
 }
 
 TEST_P(OutlineFillTest, FillOnAMeshWithoutFacesWritesNothing) {
+    HostTraceScope hostTrace;
     Build(VerticesOnly(4), 1);
     Select(1, Bits(mesh().numv, {1, 2}));
     EXPECT_EQ(Call(MeshWSelectFill), &ok);
@@ -305,6 +313,7 @@ TEST_P(OutlineFillTest, FillOnAMeshWithoutFacesWritesNothing) {
 // ---- MeshWSelectFillHole ------------------------------------------------------------------------
 
 TEST_P(OutlineFillTest, FillHoleInsideAWall) {
+    HostTraceScope hostTrace;
     constexpr int W = 9;
     struct Case {
         const char* name;
@@ -402,6 +411,7 @@ TEST_P(OutlineFillTest, FillHoleFromLoneSeedsFloodsTheirPiece) {
 }
 
 TEST_P(OutlineFillTest, FillHoleWithoutSeedsRewritesTheSelection) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int level;
@@ -431,6 +441,7 @@ TEST_P(OutlineFillTest, FillHoleWithoutSeedsRewritesTheSelection) {
 // ---- common paths -------------------------------------------------------------------------------
 
 TEST_P(OutlineFillTest, NoEditedObjectGivesUndefinedWithoutReadingArguments) {
+    HostTraceScope hostTrace;
     using Fn = Value* (*)(Value**, int);
     const std::vector<std::pair<const char*, Fn>> fns = {
         {"MeshWOutline", MeshWOutline}, {"MeshWSelectFill", MeshWSelectFill}, {"MeshWSelectFillHole", MeshWSelectFillHole}};
@@ -447,6 +458,7 @@ TEST_P(OutlineFillTest, NoEditedObjectGivesUndefinedWithoutReadingArguments) {
 }
 
 TEST_P(OutlineFillTest, OutlineArgumentIsConvertedAtEveryLevel) {
+    HostTraceScope hostTrace;
     for (int level = 0; level <= 3; ++level) {
         SCOPED_TRACE(level);
         Build(MakeQuadGrid(4, 4), level);
@@ -460,6 +472,7 @@ TEST_P(OutlineFillTest, OutlineArgumentIsConvertedAtEveryLevel) {
 }
 
 TEST_P(OutlineFillTest, ObjectLevelOnlyRefreshes) {
+    HostTraceScope hostTrace;
     using Fn = Value* (*)(Value**, int);
     const std::vector<std::pair<const char*, Fn>> fns = {
         {"MeshWOutline", MeshWOutline}, {"MeshWSelectFillHole", MeshWSelectFillHole}};

@@ -14,6 +14,7 @@
 #include "support/mesh/builders.h"
 #include "tests/selection/edit_scene_fixture.h"
 #include "tests/selection/walk_meshes.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ auto EdgesOf(std::vector<std::pair<int, int>> e) {
 }
 
 TEST_P(PathsTest, PathAlongTheCommonLoopOrRing) {
+    HostTraceScope hostTrace;
     auto grid = [] { return MakeQuadGrid(W, W); };
     auto row = [] { return MakeCylinder(S, 2, false); };
     auto hex = [](int i, int j) { return j * 5 + i; };
@@ -146,6 +148,7 @@ TEST_P(PathsTest, EqualWaysTakeTheSecondWalk) {
 }
 
 TEST_P(PathsTest, NoWalkReachingTheSecondRewritesTheSelection) {
+    HostTraceScope hostTrace;
     const std::vector<Case> cases = {
         {"edges of two different rows", [] { return MakeQuadGrid(W, W); }, 2,
          EdgesOf({{Gv(1, 3), Gv(2, 3)}, {Gv(1, 5), Gv(2, 5)}}), false, false, nullptr},
@@ -166,6 +169,7 @@ TEST_P(PathsTest, NoWalkReachingTheSecondRewritesTheSelection) {
 }
 
 TEST_P(PathsTest, UndefinedPathsWriteAndRefreshNothing) {
+    HostTraceScope hostTrace;
     const std::vector<Case> cases = {
         {"one vertex", [] { return MakeQuadGrid(W, W); }, 1, VertsOf({Gv(2, 2)}), false, false, nullptr},
         {"three vertices", [] { return MakeQuadGrid(W, W); }, 1, VertsOf({Gv(1, 3), Gv(2, 3), Gv(4, 3)}), false, false, nullptr},
@@ -191,6 +195,7 @@ TEST_P(PathsTest, UndefinedPathsWriteAndRefreshNothing) {
 }
 
 TEST_P(PathsTest, ObjectLevelOnlyRefreshes) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(W, W), 0);
     Select(1, Bits(mesh().numv, {Gv(1, 3), Gv(4, 3)}));
     EXPECT_EQ(Call(MeshWStepLoop, {Bool(false), Bool(false)}), &ok);
@@ -200,6 +205,7 @@ TEST_P(PathsTest, ObjectLevelOnlyRefreshes) {
 }
 
 TEST_P(PathsTest, ArgumentsAreConvertedAtEveryLevelButNotWithoutAnObject) {
+    HostTraceScope hostTrace;
     for (int level = 0; level <= 3; ++level) {
         SCOPED_TRACE(level);
         Build(MakeQuadGrid(W, W), level);
@@ -336,6 +342,7 @@ BitArray PickPair(const MNMesh& m, int level, bool acrossNgons, Lcg& lcg) {
 }
 
 TEST_P(PathsTest, MatchesThePlainWalks) {
+    HostTraceScope hostTrace;
     const std::vector<std::pair<const char*, std::function<MNMesh()>>> meshes = {
         {"grid", [] { return MakeQuadGrid(6, 5); }},
         {"open cylinder", [] { return MakeCylinder(7, 3, false); }},

@@ -12,6 +12,7 @@
 #include "shell/restore.h"
 #include "support/mesh/builders.h"
 #include "tests/selection/edit_scene_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ TEST(PatternRules, EmptyInputAndObjectLevel) {
 class PatternTest : public EditSceneTest {};
 
 TEST_P(PatternTest, ChainsApplyTheirRulesInOrder) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         PrimitiveFn fn;
@@ -190,6 +192,7 @@ TEST_P(PatternTest, WorkedFaceExamples) {
 }
 
 TEST_P(PatternTest, NothingSelectedWritesAnEmptySelection) {
+    HostTraceScope hostTrace;
     for (int level = 1; level <= 3; ++level) {
         SCOPED_TRACE(level);
         Build(MakeQuadGrid(4, 4), level);
@@ -200,6 +203,7 @@ TEST_P(PatternTest, NothingSelectedWritesAnEmptySelection) {
 }
 
 TEST_P(PatternTest, ObjectLevelStillWritesLevelZero) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(4, 4), 0);
     Select(1, MakeBits(mesh().numv, {2}));
     Select(3, MakeBits(mesh().numf, {5}));
@@ -223,6 +227,7 @@ TEST_P(PatternTest, ObjectLevelStillWritesLevelZero) {
 }
 
 TEST_P(PatternTest, NoEditedObjectGivesUndefined) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(2, 2), 3);
     Select(3, MakeBits(mesh().numf, {0}));
     HostCtlSetEditObject(nullptr);
@@ -237,6 +242,7 @@ TEST_P(PatternTest, NoEditedObjectGivesUndefined) {
 // ---- MeshWPatternOnering --------------------------------------------------------------------
 
 TEST_P(PatternTest, OneringExamples) {
+    HostTraceScope hostTrace;
     using Pred = std::function<bool(int, int)>;
     struct Case {
         const char* name;
@@ -274,6 +280,7 @@ TEST_P(PatternTest, OneringExamples) {
 }
 
 TEST_P(PatternTest, OneringOutsideFaceLevelDoesNothing) {
+    HostTraceScope hostTrace;
     for (int level : {0, 1, 2}) {
         SCOPED_TRACE(level);
         Build(MakeQuadGrid(4, 4), level);

@@ -15,6 +15,7 @@
 #include "shell/toolkit.h"
 #include "support/mesh/builders.h"
 #include "tests/selection/edit_scene_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ protected:
 // ---- MeshWRandomSelect --------------------------------------------------------------------------
 
 TEST_P(RandomTest, RandomSelectCountsAndTheAvailableSet) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int level;
@@ -98,6 +100,7 @@ TEST_P(RandomTest, OneSeedRepeatsAndEachCallDrawsAfresh) {
 }
 
 TEST_P(RandomTest, RandomSelectAtObjectLevelHandsOverAVertexSetWithLevelZero) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         bool within;
@@ -181,6 +184,7 @@ TEST(RandomDraws, WithTheHostRangeADrawIsOneValueModuloTheCount) {
 // ---- MeshWRandomGrowShrink ----------------------------------------------------------------------
 
 TEST_P(RandomTest, GrowShrinkStaysWithinTheTwoRings) {
+    HostTraceScope hostTrace;
     for (int level = 1; level <= 3; ++level) {
         for (bool grow : {true, false}) {
             SCOPED_TRACE("level " + std::to_string(level) + (grow ? " grow" : " shrink"));
@@ -232,6 +236,7 @@ TEST_P(RandomTest, GrowShrinkOnTinyLevelsMakesNoDraw) {
 }
 
 TEST_P(RandomTest, GrowShrinkAtObjectLevelOnlyRefreshes) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(3, 3), 0);
     Select(3, MakeBits(mesh().numf, {4}));
     EXPECT_EQ(Call(MeshWRandomGrowShrink, {Bool(true)}), &ok);
@@ -242,6 +247,7 @@ TEST_P(RandomTest, GrowShrinkAtObjectLevelOnlyRefreshes) {
 }
 
 TEST_P(RandomTest, NoEditedObjectAndWrongArguments) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(3, 3), 3);
     Select(3, MakeBits(mesh().numf, {4}));
     // Every argument is read before the level is looked at.

@@ -15,6 +15,7 @@
 #include "shell/toolkit.h"
 #include "support/mesh/builders.h"
 #include "tests/selection/edit_scene_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ protected:
 // ---- worked cases ---------------------------------------------------------------------------------
 
 TEST_P(SimilarTest, VertexValenceOnAGrid) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(4, 4), 1);
     Select(1, GridVertSet(mesh(), 4, [](int i, int j) { return i == 1 && j == 2; }));
     EXPECT_EQ(Similar({1, 0, 0, 0, 0}), &ok);
@@ -197,6 +199,7 @@ TEST_P(SimilarTest, EdgeLengthWithinOnePercent) {
 }
 
 TEST_P(SimilarTest, AZeroSourceValueMatchesNothing) {
+    HostTraceScope hostTrace;
     // An isolated selected vertex: its summed edge length is 0, matched by no vertex, not even
     // itself.
     MNMesh grid = MakeQuadGrid(2, 2);
@@ -288,6 +291,7 @@ TEST_P(SimilarTest, FaceNormalsWithinAboutFiveDegrees) {
 }
 
 TEST_P(SimilarTest, SwitchesOffAndEmptySelections) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int level;
@@ -389,6 +393,7 @@ TEST_P(SimilarTest, SameResultAsThePairwiseRuleForEverySwitchSet) {
 // ---- levels, arguments, script ---------------------------------------------------------------------
 
 TEST_P(SimilarTest, ObjectLevelReadsNoArgument) {
+    HostTraceScope hostTrace;
     Build(MakeMixedPatch(), 0);
     Select(3, MakeBits(mesh().numf, {1}));
     Value* wrong = new String("x");
@@ -399,6 +404,7 @@ TEST_P(SimilarTest, ObjectLevelReadsNoArgument) {
 }
 
 TEST_P(SimilarTest, AWrongSwitchTypeRaisesBeforeAnyWrite) {
+    HostTraceScope hostTrace;
     Build(MakeMixedPatch(), 3);
     Select(3, MakeBits(mesh().numf, {1}));
     EXPECT_THROW(Call(MeshWSimilarSelect, {Int(1), Int(0), new String("x"), Int(0)}), ConversionError);

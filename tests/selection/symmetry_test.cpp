@@ -14,6 +14,7 @@
 #include "shell/toolkit.h"
 #include "support/mesh/builders.h"
 #include "tests/selection/edit_scene_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ class SymmetryTest : public EditSceneTest {};
 // ---- MeshWSymmetrySelect ---------------------------------------------------------------------------
 
 TEST_P(SymmetryTest, MirrorImagesWithinTheMatchDistanceJoin) {
+    HostTraceScope hostTrace;
     // Vertex 0 at (1, 2, 3) is selected.
     const MNMesh m = Points({{1.0f, 2.0f, 3.0f},
                              {-1.0f, 2.0f, 3.0f},       // its mirror in x
@@ -152,6 +154,7 @@ TEST_P(SymmetryTest, EdgesAndFacesOfAMirroredGrid) {
 }
 
 TEST_P(SymmetryTest, NothingOrEverythingSelected) {
+    HostTraceScope hostTrace;
     for (bool all : {false, true}) {
         SCOPED_TRACE(all ? "all" : "none");
         MNMesh grid = MakeQuadGrid(2, 2);
@@ -167,6 +170,7 @@ TEST_P(SymmetryTest, NothingOrEverythingSelected) {
 }
 
 TEST_P(SymmetryTest, AnAxisOutsideTheThreeComponentsChangesNothing) {
+    HostTraceScope hostTrace;
     for (int axis : {-1, 3, 1000}) {
         SCOPED_TRACE(axis);
         Build(Points({{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}}), 1);
@@ -179,6 +183,7 @@ TEST_P(SymmetryTest, AnAxisOutsideTheThreeComponentsChangesNothing) {
 }
 
 TEST_P(SymmetryTest, ObjectLevelOnlyRefreshes) {
+    HostTraceScope hostTrace;
     Build(Points({{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}}), 0);
     Select(1, MakeBits(mesh().numv, {0}));
     EXPECT_EQ(Call(MeshWSymmetrySelect, {Int(0)}), &ok);
@@ -238,6 +243,7 @@ MNMesh Pyramid(float height) {
 }
 
 TEST_P(SymmetryTest, ConvexConcaveVertexMeans) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         std::function<MNMesh()> make;
@@ -338,6 +344,7 @@ TEST_P(SymmetryTest, ConvexConcaveSkipsElementsWithoutAMean) {
 }
 
 TEST_P(SymmetryTest, ConvexConcaveObjectLevelAndArguments) {
+    HostTraceScope hostTrace;
     Build(MakeCube(), 0);
     EXPECT_EQ(Call(MeshWConvexConcave, {Flt(0.1f), Int(1)}), &ok);
     EXPECT_EQ(SelectionWrites(), 0);

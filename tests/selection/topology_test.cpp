@@ -11,6 +11,7 @@
 #include "selection/selection.h"
 #include "support/mesh/builders.h"
 #include "tests/selection/edit_scene_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ class TopologyTest : public EditSceneTest {};
 
 // Mixed patch: face 0 quad, face 1 pentagon, face 2 triangle, all on the border.
 TEST_P(TopologyTest, NumericFacesModes) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         std::function<MNMesh()> make;
@@ -89,6 +91,7 @@ TEST_P(TopologyTest, NumericVertsModes) {
 }
 
 TEST_P(TopologyTest, NumericEdgesSelectsLiveOpenEdges) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         std::function<MNMesh()> make;
@@ -134,6 +137,7 @@ TEST(TopologyFixture, DeadGridHasDeadOpenEdges) {
 }
 
 TEST_P(TopologyTest, HardEdgesCompareWholeSmoothingWords) {
+    HostTraceScope hostTrace;
     // 2 x 1 grid: faces 0 and 1 share edge 1; every other edge is open.
     struct Case {
         const char* name;
@@ -191,6 +195,7 @@ TEST_P(TopologyTest, HardEdgesNeverOpenOnes) {
 }
 
 TEST_P(TopologyTest, SelectTopsOnABox) {
+    HostTraceScope hostTrace;
     struct Case {
         int level;
         int count;
@@ -267,6 +272,7 @@ TEST_P(TopologyTest, SelectTopsBorderRulesPerLevel) {
 }
 
 TEST_P(TopologyTest, SelectTopsAtObjectLevelOnlyRefreshes) {
+    HostTraceScope hostTrace;
     Build(MakeCube(), 0);
     Select(1, MakeBits(mesh().numv, {3}));
     EXPECT_EQ(Call(MeshWSelectTops, {Bool(true)}), &ok);
@@ -276,6 +282,7 @@ TEST_P(TopologyTest, SelectTopsAtObjectLevelOnlyRefreshes) {
 }
 
 TEST_P(TopologyTest, FrameAndArguments) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(2, 2), 3);
     Select(3, MakeBits(mesh().numf, {1}));
     // A wrong type raises before any write; a missing argument is an argument-count error.

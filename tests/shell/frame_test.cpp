@@ -24,6 +24,7 @@
 #include "shell/restore.h"
 #include "shell/tool_state.h"
 #include "shell/toolkit.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
 class Frame : public EditedObjectTest {};
 
 TEST_P(Frame, EditObjectResolvesBothKinds) {
+    HostTraceScope hostTrace;
     HostCtlEditScene& s = Build(MakeQuadGrid(2, 2));
     PolyEditTarget t;
     ASSERT_TRUE(FindEditTarget(t));
@@ -237,6 +239,7 @@ TEST(Levels, CurrentSelectionOfOtherLevelsIsEmpty) {
 class SelectionWrite : public EditedObjectTest {};
 
 TEST_P(SelectionWrite, WritesTheLevelAndRecordsOnlyOnTheEditablePoly) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(2, 2), /*openHold=*/true);
     PolyEditTarget t;
     ASSERT_TRUE(FindEditTarget(t));
@@ -275,6 +278,7 @@ TEST_F(ApplySelectionTest, RecordsOnlyWhileHolding) {
 }
 
 TEST_F(ApplySelectionTest, OtherLevelWritesNoFlagsButRecordsAndSignals) {
+    HostTraceScope hostTrace;
     HostCtlEditScene& s = Build(MakeQuadGrid(2, 2), HostCtlEditKind::kEditablePoly, true);
     s.mesh->v[2].SetFlag(MN_SEL);
     s.mesh->f[1].SetFlag(MN_SEL);
@@ -333,6 +337,7 @@ std::vector<std::string> ExpectedProtocol(int n, bool prepare) {
 class ModifierVertexWrite : public SceneFixture, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ModifierVertexWrite, RecordsTheFirstAndLastWriteAndRestoresEverything) {
+    HostTraceScope hostTrace;
     const int n = GetParam();
     HostCtlEditScene& s = Build(MakeQuadGrid(3, 3), HostCtlEditKind::kEditPolyModifier, true);
     HostCtlSetVertexWriteModeSetting(7);
@@ -399,6 +404,7 @@ TEST_F(ModifierWriteFailure, RunOrReportPassesThroughWhenNothingFails) {
 class VertexWrite : public EditedObjectTest {};
 
 TEST_P(VertexWrite, InvalidEntriesAreSkippedAndNotCounted) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(3, 3), true);
     PolyEditTarget t;
     ASSERT_TRUE(FindEditTarget(t));
@@ -430,6 +436,7 @@ INSTANTIATE_TEST_SUITE_P(BothKinds, VertexWrite, ::testing::ValuesIn(AllEditKind
 class EditablePolyVertexWrite : public SceneFixture, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(EditablePolyVertexWrite, OneRecordOnlyWhileHoldingAndExactUndo) {
+    HostTraceScope hostTrace;
     const bool holding = GetParam();
     HostCtlEditScene& s = Build(MakeQuadGrid(2, 2), HostCtlEditKind::kEditablePoly, holding);
     PolyEditTarget t;
@@ -471,6 +478,7 @@ TEST_F(ApplySelectionTest, EmptyVertexWriteStillRecordsOnTheEditablePoly) {
 class Preview : public EditedObjectTest {};
 
 TEST_P(Preview, WritesWithoutRecordsThenCommitIsOneUndoStep) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(3, 3), true);
     HostCtlSetVertexWriteModeSetting(7);
     PolyEditTarget t;

@@ -13,6 +13,7 @@
 #include "shell/frame.h"
 #include "shell/restore.h"
 #include "shell/toolkit.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ std::vector<Point3> Positions(const MNMesh& m) {
 }
 
 TEST_F(Records, SelectionUndoAndRedoTouchOnlyTheirLevel) {
+    HostTraceScope hostTrace;
     HostCtlEditScene& s = Poly(MakeQuadGrid(2, 2));
     MNMesh& m = *s.mesh;
     m.VertexSelect(MakeBits(m.numv, {0, 8}));
@@ -55,6 +57,7 @@ TEST_F(Records, SelectionUndoAndRedoTouchOnlyTheirLevel) {
 }
 
 TEST_F(Records, ObjectLevelRecordSavesNothingButStillSignals) {
+    HostTraceScope hostTrace;
     HostCtlEditScene& s = Poly(MakeQuadGrid(2, 2));
     MNMesh& m = *s.mesh;
     m.FaceSelect(MakeBits(m.numf, {1}));
@@ -119,6 +122,7 @@ TEST_F(Records, EndOfHoldClearsTheHeldFlags) {
 }
 
 TEST_F(Records, VertexUndoRestoresEveryPositionAndRedoTheMovedOnes) {
+    HostTraceScope hostTrace;
     HostCtlEditScene& s = Poly(MakeQuadGrid(2, 2));
     MNMesh& m = *s.mesh;
     const std::vector<Point3> before = Positions(m);

@@ -18,6 +18,7 @@
 #include "shell/frame.h"
 #include "shell/restore.h"
 #include "shell/toolkit.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ protected:
 // ---- selection before a host command -------------------------------------------------------------
 
 TEST_P(Topology, SelectBeforeHostCommandWritesWithoutRecordOrRefresh) {
+    HostTraceScope hostTrace;
     Start(MakeQuadGrid(2, 2), true);
     const int depth = HostCtlUndoDepth();
     const BitArray edges = MakeBits(t.mesh->nume, {1, 4});
@@ -84,6 +86,7 @@ TEST_P(Topology, SelectBeforeHostCommandWritesWithoutRecordOrRefresh) {
 // ---- divide and create --------------------------------------------------------------------------
 
 TEST_P(Topology, DivideEdgeAtReturnsTheNewLastVertex) {
+    HostTraceScope hostTrace;
     Start(MakeQuadGrid(2, 2));
     // Edge 1 runs from vertex 1 (1, 0) to vertex 4 (1, 1).
     const int v = DivideEdgeAt(1, 0.25f, t.epoly, t.epolyMod, *t.mesh, Mod());
@@ -109,6 +112,7 @@ TEST_P(Topology, DivideEdgeAtOfNoEdgeReportsNoVertex) {
 }
 
 TEST_P(Topology, CreateVertexAtTakesTheWorldPointIntoObjectSpace) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(1, 1));
     HostCtlSetNodeTransform(Scene().node, TransMatrix(Point3(10.0f, 0.0f, 0.0f)));
     ASSERT_TRUE(FindEditTarget(t));
@@ -125,6 +129,7 @@ TEST_P(Topology, CreateVertexAtTakesTheWorldPointIntoObjectSpace) {
 // ---- connect and remove -------------------------------------------------------------------------
 
 TEST_P(Topology, ConnectVertsOpReturnsTheNewEdges) {
+    HostTraceScope hostTrace;
     Start(MakeQuadGrid(2, 2));
     const int e0 = t.mesh->nume;
     // Vertices 0 and 4 are opposite corners of face 0.
@@ -152,6 +157,7 @@ TEST_P(Topology, ConnectVertsOpAddingNothingGivesAClearSet) {
 }
 
 TEST_P(Topology, ConnectEdgesOpReturnsTheNewVertices) {
+    HostTraceScope hostTrace;
     Start(MakeQuadGrid(2, 2));
     const int v0 = t.mesh->numv;
     // Edges 0 (0-1) and 2 (4-3) are opposite sides of face 0.
@@ -199,6 +205,7 @@ TEST_P(Topology, RemoveEdgesOpMergesTheFaces) {
 }
 
 TEST_P(Topology, RemoveEdgesOpWithAnEmptySetStillRunsTheRemoval) {
+    HostTraceScope hostTrace;
     Start(MakeQuadGrid(2, 2));
     t.mesh->e[2].SetFlag(MN_SEL);
     RemoveEdgesOp(BitArray(t.mesh->nume), t.epoly, t.epolyMod, *t.mesh, Mod());
@@ -211,6 +218,7 @@ TEST_P(Topology, RemoveEdgesOpWithAnEmptySetStillRunsTheRemoval) {
 }
 
 TEST_P(Topology, RemoveVertsOpJoinsTheEdgesOfATwoEdgeVertex) {
+    HostTraceScope hostTrace;
     Start(MakeQuadGrid(2, 2));
     const int v = DivideEdgeAt(0, 0.5f, t.epoly, t.epolyMod, *t.mesh, Mod());
     ASSERT_EQ(v, 9);
@@ -265,6 +273,7 @@ protected:
 };
 
 TEST_P(FaceCreation, OrdersTheVerticesToFaceTheViewer) {
+    HostTraceScope hostTrace;
     const HostCtlEditKind kind = std::get<0>(GetParam());
     const FaceCase& c = std::get<1>(GetParam());
     Start(c, kind);
@@ -325,6 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
 class FaceCreationRules : public EditedObjectTest {};
 
 TEST_P(FaceCreationRules, FewerThanThreeOpensNoTransaction) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(1, 1));
     PolyEditTarget t;
     ASSERT_TRUE(FindEditTarget(t));
@@ -336,6 +346,7 @@ TEST_P(FaceCreationRules, FewerThanThreeOpensNoTransaction) {
 }
 
 TEST_P(FaceCreationRules, RefusedFaceCancelsItsTransaction) {
+    HostTraceScope hostTrace;
     MNMesh m;
     ASSERT_TRUE(m.Build({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}));
     Build(m);
@@ -353,6 +364,7 @@ TEST_P(FaceCreationRules, RefusedFaceCancelsItsTransaction) {
 // On a mirrored node the created face's normal, taken through the node's matrix, turns away: the
 // face is deleted again, its vertices kept, and the transaction cancelled.
 TEST_P(FaceCreationRules, FaceTurnedAwayIsDeletedAndCancelled) {
+    HostTraceScope hostTrace;
     MNMesh m;
     ASSERT_TRUE(m.Build({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {3, 3, 0}}, {}));
     Build(m);

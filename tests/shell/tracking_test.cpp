@@ -18,6 +18,7 @@
 #include "script/script_support.h"
 #include "shell/module.h"
 #include "shell/tracking.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -208,6 +209,7 @@ private:
 std::vector<std::string> TrackingTest::events;
 
 TEST_F(TrackingTest, ScriptedMessageSequences) {
+    HostTraceScope hostTrace;
     for (const TrackCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         TearDown();
@@ -239,6 +241,7 @@ TEST_F(TrackingTest, ScriptedMessageSequences) {
 }
 
 TEST_F(TrackingTest, TheRightButtonReleaseIsNotDispatched) {
+    HostTraceScope hostTrace;
     ASSERT_TRUE(RunScript(kContinue).ok);
     Queue({RightDown(5, 5), RightUp(5, 5), Move(1, 1), kEscDown, kEscUp});
     HostTraceClear();
@@ -248,6 +251,7 @@ TEST_F(TrackingTest, TheRightButtonReleaseIsNotDispatched) {
 }
 
 TEST_F(TrackingTest, KeyMessagesAreNeverDispatched) {
+    HostTraceScope hostTrace;
     ASSERT_TRUE(RunScript(kContinue).ok);
     Queue({KeyDown(VK_CONTROL), KeyDown('Z'), KeyUp('Z'), KeyUp(VK_CONTROL), KeyDown('Q'),
            KeyUp('Q'), kEscDown, kEscUp});
@@ -323,6 +327,7 @@ TEST_F(TrackingTest, AGetMessageErrorEndsTracking) {
 }
 
 TEST_F(TrackingTest, CtrlIsRememberedFromOneLoopToTheNext) {
+    HostTraceScope hostTrace;
     ASSERT_TRUE(RunScript(kContinue).ok);
     Queue({KeyDown(VK_CONTROL), kEscDown, kEscUp});
     ASSERT_FALSE(Start(1));
@@ -398,6 +403,7 @@ TEST_F(TrackingTest, ANonFunctionIsHandledAsAFailingCall) {
 }
 
 TEST_F(TrackingTest, AStartWithoutArgumentsIsAnErrorAndChangesNothing) {
+    HostTraceScope hostTrace;
     Queue({Move(1, 1)});
     HostTraceClear();
     EXPECT_THROW(MWStartTrack(nullptr, 0), ArgCountError);

@@ -16,6 +16,7 @@
 #include "tests/texture/texture_testing.h"
 #include "texture/baking.h"
 #include "texture/texture.h"
+#include "host_trace_scope.h"
 
 using namespace texture_detail;
 
@@ -380,6 +381,7 @@ TEST_F(TextureTest, ThicknessOfPlatesIsTheirDistance) {
 }
 
 TEST_F(TextureTest, ThicknessBakeRunsTheProgressTextOncePerVertexBeforeTheBitmap) {
+    HostTraceScope hostTrace;
     // A single open plane: nothing faces the other way, every mean is 0 and the range zero, so
     // the map is a constant white, not a value that is not a number.
     MNMesh m = MakeQuadGrid(1, 1);
@@ -429,6 +431,7 @@ TEST_F(TextureTest, ThicknessBelowOneSampleMeasuresWithOne) {
 // ---- failures -------------------------------------------------------------------------------
 
 TEST_F(TextureTest, BakersRefuseWhatTheyCannotBakeWithoutMakingABitmap) {
+    HostTraceScope hostTrace;
     MNMesh grid = MakeQuadGrid(2, 2, 0.5f);
     grid.InitMap(1);
     struct Member {

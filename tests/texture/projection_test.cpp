@@ -23,6 +23,7 @@
 #include "mesh/builders.h"
 #include "shell/frame.h"
 #include "tests/texture/canvas_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -199,6 +200,7 @@ TEST_F(ProjectionTest, SavingWritesTheFilesAndShowsNothing) {
 }
 
 TEST_F(ProjectionTest, FailuresGiveUndefinedAndLeakNothing) {
+    HostTraceScope hostTrace;
     Start();
     PaintPixel(12, 9);
     SceneNode* triOnly = AddSnapshot(PlaneMesh(-8, -8, 8, 8), "NoPoly");
@@ -247,6 +249,7 @@ TEST_F(ProjectionTest, FailuresGiveUndefinedAndLeakNothing) {
 }
 
 TEST_F(ProjectionTest, AnUnpaintedCanvasProcessesNoRow) {
+    HostTraceScope hostTrace;
     Start();
     HostTraceClear();
     ASSERT_EQ(SetMap(Texture(16), false, false), &ok);
@@ -255,6 +258,7 @@ TEST_F(ProjectionTest, AnUnpaintedCanvasProcessesNoRow) {
 }
 
 TEST_F(ProjectionTest, ProgressRunsAfterEveryEleventhRow) {
+    HostTraceScope hostTrace;
     Start();
     for (int y = 6; y < 30; ++y) PaintPixel(12, y);  // rows 6..29: dirty 6..30, then maxY 31 - 6 = 25
     HostTraceClear();

@@ -12,6 +12,7 @@
 #include "support/mesh/builders.h"
 #include "tests/texture/texture_testing.h"
 #include "texture/texture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ protected:
 };
 
 TEST_F(SelToBitmapTest, EachLevelPaintsItsElementsInUVSpace) {
+    HostTraceScope hostTrace;
     struct Case {
         const char* name;
         int level;

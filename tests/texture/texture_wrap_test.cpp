@@ -10,6 +10,7 @@
 #include "support/mesh/builders.h"
 #include "tests/texture/texture_testing.h"
 #include "texture/texture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -200,6 +201,7 @@ TEST_F(TextureWrapTest, PixelsWithoutANormalWeighTheThreePlanesAlike) {
 }
 
 TEST_F(TextureWrapTest, RefusesWithoutLoadingOrMakingABitmap) {
+    HostTraceScope hostTrace;
     SceneNode* node = PolyNode(Quad(P3(0, 0, 0.5), P3(1, 0, 0), P3(0, 1, 0)));
     MNMesh noChannel = MakeQuadGrid(1, 1);
     SceneNode* bare = PolyNode(noChannel, "Bare");

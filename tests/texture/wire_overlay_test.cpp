@@ -11,6 +11,7 @@
 #include "mesh/builders.h"
 #include "shell/toolkit.h"
 #include "tests/texture/canvas_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -117,11 +118,13 @@ protected:
 };
 
 TEST_F(WireOverlayTest, DrawsTheFacesTheWholeMeshSearchFinds) {
+    HostTraceScope hostTrace;
     ExpectSameAsLiteral(grid_, "grid");
     ExpectSameAsLiteral(tube_, "tube");
 }
 
 TEST_F(WireOverlayTest, FollowsMovedVerticesTransformsAndCameras) {
+    HostTraceScope hostTrace;
     ExpectSameAsLiteral(grid_, "grid");
     MNMesh& m = *HostCtlPolyObjectOf(grid_)->PolyObjectMeshQuiet();
     m.v[40].p += Point3(2.5f, -1.5f, 0.0f);  // moved straight in the mesh, no change notice
@@ -137,6 +140,7 @@ TEST_F(WireOverlayTest, FollowsMovedVerticesTransformsAndCameras) {
 }
 
 TEST_F(WireOverlayTest, ANodeWithoutAPolyObjectDrawsNoWire) {
+    HostTraceScope hostTrace;
     SceneNode* tri = AddSnapshot(PlaneMesh(-8, -8, 8, 8), "Tri");
     Mouse(16, 16);
     HostCtlClearDrawRecords(0);

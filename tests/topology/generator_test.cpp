@@ -12,6 +12,7 @@
 #include "topology/generator.h"
 #include "topology/topology.h"
 #include "topology/topology_testing.h"
+#include "host_trace_scope.h"
 
 namespace topotest {
 namespace {
@@ -256,6 +257,7 @@ TEST_P(TwoEdgeCleanUpTest, FollowsTheVerticesAcrossTheCompaction) {
 // Sets longer than the mesh (a set kept from a larger mesh) are cut to the counts before they
 // reach the host: the modifier is handed no element past the end.
 TEST_P(TwoEdgeCleanUpTest, SetsAreCutToTheCounts) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(2, 2), 2);
     PolyEditTarget t;
     ASSERT_TRUE(FindEditTarget(t));

@@ -16,6 +16,7 @@
 #include "topology/generator.h"
 #include "topology/topology.h"
 #include "topology/topology_testing.h"
+#include "host_trace_scope.h"
 
 namespace topotest {
 namespace {
@@ -86,6 +87,7 @@ TEST_P(MergesTest, BrickMergesPairsOfQuads) {
 }
 
 TEST_P(MergesTest, BrickTakesNoTrianglePairButABorderSideOfAHeptagon) {
+    HostTraceScope hostTrace;
     Build(MakeTriangleFan(8));
     const std::string before = MeshText(mesh());
     EXPECT_EQ(Call(MeshWTopoBrick, {Bool(false)}), &ok);
@@ -213,6 +215,7 @@ TEST_P(MergesTest, HolesRelaxOnlyTheMergedFaces) {
 // Pairs: on a grid one cell or two, no border side removed; on a cylinder (read from the removal
 // handed to the modifier) no two removed edges share a face and none is a border edge.
 TEST_P(MergesTest, TwosMergesPairsWithoutSharingAFace) {
+    HostTraceScope hostTrace;
     for (uint32_t seed : kSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Build(MakeQuadGrid(6, 5));

@@ -12,6 +12,7 @@
 #include "topology/reference.h"
 #include "topology/topology.h"
 #include "topology/topology_testing.h"
+#include "host_trace_scope.h"
 
 namespace topotest {
 namespace {
@@ -106,6 +107,7 @@ void ExpectSame(const ToolPair& tool, const Start& start, HostCtlEditKind kind, 
 }
 
 TEST_P(ReferenceTest, GeneratorsMatchTheirLiteralForms) {
+    HostTraceScope hostTrace;
     ResetToolState();  // the simplifiers (tool and literal) start without kept edges
     const uint32_t seeds[] = {1, 7, 90210};
     for (const ToolPair& tool : kTools) {
@@ -146,6 +148,7 @@ TEST_P(ReferenceTest, GeneratorsMatchTheirLiteralForms) {
 // The tilings from each single edge of a few meshes (including edges without a loop neighbour
 // and rings that close).
 TEST_P(ReferenceTest, TilingsMatchTheirLiteralFormsFromEveryEdge) {
+    HostTraceScope hostTrace;
     const std::vector<StartCase> meshes = {
         {"Grid", [] { return StartOf(WavyGrid(7, 6), 2); }},
         {"Cylinder", [] { return StartOf(MakeCylinder(7, 4, false), 2); }},

@@ -14,6 +14,7 @@
 #include "topology/generator.h"
 #include "topology/topology.h"
 #include "topology/topology_testing.h"
+#include "host_trace_scope.h"
 
 namespace topotest {
 namespace {
@@ -63,6 +64,7 @@ TEST_P(RelaxVerticesTest, MeansOfItselfAndItsNeighbours) {
 }
 
 TEST_P(RelaxVerticesTest, NoSweepsMoveNothing) {
+    HostTraceScope hostTrace;
     for (int sweeps : {0, -3}) {
         Build(Strip());
         HostCtlSetVertexWriteModeSetting(7);
@@ -79,6 +81,7 @@ TEST_P(RelaxVerticesTest, NoSweepsMoveNothing) {
 // A vertex without edges has no mean: it keeps its position (no write on the modifier), and the
 // writes of the others are counted without it, so a suspended hold is always resumed.
 TEST_P(RelaxVerticesTest, VertexWithoutEdgesStays) {
+    HostTraceScope hostTrace;
     MNMesh m = Strip();
     const int lone = m.NewVert(Point3(5.0f, 5.0f, 5.0f));
     Build(m, 0, true);
@@ -101,6 +104,7 @@ protected:
 };
 
 TEST_F(ModifierRelaxTest, WritesTheLastSweepWithTheHoldSuspendedBetween) {
+    HostTraceScope hostTrace;
     for (int n : {1, 2, 3, 5}) {
         SCOPED_TRACE(std::to_string(n) + " vertices");
         HostCtlReset();
@@ -187,6 +191,7 @@ TEST_P(TopoRelaxTest, RecordBeforeTheArgument) {
 }
 
 TEST_P(TopoRelaxTest, RefreshesTheEditablePolyAfterTheGeometryNotice) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(3, 3), 1);
     Select(1, MakeBits(mesh().numv, {5}));
     Call(MeshWTopoRelax, {Int(1)});

@@ -36,7 +36,8 @@ struct ViewportGraphics::Impl {
     bool updatePending = false;
     GraphicsRect update;
     int updateCount = 0;
-    std::vector<ViewPolylineRecord> polylines;
+    std::vector<ViewPolylineRecord> polylines;  // while the host trace is on
+    std::size_t droppedPolylines = 0;            // past the trace's capacity
     // Lazy drawing: the frame shows the background, the scene as it was when `drawnKey` and
     // `drawnContent` were taken, and what the tools drew since. A redraw request only sets
     // `redrawPending`; the scene is drawn when the window is read or drawn into while out of date.

@@ -496,7 +496,14 @@ void ViewportGraphics::DrawGraphicsPolyline(int count, const Point3* points, con
         for (int i = 0; i + 1 < count; ++i) DrawLine(*impl_, xs[i], ys[i], xs[i + 1], ys[i + 1], rgb);
         if (closed && count > 2) DrawLine(*impl_, xs[count - 1], ys[count - 1], xs[0], ys[0], rgb);
     }
-    impl_->polylines.push_back(std::move(rec));
+    // Kept for the tests that check what was drawn, as the host call trace is: only while the
+    // trace is on, and within its capacity.
+    if (HostTraceEnabled()) {
+        if (impl_->polylines.size() < kHostTraceCapacity)
+            impl_->polylines.push_back(std::move(rec));
+        else
+            ++impl_->droppedPolylines;
+    }
 }
 
 void ViewportGraphics::EnlargeUpdateRect(const GraphicsRect* rect) {

@@ -11,6 +11,7 @@
 #include "host/loader/cursor.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/loader.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -240,6 +241,7 @@ TEST_F(HostCursorTest, StandardArrowNeedsNoModule) {
 }
 
 TEST_F(HostCursorTest, SetCursorSwapsAndTracesTheCurrentCursor) {
+    HostTraceScope hostTrace;
     HCURSOR mine = LoadCursorA(module_, MAKEINTRESOURCEA(1));
     HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
     ASSERT_NE(mine, nullptr);

@@ -19,6 +19,7 @@
 #include "mesh/builders.h"
 #include "scene/scene_fixture.h"
 #include "scene_testing.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ protected:
 // ---- selection and levels --------------------------------------------------------------------
 
 TEST_F(EditPolyModifierTest, SelectionIsWrittenAtOnceAndLevelZeroChangesNothing) {
+    HostTraceScope hostTrace;
     EditPolyModifier& mod = Build(MakeQuadGrid(2, 2));
     mod.SetModifierSelection(1, MakeBits(9, {0, 8}));
     EXPECT_EQ(Sel(1), std::vector<int>({0, 8}));
@@ -337,6 +339,7 @@ TEST_F(EditPolyModifierTest, VertexMovesShowAfterTheCommit) {
 }
 
 TEST_F(EditPolyModifierTest, VertexWriteTraceShowsTheSettingAtEachWrite) {
+    HostTraceScope hostTrace;
     EditPolyModifier& mod = Build(MakeQuadGrid(1, 1));
     Interface* ip = GetCOREInterface();
     ip->SetVertexWriteModeSetting(4);
@@ -464,6 +467,7 @@ TEST_F(EditPolyModifierTest, TessellateOperationAppliesAtTheCommit) {
 }
 
 TEST_F(EditPolyModifierTest, PreviewNoticeRebuildsTheEvaluatedState) {
+    HostTraceScope hostTrace;
     EditPolyModifier& mod = Build(MakeQuadGrid(1, 1));
     SceneNode* node = Scene().node;
     EXPECT_EQ(node->NodeWorldState(0).TriMesh()->verts[0], Point3(0.0f, 0.0f, 0.0f));

@@ -16,6 +16,7 @@
 #include "mesh/builders.h"
 #include "scene/scene_fixture.h"
 #include "scene_testing.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -337,6 +338,7 @@ TEST_F(EditablePolyTest, SelectionLevelIsTheMeshLevel) {
 }
 
 TEST_F(EditablePolyTest, NoticesAndRefreshAreTraced) {
+    HostTraceScope hostTrace;
     EditablePolyObject& obj = Build(MakeQuadGrid(1, 1));
     obj.NotifyPolyChanged(kPolyPartSelection);
     obj.RefreshPolyObject();

@@ -6,6 +6,7 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "scene_testing.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -164,6 +165,7 @@ TEST_F(HoldTest, ResetDestroysOpenAndStackedRecords) {
 }
 
 TEST_F(HoldTest, OperationsAreTraced) {
+    HostTraceScope hostTrace;
     HostTraceClear();
     theHold.Begin();
     theHold.Put(Probe("a"));

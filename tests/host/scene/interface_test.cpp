@@ -10,6 +10,7 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "mesh/builders.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TEST_F(InterfaceTest, MousePointBlockedIsSettable) {
 }
 
 TEST_F(InterfaceTest, VertexWriteSettingSetsAreTraced) {
+    HostTraceScope hostTrace;
     HostCtlSetVertexWriteModeSetting(2);
     HostTraceClear();
     const int saved = ip->VertexWriteModeSetting();

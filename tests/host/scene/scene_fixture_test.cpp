@@ -9,12 +9,14 @@
 #include "host/undo/hold.h"
 #include "mesh/builders.h"
 #include "scene/scene_fixture.h"
+#include "host_trace_scope.h"
 
 namespace {
 
 class FixtureTest : public EditedObjectTest {};
 
 TEST_P(FixtureTest, BuildsTheEditedObjectOfTheKind) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(2, 1), true);
     Interface* ip = GetCOREInterface();
     EXPECT_TRUE(HostTraceRecords().empty()) << "building leaves no trace";

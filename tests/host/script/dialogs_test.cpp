@@ -9,6 +9,7 @@
 #include "host/script/value.h"
 #include "hostctl/script.h"
 #include "script/script_support.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ TEST_F(ScriptDialogs, QuickInfoTextRoundTrip) {
 }
 
 TEST_F(ScriptDialogs, CloseDestroysThatDialogOnly) {
+    HostTraceScope hostTrace;
     ASSERT_TRUE(RunScript(QuickInfoText("bu", "Build tool quick info", kBuildRows, 200, true), false).ok);
     ASSERT_TRUE(RunScript(QuickInfoText("draw", "PolyShapes tool quick info", kShapesRows, 114, false), false).ok);
     std::vector<HostCtlDialog> open = HostCtlDialogs();

@@ -14,6 +14,7 @@
 #include "host/script/value.h"
 #include "hostctl/script.h"
 #include "script/script_support.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ TEST_F(ScriptEval, ResultIsSetOnlyOnSuccess) {
 }
 
 TEST_F(ScriptEval, EveryRunIsTraced) {
+    HostTraceScope hostTrace;
     HostTraceClear();
     ExecuteMAXScriptScript("1 + 1", true);
     ExecuteMAXScriptScript("oops(", true);

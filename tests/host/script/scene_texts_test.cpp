@@ -19,6 +19,7 @@
 #include "mesh/builders.h"
 #include "scene/scene_fixture.h"
 #include "script/script_support.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -177,6 +178,7 @@ TEST_F(SceneTexts, EachSystemTextHasItsEffect) {
 }
 
 TEST_F(SceneTexts, CommandsThatFailChangeNothing) {
+    HostTraceScope hostTrace;
     struct FailCase {
         const char* text;
         const char* message;
@@ -344,6 +346,7 @@ TEST_F(SceneTexts, SelectionLevelOfEitherObject) {
 }
 
 TEST_F(SceneTexts, MaxUndoAndRedoDriveTheUndoStack) {
+    HostTraceScope hostTrace;
     HostCtlEditScene& s = Build(MakeQuadGrid(2, 2), Kind::kEditablePoly);
     Select(s, 2, {1});
     HostCtlBeginHold();
@@ -363,6 +366,7 @@ TEST_F(SceneTexts, MaxUndoAndRedoDriveTheUndoStack) {
 }
 
 TEST_F(SceneTexts, ActionsAndRedraws) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(1, 1), Kind::kEditablePoly);
     HostTraceClear();
     const size_t redraws = HostCtlRedraws().size();

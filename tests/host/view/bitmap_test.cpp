@@ -15,6 +15,7 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/view.h"
 #include "png_testing.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -332,6 +333,7 @@ TEST_F(BitmapTest, LoadFailuresGiveStatusAndNoBitmap) {
 }
 
 TEST_F(BitmapTest, DisplayKeepsOneWindowPerBitmapUntilDeleted) {
+    HostTraceScope hostTrace;
     Bitmap* a = Make(2, 2, kBitmapType32, kBitmapFlagAlpha);
     Bitmap* b = Make(3, 1, kBitmapType32);
     const BMM_Color_fl red(1.0f, 0.0f, 0.0f, 1.0f);

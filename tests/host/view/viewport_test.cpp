@@ -11,6 +11,7 @@
 #include "host/view/viewport.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/view.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -261,6 +262,7 @@ TEST_F(ViewportTest, ClearRectPaintsExactlyItsPixelsClippedToTheWindow) {
 }
 
 TEST_F(ViewportTest, PolylinesDrawOpenOrClosedIntoTheFramebuffer) {
+    HostTraceScope hostTrace;
     ASSERT_TRUE(HostCtlSetViewportSize(0, 100, 100));
     HostCtlCamera cam;  // 100 units across 100 pixels: one unit per pixel, origin at (50, 50)
     cam.orthoWidth = 100.0f;
@@ -380,6 +382,7 @@ TEST_F(ViewportTest, RedrawRestoresBackgroundAndUpdatesAreCounted) {
 }
 
 TEST_F(ViewportTest, OperationsAppendTraceRecordsInOrder) {
+    HostTraceScope hostTrace;
     HostTraceClear();
     HostViewport* vp = ViewActiveViewport();
     ViewportGraphics* gw = vp->ViewportGraphicsOf();

@@ -10,6 +10,7 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/view.h"
 #include "hostctl/win.h"
+#include "host_trace_scope.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ TEST_F(CommandModeTest, DeletingALowerModeTellsNoMode) {
 }
 
 TEST_F(CommandModeTest, PushAndDeleteAreTraced) {
+    HostTraceScope hostTrace;
     LoggingMode a("a", &log);
     HostTraceClear();
     WinPushCommandMode(&a);

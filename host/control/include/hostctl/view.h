@@ -88,7 +88,9 @@ HostCtlImage HostCtlReadFramebuffer(int index);
 // unknown index).
 bool HostCtlFramebufferPixel(int index, int x, int y, std::uint8_t rgb[3]);
 
-// Drawing statistics of a viewport's graphics window since the last reset or clear.
+// Drawing statistics of a viewport's graphics window since the last reset or clear. The polylines
+// are recorded only while the host trace is on (within its capacity), and reading them otherwise
+// throws std::logic_error, as reading the trace does.
 struct HostCtlPolyline {
     std::vector<IPoint2> screen;   // projected points
     bool closed = false;

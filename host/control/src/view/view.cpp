@@ -2,8 +2,10 @@
 #include "hostctl/view.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "bitmap/bitmap_internal.h"
+#include "host/core/trace.h"
 #include "spline/spline_internal.h"
 #include "view/view_internal.h"
 
@@ -160,6 +162,9 @@ std::vector<HostCtlPolyline> HostCtlDrawnPolylines(int index) {
     std::vector<HostCtlPolyline> out;
     HostViewport::Impl* vp = ViewAt(index);
     if (!vp) return out;
+    if (!HostTraceEnabled()) throw std::logic_error("the drawn polylines are read while the host trace is off");
+    if (vp->graphics->droppedPolylines > 0)
+        throw std::logic_error("the drawn polylines are read after some were dropped past the trace's capacity");
     for (const ViewPolylineRecord& r : vp->graphics->polylines) {
         HostCtlPolyline p;
         p.screen = r.screen;
@@ -179,6 +184,7 @@ void HostCtlClearDrawRecords(int index) {
     HostViewport::Impl* vp = ViewAt(index);
     if (!vp) return;
     vp->graphics->polylines.clear();
+    vp->graphics->droppedPolylines = 0;
     vp->graphics->updateCount = 0;
 }
 
