@@ -1,6 +1,7 @@
 // Map bakers through their script functions: density, cavity, dust and thickness bakes on small
 // fixture meshes with hand-made UVs, checked pixel by pixel where the value is known; the
 // thickness search against comparing every pair of vertices.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -378,6 +379,40 @@ TEST_F(TextureTest, ThicknessOfPlatesIsTheirDistance) {
     double all = 0;
     for (int b = 9; b < 18; ++b) all += Length(m.P(b) - m.P(0));
     EXPECT_NEAR(ComputeThicknessPerVert(m, 50)[0], all / 9, 1e-6);
+}
+
+// A bake with a real range, worked by hand: two 3 x 3 plates half a unit apart (spacing 0.5),
+// four samples. A corner vertex's four nearest opposite vertices lie at 0.5, sqrt 0.5 (two) and
+// sqrt 0.75; every other vertex has three at sqrt 0.5. The corners therefore measure the largest
+// mean and the rest the smallest, and the normalised map holds 1 at the corners and 0 elsewhere.
+TEST_F(TextureTest, ThicknessMapIsNormalisedBetweenTheSmallestAndLargestMean) {
+    MNMesh m = Plates(0.5f);
+    m.InitMap(1);
+    const double cornerMean = (0.5 + 2 * std::sqrt(0.5) + std::sqrt(0.75)) / 4;
+    const double otherMean = (0.5 + 3 * std::sqrt(0.5)) / 4;
+    const std::vector<float> means = ComputeThicknessPerVert(m, 4);
+    const std::vector<int> corners = {0, 2, 6, 8, 9, 11, 15, 17};
+    for (int v = 0; v < m.numv; ++v) {
+        const bool corner = std::find(corners.begin(), corners.end(), v) != corners.end();
+        EXPECT_NEAR(means[static_cast<size_t>(v)], corner ? cornerMean : otherMean, 1e-6) << v;
+    }
+    const MapChannel map(m, 1);
+    std::vector<float> table;
+    ComputeThicknessPerMapVert(m, map, 4, table);
+    ASSERT_EQ(static_cast<int>(table.size()), map.VertCount());
+    int checked = 0;
+    for (int f = 0; f < map.FaceCount(); ++f) {
+        const int* mv = map.Corners(f);
+        ASSERT_NE(mv, nullptr);
+        const MNFace& face = m.f[static_cast<size_t>(f)];
+        for (int k = 0; k < face.deg; ++k) {
+            const int v = face.vtx[static_cast<size_t>(k)];
+            const bool corner = std::find(corners.begin(), corners.end(), v) != corners.end();
+            EXPECT_NEAR(table[static_cast<size_t>(mv[k])], corner ? 1.0f : 0.0f, 1e-5f) << "vertex " << v;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 32);
 }
 
 TEST_F(TextureTest, ThicknessBakeRunsTheProgressTextOncePerVertexBeforeTheBitmap) {
