@@ -517,6 +517,7 @@ TEST_P(Preview, WritesWithoutRecordsThenCommitIsOneUndoStep) {
 // A commit whose entries partly name no vertex: the hold's suspension counts only the writes made
 // (three of five here), and it is resumed before the last of them.
 TEST_P(Preview, CommitCountsOnlyTheWritesMade) {
+    HostTraceScope hostTrace;
     Build(MakeQuadGrid(2, 1), true);  // 6 vertices
     HostCtlSetVertexWriteModeSetting(7);
     PolyEditTarget t;
