@@ -2,6 +2,7 @@
 #include "scene/mesh_change.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/core/trace.h"
 
@@ -48,6 +49,16 @@ std::vector<int> NewToOld(int oldCount, const std::vector<int>& dead) {
 
 int Remap(const std::vector<int>& map, int x) {
     return x >= 0 && x < static_cast<int>(map.size()) ? map[Idx(x)] : -1;
+}
+
+// Appends the dead vertices, edges and faces, each ascending.
+void AppendDead(const MNMesh& m, std::vector<int>& verts, std::vector<int>& edges, std::vector<int>& faces) {
+    for (int i = 0; i < m.numv; ++i)
+        if (m.v[Idx(i)].GetFlag(MN_DEAD)) verts.push_back(i);
+    for (int i = 0; i < m.nume; ++i)
+        if (m.e[Idx(i)].GetFlag(MN_DEAD)) edges.push_back(i);
+    for (int i = 0; i < m.numf; ++i)
+        if (m.f[Idx(i)].GetFlag(MN_DEAD)) faces.push_back(i);
 }
 
 void RemapList(Tab<int>& list, const std::vector<int>& map) {
@@ -310,13 +321,6 @@ void KeepRun(const ListChange& d, const int*& in, std::vector<int>& out) {
     in += d.count;
 }
 
-template <class T>
-void SwapValue(T& a, T& b) {
-    T t = a;
-    a = b;
-    b = t;
-}
-
 }  // namespace
 
 MeshChange::MeshChange() : kept_(new Kept) {}
@@ -476,12 +480,7 @@ void MeshChange::Begin(const MNMesh& m, const std::vector<int>& seeds, unsigned 
         }
         if (compacts) {
             // The collapse after the operation removes dead elements that were already there too.
-            for (int i = 0; i < m.numv; ++i)
-                if (m.v[Idx(i)].GetFlag(MN_DEAD)) s.vi.push_back(i);
-            for (int i = 0; i < m.nume; ++i)
-                if (m.e[Idx(i)].GetFlag(MN_DEAD)) s.ei.push_back(i);
-            for (int i = 0; i < m.numf; ++i)
-                if (m.f[Idx(i)].GetFlag(MN_DEAD)) s.fi.push_back(i);
+            AppendDead(m, s.vi, s.ei, s.fi);
             SortUnique(s.fi);
         }
         SortUnique(s.vi);
@@ -493,7 +492,6 @@ void MeshChange::Begin(const MNMesh& m, const std::vector<int>& seeds, unsigned 
     CaptureRegion(m, s, k.nmaps);
     // Scoped flag bits of whole levels (a whole region holds every flag already).
     if (s.whole) scope = 0;
-    // Scoped flag bits of whole levels.
     const bool vsel = scope & kScopeVertSel, vhid = scope & kScopeVertHidden;
     const bool esel = scope & kScopeEdgeSel;
     const bool fsel = scope & kScopeFaceSel, fhid = scope & kScopeFaceHidden;
@@ -568,12 +566,7 @@ void MeshChange::End(MNMesh& m) {
     Kept::Compaction& comp = k.comp;
     bool collapse = false;
     if (k.compacts) {
-        for (int i = 0; i < m.numv; ++i)
-            if (m.v[Idx(i)].GetFlag(MN_DEAD)) comp.deadV.push_back(i);
-        for (int i = 0; i < m.nume; ++i)
-            if (m.e[Idx(i)].GetFlag(MN_DEAD)) comp.deadE.push_back(i);
-        for (int i = 0; i < m.numf; ++i)
-            if (m.f[Idx(i)].GetFlag(MN_DEAD)) comp.deadF.push_back(i);
+        AppendDead(m, comp.deadV, comp.deadE, comp.deadF);
         collapse = !comp.deadV.empty() || !comp.deadE.empty() || !comp.deadF.empty();
         if (collapse) {
             comp.numv = m.numv;
@@ -743,12 +736,12 @@ void MeshChange::Exchange(MNMesh& m) {
             KeepRun(kv.faces, in, out);
             continue;
         }
-        SwapValue(m.v[Idx(kv.index)], kv.vert);
+        std::swap(m.v[Idx(kv.index)], kv.vert);
         ExchangeList(m.vedg[Idx(kv.index)], kv.edges, in, out);
         ExchangeList(m.vfac[Idx(kv.index)], kv.faces, in, out);
     }
     for (Kept::Edge& ke : k.edges)
-        if (ke.index < m.nume) SwapValue(m.e[Idx(ke.index)], ke.edge);
+        if (ke.index < m.nume) std::swap(m.e[Idx(ke.index)], ke.edge);
     const int nmaps = k.nmaps;
     for (size_t r = 0; r < k.faces.size(); ++r) {
         Kept::Face& kf = k.faces[r];
@@ -779,7 +772,7 @@ void MeshChange::Exchange(MNMesh& m) {
                 KeepRun(km.tv, in, out);
                 continue;
             }
-            SwapValue(mf->deg, km.deg);
+            std::swap(mf->deg, km.deg);
             ExchangeList(mf->tv, km.tv, in, out);
         }
     }
