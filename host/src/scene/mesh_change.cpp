@@ -444,7 +444,7 @@ void MeshChange::Begin(const MNMesh& m, const std::vector<int>& seeds, unsigned 
     }
 
     // The region. Seeds covering a quarter of the vertices reach most of the mesh: take it whole
-    // rather than gather and sort.
+    // rather than gather and sort. The dead elements there are noted for a compacting operation.
     s.vi.clear();
     s.ei.clear();
     s.fi.clear();
@@ -485,6 +485,18 @@ void MeshChange::Begin(const MNMesh& m, const std::vector<int>& seeds, unsigned 
         }
         SortUnique(s.vi);
         SortUnique(s.ei);
+        // On a large mesh, a region of a third of its elements around faces at the seeds is
+        // copied faster whole, in order, than element by element, and comparing it would cost
+        // more than the copy. (Not for a division, whose record stays small on a face of any
+        // size, nor on small meshes, where one long face can be a third of the elements.)
+        constexpr int kLargeMesh = 4096;
+        if (reach == MeshReach::kAround && m.numv >= kLargeMesh &&
+            (s.vi.size() * 3 >= Idx(m.numv) || s.fi.size() * 3 >= Idx(m.numf))) {
+            s.whole = true;
+            s.vi.clear();
+            s.ei.clear();
+            s.fi.clear();
+        }
     }
     s.wholeV = Idx(m.numv);
     s.wholeE = Idx(m.nume);
@@ -551,6 +563,24 @@ void MakeBareDead(MNMesh& m, const std::vector<int>& deadV, const std::vector<in
     }
 }
 
+// The dead elements after an operation on a region: the operation kills elements of its region
+// and of what it appended only, and the region holds every element that was dead already.
+void AppendDeadAround(const MNMesh& m, const MeshChange::Scratch& s, const MeshChange::Kept& k,
+                      std::vector<int>& verts, std::vector<int>& edges, std::vector<int>& faces) {
+    for (int v : s.vi)
+        if (v < m.numv && m.v[Idx(v)].GetFlag(MN_DEAD)) verts.push_back(v);
+    for (int i = k.numv; i < m.numv; ++i)
+        if (m.v[Idx(i)].GetFlag(MN_DEAD)) verts.push_back(i);
+    for (int e : s.ei)
+        if (e < m.nume && m.e[Idx(e)].GetFlag(MN_DEAD)) edges.push_back(e);
+    for (int i = k.nume; i < m.nume; ++i)
+        if (m.e[Idx(i)].GetFlag(MN_DEAD)) edges.push_back(i);
+    for (int f : s.fi)
+        if (f < m.numf && m.f[Idx(f)].GetFlag(MN_DEAD)) faces.push_back(f);
+    for (int i = k.numf; i < m.numf; ++i)
+        if (m.f[Idx(i)].GetFlag(MN_DEAD)) faces.push_back(i);
+}
+
 }  // namespace
 
 void MeshChange::End(MNMesh& m) {
@@ -566,7 +596,8 @@ void MeshChange::End(MNMesh& m) {
     Kept::Compaction& comp = k.comp;
     bool collapse = false;
     if (k.compacts) {
-        AppendDead(m, comp.deadV, comp.deadE, comp.deadF);
+        if (s.whole) AppendDead(m, comp.deadV, comp.deadE, comp.deadF);
+        else AppendDeadAround(m, s, k, comp.deadV, comp.deadE, comp.deadF);
         collapse = !comp.deadV.empty() || !comp.deadE.empty() || !comp.deadF.empty();
         if (collapse) {
             comp.numv = m.numv;

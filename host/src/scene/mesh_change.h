@@ -1,13 +1,15 @@
 // Exact undo of one mesh operation, holding what the operation changed. Begin copies the state
-// around the operation's seed vertices (or the whole mesh, when the seeds cover much of it) into
-// working storage reused from one record to the next; End compares it with the result and keeps
-// only the elements that differ, each list as the run that changed between an unchanged head and
-// tail. Elements the operation appended are not copied: undo moves them out of the mesh, redo
-// moves them back. Undo and redo are one exchange of the kept state with the mesh's, so each
-// takes the state it replaces as it stands (writes made without a record after the operation
-// included). The element collapse that follows removals is recorded as the list of removed slots
-// and reversed in place. The arrays keep their spare room throughout, and the sub-object level
-// is left alone by undo and redo: it is not an undo step.
+// around the operation's seed vertices into working storage reused from one record to the
+// next; End compares it with the result and keeps only the elements that differ, each list as
+// the run that changed between an unchanged head and tail. When the seeds cover much of the
+// mesh, Begin copies the whole mesh and End keeps that copy as it is (a snapshot: such an
+// operation changes most of the mesh, and comparing would cost more than it saves). Elements
+// the operation appended are not copied: undo moves them out of the mesh, redo moves them back.
+// Undo and redo are one exchange of the kept state with the mesh's, so each takes the state it
+// replaces as it stands (writes made without a record after the operation included). The
+// element collapse that follows removals is recorded as the list of removed slots and reversed
+// in place. The arrays keep their spare room throughout, and the sub-object level is left alone
+// by undo and redo: it is not an undo step.
 #pragma once
 
 #include <memory>
