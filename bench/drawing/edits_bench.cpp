@@ -133,12 +133,16 @@ BENCHMARK(BM_CreateFace)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 
 
 // An edit inside its own undo step, as a script statement runs it, after another step at the
 // next spot (outside the timing): range(2) 0 that step kept (warm arrays), 1 the same edit undone,
-// 2 an edge removal undone (the undo expands the compacted arrays again).
+// 2 an edge removal undone (the undo expands the compacted arrays again). One edit before the
+// first iteration grows the arrays of the mesh as built, as a script's earlier statements would.
 template <typename Make>
 void RunAfterStep(benchmark::State& state, EditScene& s, PrimitiveFn fn, Make make) {
     const int before = static_cast<int>(state.range(2));
     int k = 0;
     auto call = [&](PrimitiveFn f, std::vector<Value*> args) { return f(args.data(), static_cast<int>(args.size())); };
+    HostCtlBeginHold();
+    call(fn, make(k++));
+    HostCtlAcceptHold("grow");
     for (auto _ : state) {
         state.PauseTiming();
         HostCtlBeginHold();
