@@ -13,7 +13,7 @@ namespace {
 // checked against its count instead of being looked up in its map (which is most of the cost on
 // a large mesh: every face's corners when only edges and faces died, every vertex's face list
 // when only vertices and edges did).
-void CollapseWithMaps(MNMesh& m, const std::vector<int>& vmap, const std::vector<int>& emap,
+void CollapseDeadStructsInPlace(MNMesh& m, const std::vector<int>& vmap, const std::vector<int>& emap,
                       const std::vector<int>& fmap, int nv, int ne, int nf) {
     const int numv = m.numv, nume = m.nume, numf = m.numf;
     const bool sameV = nv == numv, sameE = ne == nume, sameF = nf == numf;
@@ -101,7 +101,7 @@ void MNMesh::CollapseDeadStructs() {
     if (nv == numv && ne == nume && nf == numf) return;
     if (fastCompaction && static_cast<int>(v.size()) == numv && static_cast<int>(vedg.size()) == numv &&
         static_cast<int>(vfac.size()) == numv && static_cast<int>(e.size()) == nume && static_cast<int>(f.size()) == numf) {
-        CollapseWithMaps(*this, vmap, emap, fmap, nv, ne, nf);
+        CollapseDeadStructsInPlace(*this, vmap, emap, fmap, nv, ne, nf);
         return;
     }
     auto remapList = [](Tab<int>& list, const std::vector<int>& map) {

@@ -280,8 +280,8 @@ int MNMesh::DivideEdge(int edge, float fraction) {
     if (!(fraction >= 0.0f)) fraction = 0.0f;  // also catches NaN
     if (fraction > 1.0f) fraction = 1.0f;
     if (fastEdgeDivision) {
-        const int direct = DivideEdgeDirect(*this, edge, fraction);
-        if (direct != -2) return direct;
+        const int w = DivideEdgeInPlace(*this, edge, fraction);
+        if (w != -2) return w;
     }
     const MNEdge ed = e[static_cast<size_t>(edge)];
     const Point3 p = v[static_cast<size_t>(ed.v1)].p + (v[static_cast<size_t>(ed.v2)].p - v[static_cast<size_t>(ed.v1)].p) * fraction;
@@ -342,7 +342,6 @@ int MNMesh::DivideEdge(int edge, float fraction) {
     far.hasFlags = true;
     far.flags = ed.flags;
     edit.hints = {keep, far};
-    if (fastEdgeDivision && ApplyDivisionInPlace(*this, ed, edge, w, edit)) return w;
     if (!ApplyFaceChanges(*this, edit)) {
         DropLastVert(*this);
         return -1;
@@ -495,7 +494,7 @@ bool mnmesh_internal::fastFaceMerge = true;
 
 int MNMesh::RemoveEdges(const BitArray& edges) {
     if (fastFaceMerge) {
-        const int removed = RemoveEdgesFlat(*this, edges);
+        const int removed = RemoveEdgesInPlace(*this, edges);
         if (removed >= 0) return removed;
     }
     const int ne = std::min(nume, edges.GetSize());
@@ -592,7 +591,7 @@ int MNMesh::RemoveVertices(const BitArray& verts) {
             scratch.Begin(*this);
             for (int ed : edgesAt)
                 if (ed >= 0 && ed < nume) scratch.edgeMark[static_cast<size_t>(ed)] = scratch.stamp;
-            if (!GroupBoundaryFlat(*this, faces, scratch, boundary)) continue;
+            if (!GroupBoundaryInPlace(*this, faces, scratch, boundary)) continue;
             if (!MergeGroupInPlace(*this, faces, boundary, scratch) && !MergeGroup(*this, faces, boundary)) continue;
         } else {
             std::unordered_set<int> spokes(edgesAt.begin(), edgesAt.end());
@@ -819,7 +818,7 @@ int MNMesh::TessellateByEdge(const BitArray& faces) {
     for (int ed : sides) {
         // A midpoint ends with up to four edges and four faces once its faces are split.
         if (fastTessellation && fastEdgeDivision && ed >= 0 && ed < nume && !e[static_cast<size_t>(ed)].GetFlag(MN_DEAD) &&
-            DivideEdgeDirect(*this, ed, 0.5f, 4) != -2)
+            DivideEdgeInPlace(*this, ed, 0.5f, 4) != -2)
             continue;
         DivideEdge(ed, 0.5f);
     }

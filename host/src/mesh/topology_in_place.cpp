@@ -71,7 +71,7 @@ void ListDiff(Tab<int>& list, const int* leave, size_t nl, int enter) {
 
 }  // namespace
 
-bool GroupBoundaryFlat(const MNMesh& m, const std::vector<int>& faces, MergeScratch& s, std::vector<Corner>& out) {
+bool GroupBoundaryInPlace(const MNMesh& m, const std::vector<int>& faces, MergeScratch& s, std::vector<Corner>& out) {
     out.clear();
     s.corners.clear();
     int lowest = faces[0];
@@ -301,7 +301,7 @@ bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vect
     return true;
 }
 
-int RemoveEdgesFlat(MNMesh& m, const BitArray& edges) {
+int RemoveEdgesInPlace(MNMesh& m, const BitArray& edges) {
     const int ne = std::min(m.nume, edges.GetSize());
     std::vector<int> parent(static_cast<size_t>(m.numf));
     for (int i = 0; i < m.numf; ++i) parent[static_cast<size_t>(i)] = i;
@@ -369,7 +369,7 @@ int RemoveEdgesFlat(MNMesh& m, const BitArray& edges) {
                 }
             }
         }
-        if (GroupBoundaryFlat(m, faces, s, boundary)) {
+        if (GroupBoundaryInPlace(m, faces, s, boundary)) {
             if (MergeGroupInPlace(m, faces, boundary, s)) {
                 removed += static_cast<int>(ge.size());
             } else {
@@ -428,92 +428,7 @@ int SplitDividedEdge(MNMesh& m, const MNEdge& ed, int edge, int w, int firstFrom
 
 }  // namespace
 
-bool ApplyDivisionInPlace(MNMesh& m, const MNEdge& ed, int edge, int w, const FaceEdit& edit) {
-    const size_t nf = edit.faces.size();
-    if (nf < 1 || nf > 2 || ed.v1 == ed.v2 || ed.v1 < 0 || ed.v2 < 0) return false;
-    int face[2] = {-1, -1}, at[2] = {-1, -1}, from[2] = {-1, -1};
-    for (size_t s = 0; s < nf; ++s) {
-        const FaceChange& c = edit.faces[s];
-        if (c.face < 0 || c.face >= m.numf) return false;
-        const MNFace& fc = m.f[static_cast<size_t>(c.face)];
-        if (fc.GetFlag(MN_DEAD) || fc.deg < 3 || fc.vtx.Count() != fc.deg || fc.edg.Count() != fc.deg ||
-            static_cast<int>(c.corners.size()) != fc.deg + 1)
-            return false;
-        int k = -1, times = 0;
-        for (int j = 0; j < fc.deg; ++j)
-            if (fc.edg[j] == edge) {
-                k = j;
-                ++times;
-            }
-        if (times != 1) return false;
-        const int a = fc.vtx[k], b = fc.vtx[(k + 1) % fc.deg];
-        if (!((a == ed.v1 && b == ed.v2) || (a == ed.v2 && b == ed.v1))) return false;
-        face[s] = c.face;
-        at[s] = k;
-        from[s] = a;
-    }
-    if (nf == 2 && (face[0] == face[1] || from[0] == from[1])) return false;
-    const int nch = m.MNum();
-    for (int ch = 0; ch < nch; ++ch) {
-        const MNMap* map = m.M(ch);
-        if (!map || map->GetFlag(MN_DEAD)) continue;
-        if (map->numf < m.numf) return false;
-        for (size_t s = 0; s < nf; ++s) {
-            const FaceChange& c = edit.faces[s];
-            if (ch >= static_cast<int>(c.mapCorners.size())) return false;
-            const std::vector<int>& mc = c.mapCorners[static_cast<size_t>(ch)];
-            if (mc.size() != c.corners.size()) return false;
-            const int added = ch < static_cast<int>(edit.newMapVerts.size())
-                                  ? static_cast<int>(edit.newMapVerts[static_cast<size_t>(ch)].size())
-                                  : 0;
-            for (int t : mc)
-                if (t == kMapReuse || t >= map->numv || (t <= -2 && -2 - t >= added)) return false;
-        }
-    }
-
-    const int ne = SplitDividedEdge(m, ed, edge, w, from[0], face, static_cast<int>(nf), 2);
-
-    // Faces: the corner goes in after position k, the sides on either side of it are the two
-    // pieces (the one at the first end is the kept edge).
-    for (size_t s = 0; s < nf; ++s) {
-        const FaceChange& c = edit.faces[s];
-        MNFace& fc = m.f[static_cast<size_t>(face[s])];
-        const int k = at[s];
-        const int before = from[s] == ed.v1 ? edge : ne, after = from[s] == ed.v1 ? ne : edge;
-        fc.vtx.Insert(k + 1, 1, &w);
-        fc.edg[k] = before;
-        fc.edg.Insert(k + 1, 1, &after);
-        fc.deg += 1;
-        fc.flags = c.flags & ~MN_DEAD;
-        if (c.keepTriangles) {
-            fc.tri.SetCount(static_cast<int>(c.triangles.size()));
-            for (size_t j = 0; j < c.triangles.size(); ++j) fc.tri[static_cast<int>(j)] = c.triangles[j];
-        } else {
-            Triangulate(m, fc, fc.tri);
-        }
-        for (int ch = 0; ch < nch; ++ch) {
-            MNMap* map = m.M(ch);
-            if (!map || map->GetFlag(MN_DEAD)) continue;
-            MNMapFace* mf = m.MF(ch, face[s]);
-            if (!mf) continue;
-            const std::vector<int>& mc = c.mapCorners[static_cast<size_t>(ch)];
-            mf->deg = static_cast<int>(mc.size());
-            mf->tv.SetCount(mf->deg);
-            for (int j = 0; j < mf->deg; ++j) {
-                const int t = mc[static_cast<size_t>(j)];
-                mf->tv[j] = t <= -2 ? map->numv + (-2 - t) : t;
-            }
-        }
-    }
-    for (int ch = 0; ch < nch && ch < static_cast<int>(edit.newMapVerts.size()); ++ch) {
-        MNMap* map = m.M(ch);
-        if (!map || map->GetFlag(MN_DEAD)) continue;
-        for (const Point3& p : edit.newMapVerts[static_cast<size_t>(ch)]) map->NewVert(p);
-    }
-    return true;
-}
-
-int DivideEdgeDirect(MNMesh& m, int edge, float fraction, int room) {
+int DivideEdgeInPlace(MNMesh& m, int edge, float fraction, int room) {
     const MNEdge ed = m.e[static_cast<size_t>(edge)];
     if (ed.v1 == ed.v2 || ed.v1 < 0 || ed.v2 < 0 || ed.v1 >= m.numv || ed.v2 >= m.numv || ed.f1 < 0) return -2;
     if (static_cast<int>(m.v.size()) != m.numv || static_cast<int>(m.vedg.size()) != m.numv ||

@@ -80,9 +80,9 @@ struct MergeScratch {
     }
 };
 
-// GroupBoundary over marked removed edges (edgeMark == stamp), with flat buffers: the same
-// corners, or false in the same cases.
-bool GroupBoundaryFlat(const MNMesh& m, const std::vector<int>& faces, MergeScratch& s, std::vector<Corner>& out);
+// GroupBoundary in place, over marked removed edges (edgeMark == stamp) and reused buffers: the
+// same corners, or false in the same cases.
+bool GroupBoundaryInPlace(const MNMesh& m, const std::vector<int>& faces, MergeScratch& s, std::vector<Corner>& out);
 
 // Applies MergeGroup's face changes in place: the lowest face takes the boundary corners (and
 // its sides the boundary edges, turned as the general path turns them), the other faces and the
@@ -92,26 +92,23 @@ bool GroupBoundaryFlat(const MNMesh& m, const std::vector<int>& faces, MergeScra
 bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vector<Corner>& boundary,
                        MergeScratch& s);
 
-// RemoveEdges with flat arrays: the same groups in the same order (by lowest face), each walked
-// and merged in place where it is the plain case, and the general merge otherwise.
-int RemoveEdgesFlat(MNMesh& m, const BitArray& edges);
+// RemoveEdges in place, over flat arrays: the same groups in the same order (by lowest face),
+// each walked and merged in place where it is the plain case, and by the general merge otherwise.
+// Returns -1 (nothing changed) when a set edge with a second face has no first face or a face
+// out of range; the caller then takes the general route.
+int RemoveEdgesInPlace(MNMesh& m, const BitArray& edges);
 
-// Applies the face changes of an edge division in place: the new vertex `w` goes between the
-// edge's ends in its one or two faces, the edge keeps its first end and runs to `w`, and a new
-// edge (with the divided edge's flags) runs on to its second end. The result is exactly what
-// ApplyFaceChanges makes of the same changes (edge directions from the first face, incidence
-// lists updated in place, map corners resolved the same way); false, with nothing changed, when
-// the faces are not the plain case this handles.
-bool ApplyDivisionInPlace(MNMesh& m, const MNEdge& ed, int edge, int w, const FaceEdit& edit);
-
-// DivideEdge's in-place path without building the general path's face changes first: the same
-// checks as ApplyDivisionInPlace made on the faces as they stand (every map corner an existing
-// map vertex), then the same changes, with the triangulations split as SplitTriangulationAt
-// splits them and map vertices interpolated and shared as DivideEdge makes them. Returns the
-// new vertex, or -2 (nothing changed) when this is not the plain case; the caller then takes
-// the general route. The new vertex's edge and face lists get room for `room` items (a caller
-// that goes on to add to them spares their regrowth).
-int DivideEdgeDirect(MNMesh& m, int edge, float fraction, int room = 2);
+// DivideEdge in place: the new vertex goes between the edge's ends in its one or two faces, the
+// edge keeps its first end and runs to it, and a new edge (with the divided edge's flags) runs on
+// to the second end; the triangulations are split as SplitTriangulationAt splits them and map
+// vertices interpolated and shared as DivideEdge makes them. The result is exactly what
+// ApplyFaceChanges makes of DivideEdge's face changes (edge directions from the first face,
+// incidence lists updated in place). Returns the new vertex, or -2 (nothing changed) when this is
+// not the plain case (counts matching the arrays, a first face, sound faces holding the edge
+// once, every map corner an existing map vertex); the caller then takes the general route. The
+// new vertex's edge and face lists get room for `room` items (a caller that goes on to add to
+// them spares their regrowth).
+int DivideEdgeInPlace(MNMesh& m, int edge, float fraction, int room = 2);
 
 // Marks for the corner checks of the in-place paths, stamped so that nothing is cleared between
 // faces.

@@ -34,6 +34,6 @@ void HostCtlSetFastVertexRemoval(bool on);
 // takes the general face-change path. Both give the same mesh; tests compare them.
 void HostCtlSetFastTessellation(bool on);
 
-// Compaction renumbers only the levels that lost elements by default; off, every reference is
-// looked up in its level's map. Both give the same mesh; tests compare them.
+// Compaction takes its in-place form by default, renumbering only the levels that lost elements;
+// off, every reference is looked up in its level's map. Both give the same mesh; tests compare them.
 void HostCtlSetFastCompaction(bool on);
