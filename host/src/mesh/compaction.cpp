@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "mesh/in_place_paths.h"
 #include "mesh/mnmesh_internal.h"
 
 using namespace mnmesh_internal;
@@ -86,7 +87,6 @@ void CollapseDeadStructsInPlace(MNMesh& m, const std::vector<int>& vmap, const s
 
 }  // namespace
 
-bool mnmesh_internal::fastCompaction = true;
 
 void MNMesh::CollapseDeadStructs() {
     std::vector<int> vmap(static_cast<size_t>(numv), -1), emap(static_cast<size_t>(nume), -1),

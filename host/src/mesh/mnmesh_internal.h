@@ -27,29 +27,6 @@ struct FaceChange {
     std::vector<int> triangles;
 };
 
-// Whether an edge division whose faces are sound is applied in place (time linear in the
-// degrees of its two faces) rather than through ApplyFaceChanges; both give the same mesh. Off
-// only in tests that compare the two.
-extern bool fastEdgeDivision;
-
-// Whether face merges (edge and vertex removal) whose faces are sound are applied in place with
-// reused flat buffers rather than through ApplyFaceChanges; both give the same mesh. Off only in
-// tests that compare the two.
-extern bool fastFaceMerge;
-
-// Whether vertices with two edges are removed in place (their faces checked once per call and
-// triangulated once at its end) rather than through ApplyFaceChanges; both give the same mesh.
-// Off only in tests that compare the two.
-extern bool fastVertexRemoval;
-
-// Whether tessellation splits each sound face in place rather than through ApplyFaceChanges;
-// both give the same mesh. Off only in tests that compare the two.
-extern bool fastTessellation;
-
-// Whether CollapseDeadStructs renumbers only the levels that lost elements (the others are
-// checked against their counts); both give the same mesh. Off only in tests that compare the two.
-extern bool fastCompaction;
-
 // Map corner values in FaceChange::mapCorners: >= 0 an existing map vertex; -1 the map vertex
 // that the corner's vertex already has in one of its faces (else a new one at the origin);
 // <= -2 the new map vertex number (-2 - value) of FaceEdit::newMapVerts of that channel.

@@ -273,7 +273,6 @@ bool SplitTriangulationAt(const MNFace& fc, int k, std::vector<int>& out) {
 
 }  // namespace
 
-bool mnmesh_internal::fastEdgeDivision = true;
 
 int MNMesh::DivideEdge(int edge, float fraction) {
     if (edge < 0 || edge >= nume || e[static_cast<size_t>(edge)].GetFlag(MN_DEAD)) return -1;
@@ -490,7 +489,6 @@ int MNMesh::ConnectEdges(const BitArray& edges, int segments, int pinch, int sli
     return numv - before;
 }
 
-bool mnmesh_internal::fastFaceMerge = true;
 
 int MNMesh::RemoveEdges(const BitArray& edges) {
     if (fastFaceMerge) {
@@ -523,7 +521,6 @@ int MNMesh::RemoveEdges(const BitArray& edges) {
     return removed;
 }
 
-bool mnmesh_internal::fastVertexRemoval = true;
 
 int MNMesh::RemoveVertices(const BitArray& verts) {
     const int nv = std::min(numv, verts.GetSize());
@@ -710,7 +707,6 @@ void MNMesh::UnhideAll(int level) {
         for (MNFace& x : f) x.ClearFlag(MN_HIDDEN);
 }
 
-bool mnmesh_internal::fastTessellation = true;
 
 namespace {
 

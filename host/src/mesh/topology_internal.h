@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "mesh/in_place_paths.h"
 #include "mesh/mnmesh_internal.h"
 
 namespace mnmesh_internal {

@@ -6,6 +6,7 @@
 
 #include "host/core/random.h"
 
+#include "mesh/in_place_paths.h"
 #include "mesh_testing.h"
 
 // ---- create and delete ----------------------------------------------------------------------
@@ -526,11 +527,12 @@ TEST(MNMeshDivideEdge, InPlaceDivisionMatchesTheGeneralPath) {
         for (int step = 0; step < 120; ++step) {
             const int e = rng.rand() % fast.nume;
             const float t = static_cast<float>(rng.rand() % 1000) / 1000.0f;
-            HostCtlSetFastEdgeDivision(true);
             const int a = fast.DivideEdge(e, t);
-            HostCtlSetFastEdgeDivision(false);
-            const int b = general.DivideEdge(e, t);
-            HostCtlSetFastEdgeDivision(true);
+            int b;
+            {
+                const GeneralPathScope generalPath(HostCtlSetFastEdgeDivision);
+                b = general.DivideEdge(e, t);
+            }
             ASSERT_EQ(a, b) << "step " << step << " edge " << e;
             ASSERT_EQ(DivisionState(fast), DivisionState(general)) << "step " << step << " edge " << e;
         }
@@ -595,15 +597,13 @@ TEST(MNMeshRemoveEdges, InPlaceMergesMatchTheGeneralPath) {
             } else if (op == 3) {
                 const BitArray set = bits(fast.numv);
                 a = fast.RemoveVertices(set);
-                HostCtlSetFastFaceMerge(false);
+                const GeneralPathScope generalPath(HostCtlSetFastFaceMerge);
                 g = general.RemoveVertices(set);
-                HostCtlSetFastFaceMerge(true);
             } else {
                 const BitArray set = bits(fast.nume);
                 a = fast.RemoveEdges(set);
-                HostCtlSetFastFaceMerge(false);
+                const GeneralPathScope generalPath(HostCtlSetFastFaceMerge);
                 g = general.RemoveEdges(set);
-                HostCtlSetFastFaceMerge(true);
             }
             ASSERT_EQ(a, g) << "step " << step << " op " << op;
             ASSERT_EQ(DivisionState(fast), DivisionState(general)) << "step " << step << " op " << op;
@@ -672,9 +672,8 @@ TEST(MNMeshRemoveVertices, InPlaceTwoEdgeRemovalMatchesTheGeneralPath) {
                         ++twoEdged;
                     }
                 a = fast.RemoveVertices(set);
-                HostCtlSetFastVertexRemoval(false);
+                const GeneralPathScope generalPath(HostCtlSetFastVertexRemoval);
                 g = general.RemoveVertices(set);
-                HostCtlSetFastVertexRemoval(true);
             }
             ASSERT_EQ(a, g) << "step " << step << " op " << op;
             ASSERT_EQ(DivisionState(fast), DivisionState(general)) << "step " << step << " op " << op;
@@ -733,9 +732,8 @@ TEST(MNMeshTessellate, InPlaceSplitsMatchTheGeneralPath) {
             } else if (fast.numf < 1500) {
                 const BitArray set = bits(fast.numf);
                 a = op == 1 ? fast.TessellateByFace(set) : fast.TessellateByEdge(set);
-                HostCtlSetFastTessellation(false);
+                const GeneralPathScope generalPath(HostCtlSetFastTessellation);
                 g = op == 1 ? general.TessellateByFace(set) : general.TessellateByEdge(set);
-                HostCtlSetFastTessellation(true);
             }
             ASSERT_EQ(a, g) << "step " << step << " op " << op;
             ASSERT_EQ(DivisionState(fast), DivisionState(general)) << "step " << step << " op " << op;
@@ -776,9 +774,10 @@ TEST(MNMeshCollapse, RenumberingOnlyChangedLevelsMatchesTheFullRenumbering) {
             if (step % 3 != 2) continue;  // dead elements of several operations gather
             MNMesh fast = base, full = base;
             fast.CollapseDeadStructs();
-            HostCtlSetFastCompaction(false);
-            full.CollapseDeadStructs();
-            HostCtlSetFastCompaction(true);
+            {
+                const GeneralPathScope generalPath(HostCtlSetFastCompaction);
+                full.CollapseDeadStructs();
+            }
             ASSERT_EQ(DivisionState(fast), DivisionState(full)) << "step " << step << " op " << op;
             EXPECT_SOUND(fast);
             base = fast;

@@ -16,24 +16,3 @@ std::vector<std::string> CheckMeshIntegrity(const MNMesh& mesh);
 
 // The problems joined into one text (for test failure messages), or "" when there are none.
 std::string MeshIntegrityReport(const MNMesh& mesh);
-
-// Edge divisions of sound faces are applied in place by default; off, they take the general
-// face-change path. Both give the same mesh; tests compare them.
-void HostCtlSetFastEdgeDivision(bool on);
-
-// Face merges of edge and vertex removal are applied in place by default; off, they take the
-// general face-change path. Both give the same mesh; tests compare them.
-void HostCtlSetFastFaceMerge(bool on);
-
-// Vertices with two edges are removed in place by default (each face triangulated once at the
-// end of the call); off, each removal takes the general face-change path. Both give the same
-// mesh; tests compare them.
-void HostCtlSetFastVertexRemoval(bool on);
-
-// Tessellation (by face and by edge) splits sound faces in place by default; off, each face
-// takes the general face-change path. Both give the same mesh; tests compare them.
-void HostCtlSetFastTessellation(bool on);
-
-// Compaction takes its in-place form by default, renumbering only the levels that lost elements;
-// off, every reference is looked up in its level's map. Both give the same mesh; tests compare them.
-void HostCtlSetFastCompaction(bool on);

@@ -138,9 +138,3 @@ std::string MeshIntegrityReport(const MNMesh& mesh) {
     for (const std::string& line : CheckMeshIntegrity(mesh)) s += line + "\n";
     return s;
 }
-
-void HostCtlSetFastEdgeDivision(bool on) { mnmesh_internal::fastEdgeDivision = on; }
-void HostCtlSetFastFaceMerge(bool on) { mnmesh_internal::fastFaceMerge = on; }
-void HostCtlSetFastVertexRemoval(bool on) { mnmesh_internal::fastVertexRemoval = on; }
-void HostCtlSetFastTessellation(bool on) { mnmesh_internal::fastTessellation = on; }
-void HostCtlSetFastCompaction(bool on) { mnmesh_internal::fastCompaction = on; }

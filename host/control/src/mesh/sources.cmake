@@ -1,3 +1,4 @@
 list(APPEND MW_HOST_CONTROL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/in_place_paths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/integrity.cpp
 )
