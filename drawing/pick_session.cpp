@@ -179,7 +179,7 @@ bool IsFrontBorderEdge(const MNMesh& mesh, int e, const BitArray& back) {
 }
 
 bool IsFrontBorderEdge(const PickSession& s, int e) {
-    return IsBorderEdge(s.Mesh(), e) && !s.LooksAway(s.Mesh().e[static_cast<size_t>(e)].f1);
+    return IsBorderEdge(s.Mesh(), e) && !s.LooksAway(s.Mesh().E(e)->f1);
 }
 
 namespace {
