@@ -113,11 +113,24 @@ FaceChange CurrentFace(const MNMesh& m, int face) {
     return c;
 }
 
-bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFacesOut,
-                      std::vector<int>* newEdgesOut) {
-    const std::vector<FaceChange>& changes = edit.faces;
-    // ---- validate the faces ----
+namespace {
+
+// What ApplyFaceChanges works out before it changes anything.
+struct FacePlan {
     std::unordered_map<int, int> changed;  // existing face -> change position
+    std::unordered_set<int> renamed;       // reused edges that leave their old ends
+    std::vector<Slot> slots;               // one per side (pair of corners), in order of first use
+    std::unordered_map<uint64_t, int> slotOfKey;
+    std::unordered_map<int, int> slotOfEdge;
+    std::vector<int> dropped;                               // old sides that no slot takes
+    std::vector<std::vector<Point3>> newMap;                // per channel: map vertices to append
+    std::vector<std::vector<std::vector<int>>> mapCorners;  // per change and channel, resolved
+};
+
+// Every change names a live face at most once (or is new with corners) and has no corners or at
+// least three, live and distinct.
+bool ValidateFaces(const MNMesh& m, const std::vector<FaceChange>& changes, FacePlan& plan) {
+    std::unordered_map<int, int>& changed = plan.changed;
     for (size_t ci = 0; ci < changes.size(); ++ci) {
         const FaceChange& c = changes[ci];
         if (c.face >= 0) {
@@ -136,9 +149,16 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
         std::sort(sorted.begin(), sorted.end());
         if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
     }
-    // ---- resolve edges ----
+    return true;
+}
+
+// Gives each side of the changed faces a slot: the hinted or existing edge between its corners
+// (and the unchanged faces on it), or a new edge. False when an edge would get more than two faces
+// or two in one direction, or a renamed edge keeps an unchanged face.
+bool ResolveEdges(const MNMesh& m, const FaceEdit& edit, FacePlan& plan) {
+    const std::vector<FaceChange>& changes = edit.faces;
     std::unordered_map<uint64_t, const EdgeHint*> hintOf;
-    std::unordered_set<int> renamed;
+    std::unordered_set<int>& renamed = plan.renamed;
     for (const EdgeHint& h : edit.hints) {
         hintOf[Key(h.a, h.b)] = &h;
         if (h.reuse >= 0) {
@@ -147,9 +167,10 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
             if (Key(ed.v1, ed.v2) != Key(h.a, h.b)) renamed.insert(h.reuse);
         }
     }
-    std::vector<Slot> slots;
-    std::unordered_map<uint64_t, int> slotOfKey;
-    std::unordered_map<int, int> slotOfEdge;
+    const std::unordered_map<int, int>& changed = plan.changed;
+    std::vector<Slot>& slots = plan.slots;
+    std::unordered_map<uint64_t, int>& slotOfKey = plan.slotOfKey;
+    std::unordered_map<int, int>& slotOfEdge = plan.slotOfEdge;
     auto addUnchangedUsers = [&](Slot& s, int edge) {
         const MNEdge& ed = m.e[static_cast<size_t>(edge)];
         if (ed.f1 >= 0 && !changed.count(ed.f1)) s.users.push_back({false, ed.f1, ed.v1});
@@ -208,7 +229,7 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
         if (s.users.size() == 2 && s.users[0].start == s.users[1].start) return false;
     }
     // Old edges of the changed faces that no slot takes: they keep their unchanged faces or die.
-    std::vector<int> dropped;
+    std::vector<int>& dropped = plan.dropped;
     std::unordered_set<int> droppedSet;
     for (size_t ci = 0; ci < changes.size(); ++ci) {
         if (changes[ci].face < 0) continue;
@@ -218,12 +239,20 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
             if (!slotOfEdge.count(ed) && droppedSet.insert(ed).second) dropped.push_back(ed);
         }
     }
-    // ---- resolve map corners ----
+    return true;
+}
+
+// Resolves every map corner to a map vertex index (reused from a face at the corner's vertex, or
+// appended), in every channel in use. False when a corner names a map vertex out of range.
+bool ResolveMapCorners(const MNMesh& m, const FaceEdit& edit, FacePlan& plan) {
+    const std::vector<FaceChange>& changes = edit.faces;
     const int nch = m.MNum();
-    std::vector<std::vector<Point3>> newMap(static_cast<size_t>(nch));
+    std::vector<std::vector<Point3>>& newMap = plan.newMap;
+    newMap.resize(static_cast<size_t>(nch));
     for (int ch = 0; ch < nch && ch < static_cast<int>(edit.newMapVerts.size()); ++ch)
         newMap[static_cast<size_t>(ch)] = edit.newMapVerts[static_cast<size_t>(ch)];
-    std::vector<std::vector<std::vector<int>>> mapCorners(changes.size());
+    std::vector<std::vector<std::vector<int>>>& mapCorners = plan.mapCorners;
+    mapCorners.resize(changes.size());
     for (size_t ci = 0; ci < changes.size(); ++ci) {
         const FaceChange& c = changes[ci];
         if (c.corners.empty()) continue;
@@ -261,24 +290,33 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
         }
     }
 
-    // ---- apply ----
-    std::vector<int> faceIndex(changes.size());
-    int nextFace = m.numf;
+    return true;
+}
+
+// The index of each change's face (new faces appended in order) and of each new edge.
+void NumberNewElements(const MNMesh& m, const std::vector<FaceChange>& changes, FacePlan& plan,
+                       std::vector<int>& faceIndex, std::vector<int>& createdEdges, int& nextFace, int& nextEdge) {
+    std::vector<Slot>& slots = plan.slots;
+    faceIndex.resize(changes.size());
+    nextFace = m.numf;
     for (size_t ci = 0; ci < changes.size(); ++ci)
         faceIndex[ci] = changes[ci].face >= 0 ? changes[ci].face : nextFace++;
-    int nextEdge = m.nume;
-    std::vector<int> createdEdges;
+    nextEdge = m.nume;
     for (Slot& s : slots) {
         if (s.edge < 0) {
             s.edge = nextEdge++;
             createdEdges.push_back(s.edge);
         }
     }
-    auto userFace = [&](const User& u) { return u.change ? faceIndex[static_cast<size_t>(u.id)] : u.id; };
+}
 
-    // Incidence differences per vertex, gathered before anything moves.
-    std::unordered_map<int, VertDiff> diff;
-    std::vector<int> touched;
+// The incidence differences per vertex, gathered before anything moves, and which dropped edges
+// die (those left without an unchanged face).
+void GatherIncidence(const MNMesh& m, const std::vector<FaceChange>& changes, const FacePlan& plan,
+                     const std::vector<int>& faceIndex, std::unordered_map<int, VertDiff>& diff,
+                     std::vector<int>& touched, std::vector<char>& dropDies) {
+    const std::unordered_map<int, int>& changed = plan.changed;
+    const std::vector<int>& dropped = plan.dropped;
     auto at = [&](int x) -> VertDiff& {
         auto it = diff.find(x);
         if (it == diff.end()) {
@@ -287,7 +325,7 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
         }
         return it->second;
     };
-    for (const Slot& s : slots) {
+    for (const Slot& s : plan.slots) {
         const bool existing = s.edge < m.nume;
         int oa = -1, ob = -1;
         if (existing) {
@@ -301,7 +339,7 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
             if (ob != s.a && ob != s.b) at(ob).leaveE.push_back(s.edge);
         }
     }
-    std::vector<char> dropDies(dropped.size(), 0);
+    dropDies.assign(dropped.size(), 0);
     for (size_t i = 0; i < dropped.size(); ++i) {
         const MNEdge& ed = m.e[static_cast<size_t>(dropped[i])];
         const bool keep = (ed.f1 >= 0 && !changed.count(ed.f1)) || (ed.f2 >= 0 && !changed.count(ed.f2));
@@ -326,23 +364,22 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
             for (int x : c.corners) at(x).enterF.push_back(fi);
         }
     }
+}
 
-    // Grow the arrays.
-    if (nextEdge > m.nume) m.e.resize(static_cast<size_t>(nextEdge));
-    if (nextFace > m.numf) m.f.resize(static_cast<size_t>(nextFace));
-    for (const int x : touched) {
-        const VertDiff& d = diff[x];
-        ApplyListDiff(m.vedg[static_cast<size_t>(x)], d.leaveE, d.enterE);
-        ApplyListDiff(m.vfac[static_cast<size_t>(x)], d.leaveF, d.enterF);
-    }
-    // Edges.
-    for (const Slot& s : slots) {
+// The edges of the slots (ends and faces from their users) and the dropped edges (dead, or kept
+// by their one unchanged face); the counts then follow the arrays.
+void WriteEdges(MNMesh& m, const FaceEdit& edit, const FacePlan& plan, const std::vector<int>& faceIndex,
+                const std::vector<char>& dropDies) {
+    const std::unordered_map<int, int>& changed = plan.changed;
+    const std::vector<int>& dropped = plan.dropped;
+    auto userFace = [&](const User& u) { return u.change ? faceIndex[static_cast<size_t>(u.id)] : u.id; };
+    for (const Slot& s : plan.slots) {
         MNEdge& ed = m.e[static_cast<size_t>(s.edge)];
         const bool fresh = s.edge >= m.nume;
         if (fresh) ed.flags = s.hasFlags ? s.flags : edit.newEdgeFlags;
         const User* first = &s.users[0];
         const User* second = s.users.size() > 1 ? &s.users[1] : nullptr;
-        if (second && !fresh && !renamed.count(s.edge) && second->start == ed.v1) std::swap(first, second);
+        if (second && !fresh && !plan.renamed.count(s.edge) && second->start == ed.v1) std::swap(first, second);
         ed.v1 = first->start;
         ed.v2 = first->start == s.a ? s.b : s.a;
         ed.f1 = userFace(*first);
@@ -364,7 +401,12 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
     }
     m.nume = static_cast<int>(m.e.size());
     m.numf = static_cast<int>(m.f.size());
-    // Map vertices.
+}
+
+// Appends the new map vertices of every channel in use, and map faces up to the face count.
+void AppendMapVerts(MNMesh& m, const FacePlan& plan) {
+    const int nch = m.MNum();
+    const std::vector<std::vector<Point3>>& newMap = plan.newMap;
     for (int ch = 0; ch < nch; ++ch) {
         MNMap* map = m.M(ch);
         if (!map || map->GetFlag(MN_DEAD)) continue;
@@ -374,8 +416,12 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
             map->numf = m.numf;
         }
     }
-    // Faces.
-    std::vector<int> createdFaces;
+}
+
+// Each changed face takes its corners, sides, triangles and map corners, or dies.
+void WriteFaces(MNMesh& m, const std::vector<FaceChange>& changes, FacePlan& plan,
+                const std::vector<int>& faceIndex, std::vector<int>& createdFaces) {
+    const int nch = m.MNum();
     for (size_t ci = 0; ci < changes.size(); ++ci) {
         const FaceChange& c = changes[ci];
         const int fi = faceIndex[ci];
@@ -396,7 +442,7 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
             const int a = c.corners[static_cast<size_t>(k)];
             const int b = c.corners[static_cast<size_t>((k + 1) % n)];
             fc.vtx[k] = a;
-            fc.edg[k] = slots[static_cast<size_t>(slotOfKey[Key(a, b)])].edge;
+            fc.edg[k] = plan.slots[static_cast<size_t>(plan.slotOfKey[Key(a, b)])].edge;
         }
         if (c.keepTriangles) {
             fc.tri.SetCount(static_cast<int>(c.triangles.size()));
@@ -407,12 +453,42 @@ bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFace
         for (int ch = 0; ch < nch; ++ch) {
             MNMapFace* mf = m.MF(ch, fi);
             if (!mf) continue;
-            const std::vector<int>& tv = mapCorners[ci][static_cast<size_t>(ch)];
+            const std::vector<int>& tv = plan.mapCorners[ci][static_cast<size_t>(ch)];
             mf->deg = n;
             mf->tv.SetCount(n);
             for (int k = 0; k < n; ++k) mf->tv[k] = tv[static_cast<size_t>(k)];
         }
     }
+}
+
+}  // namespace
+
+bool ApplyFaceChanges(MNMesh& m, const FaceEdit& edit, std::vector<int>* newFacesOut,
+                      std::vector<int>* newEdgesOut) {
+    const std::vector<FaceChange>& changes = edit.faces;
+    FacePlan plan;
+    if (!ValidateFaces(m, changes, plan) || !ResolveEdges(m, edit, plan) || !ResolveMapCorners(m, edit, plan))
+        return false;
+
+    std::vector<int> faceIndex, createdEdges;
+    int nextFace = 0, nextEdge = 0;
+    NumberNewElements(m, changes, plan, faceIndex, createdEdges, nextFace, nextEdge);
+    std::unordered_map<int, VertDiff> diff;
+    std::vector<int> touched;
+    std::vector<char> dropDies;
+    GatherIncidence(m, changes, plan, faceIndex, diff, touched, dropDies);
+    // Grow the arrays; the vertices' lists take their differences.
+    if (nextEdge > m.nume) m.e.resize(static_cast<size_t>(nextEdge));
+    if (nextFace > m.numf) m.f.resize(static_cast<size_t>(nextFace));
+    for (const int x : touched) {
+        const VertDiff& d = diff[x];
+        ApplyListDiff(m.vedg[static_cast<size_t>(x)], d.leaveE, d.enterE);
+        ApplyListDiff(m.vfac[static_cast<size_t>(x)], d.leaveF, d.enterF);
+    }
+    WriteEdges(m, edit, plan, faceIndex, dropDies);
+    AppendMapVerts(m, plan);
+    std::vector<int> createdFaces;
+    WriteFaces(m, changes, plan, faceIndex, createdFaces);
     if (newFacesOut) *newFacesOut = createdFaces;
     if (newEdgesOut) *newEdgesOut = createdEdges;
     return true;
