@@ -108,14 +108,19 @@ bool GroupBoundaryInPlace(const MNMesh& m, const std::vector<int>& faces, MergeS
     return static_cast<int>(out.size()) == total;
 }
 
-bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vector<Corner>& boundary,
-                       MergeScratch& s) {
-    const int n = static_cast<int>(boundary.size());
-    if (faces.empty() || n < 3) return false;
-    s.Begin(m);
+namespace {
+
+// Whether face `g` is one of the group marked by MarkGroup.
+bool InGroup(const MNMesh& m, const MergeScratch& s, int g) {
+    return g >= 0 && g < m.numf && s.faceMark[static_cast<size_t>(g)] == s.stamp;
+}
+
+// Marks the group's faces (each live, with full corner and side lists, met once), its lowest face
+// and whether any is selected.
+bool MarkGroup(const MNMesh& m, const std::vector<int>& faces, MergeScratch& s, int& lowest, bool& anySel) {
     const unsigned st = s.stamp;
-    int lowest = faces[0];
-    bool anySel = false;
+    lowest = faces[0];
+    anySel = false;
     for (int g : faces) {
         if (g < 0 || g >= m.numf) return false;
         const MNFace& fc = m.f[static_cast<size_t>(g)];
@@ -125,8 +130,16 @@ bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vect
         lowest = std::min(lowest, g);
         anySel = anySel || fc.GetFlag(MN_SEL);
     }
-    auto inGroup = [&](int g) { return g >= 0 && g < m.numf && s.faceMark[static_cast<size_t>(g)] == st; };
-    // Boundary corners and their sides.
+    return true;
+}
+
+// Boundary corners and their sides: each corner a live vertex met once at its group face, each
+// side the edge between its corners, met once, with at most one face outside the group (recorded
+// in slotOther) running the other way.
+bool TakeBoundarySides(const MNMesh& m, const std::vector<Corner>& boundary, MergeScratch& s) {
+    const int n = static_cast<int>(boundary.size());
+    const unsigned st = s.stamp;
+    auto inGroup = [&](int g) { return InGroup(m, s, g); };
     s.slotEdge.assign(static_cast<size_t>(n), -1);
     s.slotOther.assign(static_cast<size_t>(n), -1);
     for (int k = 0; k < n; ++k) {
@@ -158,7 +171,14 @@ bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vect
         }
         s.slotEdge[static_cast<size_t>(k)] = ed;
     }
-    // The other sides of the group's faces die with both their faces in the group.
+    return true;
+}
+
+// The other sides of the group's faces die with both their faces in the group (in dropped); false
+// when one of them has a face outside the group or is not sound.
+bool TakeInnerSides(const MNMesh& m, const std::vector<int>& faces, int lowest, MergeScratch& s) {
+    const unsigned st = s.stamp;
+    auto inGroup = [&](int g) { return InGroup(m, s, g); };
     s.dropped.clear();
     auto dropSides = [&](int g) -> bool {
         const MNFace& fc = m.f[static_cast<size_t>(g)];
@@ -177,7 +197,11 @@ bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vect
     if (!dropSides(lowest)) return false;
     for (int g : faces)
         if (g != lowest && !dropSides(g)) return false;
-    // Map corners of the merged face: every one an existing map vertex of its corner's face.
+    return true;
+}
+
+// Map corners of the merged face: every one an existing map vertex of its corner's face.
+bool MapCornersExist(const MNMesh& m, const std::vector<Corner>& boundary) {
     const int nch = m.MNum();
     for (int ch = 0; ch < nch; ++ch) {
         if (!InUse(m, ch)) continue;
@@ -189,11 +213,15 @@ bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vect
             if (t < 0 || t >= map->numv) return false;
         }
     }
+    return true;
+}
 
-    // ---- apply ----
-    // Incidence: dropped edges leave both ends; the group's faces leave their corners, except
-    // the lowest at the boundary corners it keeps; the lowest enters the boundary corners it
-    // did not have.
+// Incidence: dropped edges leave both ends; the group's faces leave their corners, except
+// the lowest at the boundary corners it keeps; the lowest enters the boundary corners it
+// did not have.
+void UpdateMergeIncidence(MNMesh& m, const std::vector<int>& faces, const std::vector<Corner>& boundary, int lowest,
+                          MergeScratch& s) {
+    const unsigned st = s.stamp;
     s.leaveE.clear();
     s.leaveF.clear();
     s.enterVerts.clear();
@@ -240,8 +268,14 @@ bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vect
     }
     for (int x : s.enterVerts)
         if (s.enterMark[static_cast<size_t>(x)] == st) ListDiff(m.vfac[static_cast<size_t>(x)], nullptr, 0, lowest);
-    // Boundary edges: a side with a face outside keeps its ends (the merged face takes the place
-    // of the group's face); a border side runs the merged face's way.
+}
+
+// Boundary edges: a side with a face outside keeps its ends (the merged face takes the place
+// of the group's face); a border side runs the merged face's way. The dropped edges die, and map
+// faces grow to the face count.
+void WriteMergeEdges(MNMesh& m, const std::vector<Corner>& boundary, int lowest, MergeScratch& s) {
+    const int n = static_cast<int>(boundary.size());
+    const int nch = m.MNum();
     for (int k = 0; k < n; ++k) {
         MNEdge& e = m.e[static_cast<size_t>(s.slotEdge[static_cast<size_t>(k)])];
         const int a = boundary[static_cast<size_t>(k)].vert, b = boundary[static_cast<size_t>((k + 1) % n)].vert;
@@ -275,7 +309,13 @@ bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vect
             map->numf = m.numf;
         }
     }
-    // The merged face: map corners read before the other faces are cleared.
+}
+
+// The merged face: map corners read before the other faces are cleared.
+void WriteMergedFace(MNMesh& m, const std::vector<int>& faces, const std::vector<Corner>& boundary, int lowest,
+                     bool anySel, MergeScratch& s) {
+    const int n = static_cast<int>(boundary.size());
+    const int nch = m.MNum();
     MNFace& fl = m.f[static_cast<size_t>(lowest)];
     for (int ch = 0; ch < nch; ++ch) {
         MNMapFace* mf = m.MF(ch, lowest);
@@ -298,6 +338,23 @@ bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vect
     Triangulate(m, fl, fl.tri);
     for (int g : faces)
         if (g != lowest) ClearToDeadFace(m, g);
+}
+
+}  // namespace
+
+bool MergeGroupInPlace(MNMesh& m, const std::vector<int>& faces, const std::vector<Corner>& boundary,
+                       MergeScratch& s) {
+    const int n = static_cast<int>(boundary.size());
+    if (faces.empty() || n < 3) return false;
+    s.Begin(m);
+    int lowest = -1;
+    bool anySel = false;
+    if (!MarkGroup(m, faces, s, lowest, anySel) || !TakeBoundarySides(m, boundary, s) ||
+        !TakeInnerSides(m, faces, lowest, s) || !MapCornersExist(m, boundary))
+        return false;
+    UpdateMergeIncidence(m, faces, boundary, lowest, s);
+    WriteMergeEdges(m, boundary, lowest, s);
+    WriteMergedFace(m, faces, boundary, lowest, anySel, s);
     return true;
 }
 
