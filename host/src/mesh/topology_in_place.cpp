@@ -764,6 +764,175 @@ int RemoveTwoEdgeVertInPlace(MNMesh& m, int x, TwoEdgeScratch& s) {
 
 // ---- tessellation in place --------------------------------------------------------------------
 
+namespace {
+
+// The numbering of a face split about its centre: piece 0 keeps the face's index `i` and the
+// others follow the `nf` faces there were; spoke j runs from the corner after piece j's first
+// side (corner step * j + 1) to the centre `C`, spoke pieces - 1 being the one at corner 0
+// (step 1) or n - 1 (step 2), numbered after the `ne` edges there were. `c` and `E` are the
+// face's corners and sides before the split.
+struct SplitLayout {
+    int i, n, step, pieces, C, ne, nf;
+    const std::vector<int>& c;
+    const std::vector<int>& E;
+
+    int PieceFace(int j) const { return j == 0 ? i : nf + j - 1; }
+    int Corner(int k) const { return c[static_cast<size_t>(((k % n) + n) % n)]; }
+    int Side(int k) const { return E[static_cast<size_t>(((k % n) + n) % n)]; }
+    int Spoke(int j) const {
+        if (j == 0) return ne;
+        if (j == pieces - 1) return ne + 1;
+        return ne + 1 + j;
+    }
+    int SpokeCorner(int j) const { return Corner(step * j + 1); }
+};
+
+// Edges: the spokes, and the face's sides handed to their pieces.
+void WriteSplitEdges(MNMesh& m, const SplitLayout& L) {
+    const int i = L.i, n = L.n, step = L.step, pieces = L.pieces, C = L.C, ne = L.ne;
+    m.e.resize(static_cast<size_t>(ne + pieces));
+    for (int j = 0; j < pieces; ++j) {
+        MNEdge& sp = m.e[static_cast<size_t>(L.Spoke(j))];
+        sp.flags = 0;
+        if (j < pieces - 1) {
+            sp.v1 = L.SpokeCorner(j);
+            sp.v2 = C;
+            sp.f1 = L.PieceFace(j);
+            sp.f2 = L.PieceFace(j + 1);
+        } else {
+            sp.v1 = C;
+            sp.v2 = L.SpokeCorner(j);
+            sp.f1 = L.PieceFace(0);
+            sp.f2 = L.PieceFace(j);
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        // Side k lies on piece k (step 1), or on piece k / 2 when even and (k + 1) / 2 when odd.
+        const int j = step == 1 ? k : ((k % 2 == 0 ? k / 2 : (k + 1) / 2) % pieces);
+        MNEdge& ed = m.e[static_cast<size_t>(L.Side(k))];
+        if (ed.f1 == i) {
+            ed.f1 = L.PieceFace(j);
+        } else {
+            ed.f2 = L.PieceFace(j);
+        }
+    }
+    m.nume = static_cast<int>(m.e.size());
+}
+
+// Incidence: the spokes enter their corners' edge lists, the centre gets every spoke and piece,
+// and each corner's face list trades the face for the pieces holding the corner.
+void UpdateSplitIncidence(MNMesh& m, const SplitLayout& L) {
+    const int i = L.i;
+    const int n = L.n, step = L.step, pieces = L.pieces, C = L.C, ne = L.ne;
+    for (int j = 0; j < pieces; ++j) {
+        const int sp = L.Spoke(j);
+        DiffList(m.vedg[static_cast<size_t>(L.SpokeCorner(j))], nullptr, 0, &sp, 1);
+    }
+    {
+        Tab<int>& ce = m.vedg[static_cast<size_t>(C)];
+        ce.Resize(pieces);
+        for (int k = 0; k < pieces; ++k) ce.Append(ne + k);
+        Tab<int>& cf = m.vfac[static_cast<size_t>(C)];
+        cf.Resize(pieces);
+        for (int j = 0; j < pieces; ++j) cf.Append(L.PieceFace(j));
+    }
+    for (int k = 0; k < n; ++k) {
+        // The pieces holding corner k, in piece order, and whether piece 0 holds it.
+        int holders[2], count = 0;
+        if (step == 1) {
+            const int before = (k + n - 1) % n;
+            if (before < k) holders[count++] = before;
+            holders[count++] = k;
+            if (before > k) holders[count++] = before;
+        } else if (k % 2 == 0) {
+            holders[count++] = k / 2;
+        } else {
+            const int a = (k - 1) / 2, b = ((k + 1) / 2) % pieces;
+            holders[count++] = std::min(a, b);
+            holders[count++] = std::max(a, b);
+        }
+        int enter[2], entering = 0;
+        bool inFirst = false;
+        for (int h = 0; h < count; ++h) {
+            if (holders[h] == 0) {
+                inFirst = true;
+            } else {
+                enter[entering++] = L.PieceFace(holders[h]);
+            }
+        }
+        DiffList(m.vfac[static_cast<size_t>(L.Corner(k))], &i, inFirst ? 0 : 1, enter, entering);
+    }
+}
+
+// Map vertices at the centre (the mean of every step-th corner's) in each channel in use, into
+// `centreMap`.
+void AddSplitCentreMapVerts(MNMesh& m, const SplitLayout& L, const std::vector<std::vector<int>>& mc,
+                            std::vector<int>& centreMap) {
+    const int n = L.n, step = L.step;
+    const int nch = m.MNum();
+    centreMap.assign(static_cast<size_t>(nch), -1);
+    for (int ch = 0; ch < nch; ++ch) {
+        MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        const std::vector<int>& t = mc[static_cast<size_t>(ch)];
+        Point3 uv(0.0f, 0.0f, 0.0f);
+        for (size_t k = 0; k < t.size(); k += static_cast<size_t>(step)) uv += map->v[static_cast<size_t>(t[k])];
+        centreMap[static_cast<size_t>(ch)] = map->numv;
+        map->NewVert(uv / static_cast<float>(n / step));
+    }
+}
+
+// Faces: the pieces, with the face's flags, smoothing groups and material, and their map faces.
+void WriteSplitFaces(MNMesh& m, const SplitLayout& L, const std::vector<std::vector<int>>& mc,
+                     const std::vector<int>& centreMap, unsigned flags, unsigned smGroup, int material) {
+    const int n = L.n, step = L.step, pieces = L.pieces, C = L.C, nf = L.nf;
+    const int nch = m.MNum();
+    m.f.resize(static_cast<size_t>(nf + pieces - 1));
+    m.numf = static_cast<int>(m.f.size());
+    for (int ch = 0; ch < nch; ++ch) {
+        MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD)) continue;
+        map->f.resize(static_cast<size_t>(m.numf));
+        map->numf = m.numf;
+    }
+    const int deg = step == 1 ? 3 : 4;
+    for (int j = 0; j < pieces; ++j) {
+        const int b = step * j;
+        MNFace& fc = m.f[static_cast<size_t>(L.PieceFace(j))];
+        fc.flags = flags;
+        fc.smGroup = smGroup;
+        fc.material = material;
+        fc.deg = deg;
+        fc.vtx.SetCount(deg);
+        fc.edg.SetCount(deg);
+        fc.vtx[0] = L.Corner(b);
+        fc.vtx[1] = L.Corner(b + 1);
+        fc.vtx[2] = C;
+        fc.edg[0] = L.Side(b);
+        fc.edg[1] = L.Spoke(j);
+        fc.edg[2] = L.Spoke((j + pieces - 1) % pieces);
+        if (deg == 4) {
+            fc.vtx[3] = L.Corner(b - 1);
+            fc.edg[3] = L.Side(b - 1);
+        }
+        Triangulate(m, fc, fc.tri);
+        for (int ch = 0; ch < nch; ++ch) {
+            MNMapFace* mf = m.MF(ch, L.PieceFace(j));
+            if (!mf) continue;
+            const std::vector<int>& t = mc[static_cast<size_t>(ch)];
+            auto at = [&](int k) { return t[static_cast<size_t>(((k % n) + n) % n)]; };
+            mf->deg = deg;
+            mf->tv.SetCount(deg);
+            mf->tv[0] = at(b);
+            mf->tv[1] = at(b + 1);
+            mf->tv[2] = centreMap[static_cast<size_t>(ch)];
+            if (deg == 4) mf->tv[3] = at(b - 1);
+        }
+    }
+}
+
+}  // namespace
+
 bool SplitAboutCentreInPlace(MNMesh& m, int i, int step, const Point3& centre, SplitScratch& scratch) {
     if (!InPlacePossible(m) || !FaceSoundInPlace(m, i, scratch.marks)) return false;
     const MNFace& old = m.f[static_cast<size_t>(i)];
@@ -787,144 +956,11 @@ bool SplitAboutCentreInPlace(MNMesh& m, int i, int step, const Point3& centre, S
     }
 
     const int C = m.NewVert(centre);
-    const int ne = m.nume, nf = m.numf;
-    auto pieceFace = [&](int j) { return j == 0 ? i : nf + j - 1; };
-    auto corner = [&](int k) { return c[static_cast<size_t>(((k % n) + n) % n)]; };
-    auto side = [&](int k) { return E[static_cast<size_t>(((k % n) + n) % n)]; };
-    // Spoke j runs from the corner after piece j's first side (corner step * j + 1) to the
-    // centre; spoke pieces - 1 is the one at corner 0 (step 1) or n - 1 (step 2).
-    auto spoke = [&](int j) {
-        if (j == 0) return ne;
-        if (j == pieces - 1) return ne + 1;
-        return ne + 1 + j;
-    };
-    auto spokeCorner = [&](int j) { return corner(step * j + 1); };
-
-    // Edges: the spokes, and the face's sides handed to their pieces.
-    m.e.resize(static_cast<size_t>(ne + pieces));
-    for (int j = 0; j < pieces; ++j) {
-        MNEdge& sp = m.e[static_cast<size_t>(spoke(j))];
-        sp.flags = 0;
-        if (j < pieces - 1) {
-            sp.v1 = spokeCorner(j);
-            sp.v2 = C;
-            sp.f1 = pieceFace(j);
-            sp.f2 = pieceFace(j + 1);
-        } else {
-            sp.v1 = C;
-            sp.v2 = spokeCorner(j);
-            sp.f1 = pieceFace(0);
-            sp.f2 = pieceFace(j);
-        }
-    }
-    for (int k = 0; k < n; ++k) {
-        // Side k lies on piece k (step 1), or on piece k / 2 when even and (k + 1) / 2 when odd.
-        const int j = step == 1 ? k : ((k % 2 == 0 ? k / 2 : (k + 1) / 2) % pieces);
-        MNEdge& ed = m.e[static_cast<size_t>(side(k))];
-        if (ed.f1 == i) {
-            ed.f1 = pieceFace(j);
-        } else {
-            ed.f2 = pieceFace(j);
-        }
-    }
-    m.nume = static_cast<int>(m.e.size());
-
-    // Incidence.
-    for (int j = 0; j < pieces; ++j) {
-        const int sp = spoke(j);
-        DiffList(m.vedg[static_cast<size_t>(spokeCorner(j))], nullptr, 0, &sp, 1);
-    }
-    {
-        Tab<int>& ce = m.vedg[static_cast<size_t>(C)];
-        ce.Resize(pieces);
-        for (int k = 0; k < pieces; ++k) ce.Append(ne + k);
-        Tab<int>& cf = m.vfac[static_cast<size_t>(C)];
-        cf.Resize(pieces);
-        for (int j = 0; j < pieces; ++j) cf.Append(pieceFace(j));
-    }
-    for (int k = 0; k < n; ++k) {
-        // The pieces holding corner k, in piece order, and whether piece 0 holds it.
-        int holders[2], count = 0;
-        if (step == 1) {
-            const int before = (k + n - 1) % n;
-            if (before < k) holders[count++] = before;
-            holders[count++] = k;
-            if (before > k) holders[count++] = before;
-        } else if (k % 2 == 0) {
-            holders[count++] = k / 2;
-        } else {
-            const int a = (k - 1) / 2, b = ((k + 1) / 2) % pieces;
-            holders[count++] = std::min(a, b);
-            holders[count++] = std::max(a, b);
-        }
-        int enter[2], entering = 0;
-        bool inFirst = false;
-        for (int h = 0; h < count; ++h) {
-            if (holders[h] == 0) {
-                inFirst = true;
-            } else {
-                enter[entering++] = pieceFace(holders[h]);
-            }
-        }
-        DiffList(m.vfac[static_cast<size_t>(corner(k))], &i, inFirst ? 0 : 1, enter, entering);
-    }
-
-    // Map vertices at the centre and map faces for the new faces.
-    std::vector<int>& centreMap = scratch.centreMap;
-    centreMap.assign(static_cast<size_t>(nch), -1);
-    for (int ch = 0; ch < nch; ++ch) {
-        MNMap* map = m.M(ch);
-        if (!map || map->GetFlag(MN_DEAD)) continue;
-        const std::vector<int>& t = mc[static_cast<size_t>(ch)];
-        Point3 uv(0.0f, 0.0f, 0.0f);
-        for (size_t k = 0; k < t.size(); k += static_cast<size_t>(step)) uv += map->v[static_cast<size_t>(t[k])];
-        centreMap[static_cast<size_t>(ch)] = map->numv;
-        map->NewVert(uv / static_cast<float>(n / step));
-    }
-
-    // Faces.
-    m.f.resize(static_cast<size_t>(nf + pieces - 1));
-    m.numf = static_cast<int>(m.f.size());
-    for (int ch = 0; ch < nch; ++ch) {
-        MNMap* map = m.M(ch);
-        if (!map || map->GetFlag(MN_DEAD)) continue;
-        map->f.resize(static_cast<size_t>(m.numf));
-        map->numf = m.numf;
-    }
-    const int deg = step == 1 ? 3 : 4;
-    for (int j = 0; j < pieces; ++j) {
-        const int b = step * j;
-        MNFace& fc = m.f[static_cast<size_t>(pieceFace(j))];
-        fc.flags = flags;
-        fc.smGroup = smGroup;
-        fc.material = material;
-        fc.deg = deg;
-        fc.vtx.SetCount(deg);
-        fc.edg.SetCount(deg);
-        fc.vtx[0] = corner(b);
-        fc.vtx[1] = corner(b + 1);
-        fc.vtx[2] = C;
-        fc.edg[0] = side(b);
-        fc.edg[1] = spoke(j);
-        fc.edg[2] = spoke((j + pieces - 1) % pieces);
-        if (deg == 4) {
-            fc.vtx[3] = corner(b - 1);
-            fc.edg[3] = side(b - 1);
-        }
-        Triangulate(m, fc, fc.tri);
-        for (int ch = 0; ch < nch; ++ch) {
-            MNMapFace* mf = m.MF(ch, pieceFace(j));
-            if (!mf) continue;
-            const std::vector<int>& t = mc[static_cast<size_t>(ch)];
-            auto at = [&](int k) { return t[static_cast<size_t>(((k % n) + n) % n)]; };
-            mf->deg = deg;
-            mf->tv.SetCount(deg);
-            mf->tv[0] = at(b);
-            mf->tv[1] = at(b + 1);
-            mf->tv[2] = centreMap[static_cast<size_t>(ch)];
-            if (deg == 4) mf->tv[3] = at(b - 1);
-        }
-    }
+    const SplitLayout L{i, n, step, pieces, C, m.nume, m.numf, c, E};
+    WriteSplitEdges(m, L);
+    UpdateSplitIncidence(m, L);
+    AddSplitCentreMapVerts(m, L, mc, scratch.centreMap);
+    WriteSplitFaces(m, L, mc, scratch.centreMap, flags, smGroup, material);
     return true;
 }
 
