@@ -2,6 +2,7 @@
 // plain or relaxed into a skin.
 #include "frame.h"
 #include "generator.h"
+#include "local_sets.h"
 #include "toolkit.h"
 #include "topology.h"
 

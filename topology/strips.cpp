@@ -5,6 +5,7 @@
 
 #include "frame.h"
 #include "generator.h"
+#include "local_sets.h"
 #include "toolkit.h"
 #include "topology.h"
 

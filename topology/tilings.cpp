@@ -6,6 +6,7 @@
 
 #include "frame.h"
 #include "generator.h"
+#include "local_sets.h"
 #include "toolkit.h"
 #include "topology.h"
 

@@ -10,6 +10,7 @@
 #include "host/core/tab.h"
 #include "shell/toolkit.h"
 #include "topology/generator.h"
+#include "topology/local_sets.h"
 #include "topology/topology.h"
 #include "topology/topology_testing.h"
 #include "host_trace_scope.h"
