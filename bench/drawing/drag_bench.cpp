@@ -18,60 +18,36 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
+#include "bench/support/bench_support.h"
 #include "support/mesh/builders.h"
 
 namespace {
 
 constexpr int kSides = 1000;
 
-HostCtlEditKind KindOf(int64_t k) { return k ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly; }
-
-Value* Call(PrimitiveFn fn, std::vector<Value*> args = {}) {
-    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-}
-
 // The cylinder under a side camera 4 units across, the cursor on the middle ring's vertex 0 and
 // that ring's edges selected.
-struct CylinderScene {
-    CylinderScene(int64_t faces, int64_t kind) : rows(static_cast<int>(faces / kSides)) {
-        HostCtlReset();
-        scene = HostCtlBuildEditScene(MakeCylinder(kSides, rows, false), KindOf(kind));
-        mesh = scene.mesh;
-        mid = rows / 2;
-        HostCtlCamera cam;
-        cam.orthoWidth = 4.0f;
-        cam.cameraTM = HostCtlLookAt(Point3(100.0f, 0.0f, static_cast<float>(mid)), Point3(0.0f, 0.0f, static_cast<float>(mid)),
-                                     Point3(0, 0, 1));
-        HostCtlSetViewportCamera(0, cam);
+struct CylinderScene : bench::Scene {
+    CylinderScene(int64_t faces, int64_t kind)
+        : bench::Scene(MakeCylinder(kSides, static_cast<int>(faces / kSides), false), bench::KindOf(kind)),
+          rows(static_cast<int>(faces / kSides)), mid(rows / 2) {
+        const float z = static_cast<float>(mid);
+        bench::FrameOrtho(4.0f, Point3(100.0f, 0.0f, z), Point3(0.0f, 0.0f, z), Point3(0, 0, 1));
         HostCtlSetCursorClientPos(0, 320, 240);
         for (int k = 0; k < kSides; ++k) {
             const int e = mesh->FindEdgeFromVertToVert(mid * kSides + k, mid * kSides + (k + 1) % kSides);
             mesh->e[static_cast<size_t>(e)].SetFlag(MN_SEL);
         }
     }
-    ~CylinderScene() {
-        HostCtlReset();
-    }
-    int rows, mid = 0;
-    HostCtlEditScene scene;
-    MNMesh* mesh = nullptr;
+    int rows, mid;
 };
 
 // A square grid of about `faces` unit quads centred at the origin under a camera that shows it.
-struct GridScene {
-    GridScene(int64_t faces, int64_t kind) : side(static_cast<int>(std::sqrt(static_cast<double>(faces)))) {
-        HostCtlReset();
-        scene = HostCtlBuildEditScene(MakeQuadGrid(side, side), KindOf(kind));
-        mesh = scene.mesh;
-        const float half = static_cast<float>(side) / 2.0f;
-        HostCtlSetNodeTransform(scene.node, TransMatrix(Point3(-half, -half, 0.0f)));
-        HostCtlCamera cam;
-        cam.orthoWidth = static_cast<float>(side) * 1.5f;
-        cam.cameraTM = HostCtlLookAt(Point3(0, 0, 100), Point3(0, 0, 0), Point3(0, 1, 0));
-        HostCtlSetViewportCamera(0, cam);
-    }
-    ~GridScene() {
-        HostCtlReset();
+struct GridScene : bench::Scene {
+    GridScene(int64_t faces, int64_t kind)
+        : bench::Scene(MakeQuadGrid(bench::Side(faces), bench::Side(faces)), bench::KindOf(kind)),
+          side(bench::Side(faces)) {
+        bench::CentreGridInTopView(scene.node, side);
     }
     // The 100 x 100 block of vertices around the middle (10k vertices).
     BitArray Block() const {
@@ -81,19 +57,15 @@ struct GridScene {
         return b;
     }
     int side;
-    HostCtlEditScene scene;
-    MNMesh* mesh = nullptr;
 };
 
-#define MW_DRAG_BENCH(name)                                                                               \
-    BENCHMARK(name)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})->Unit( \
-        benchmark::kMillisecond)
+#define MW_DRAG_BENCH(name) BENCHMARK(name)->Apply(bench::SizesByKind)
 
 // ---- loop sliding and placing ---------------------------------------------------------------
 
 void BM_SlideLoopCollect(benchmark::State& state) {
     CylinderScene s(state.range(0), state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWSlideLoopCollect));
+    for (auto _ : state) benchmark::DoNotOptimize(bench::Call(MeshWSlideLoopCollect));
     ScriptCollectAll();
 }
 MW_DRAG_BENCH(BM_SlideLoopCollect);
@@ -101,7 +73,7 @@ MW_DRAG_BENCH(BM_SlideLoopCollect);
 // One preview per mouse move, alternating between the two sides.
 void BM_SlideLoopPreview(benchmark::State& state) {
     CylinderScene s(state.range(0), state.range(1));
-    if (Call(MeshWSlideLoopCollect) != &true_value) state.SkipWithError("no loop collected");
+    if (bench::Call(MeshWSlideLoopCollect) != &true_value) state.SkipWithError("no loop collected");
     Value* same = bool_result(false);
     int step = 0;
     for (auto _ : state) {
@@ -114,11 +86,11 @@ MW_DRAG_BENCH(BM_SlideLoopPreview);
 
 void BM_SlideApply(benchmark::State& state) {
     CylinderScene s(state.range(0), state.range(1));
-    if (Call(MeshWSlideLoopCollect) != &true_value) state.SkipWithError("no loop collected");
+    if (bench::Call(MeshWSlideLoopCollect) != &true_value) state.SkipWithError("no loop collected");
     HostCtlSetCursorClientPos(0, 320, 280);
     Value* same = bool_result(false);
     MeshWSlideLoop(&same, 1);
-    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWSlideApply));
+    for (auto _ : state) benchmark::DoNotOptimize(bench::Call(MeshWSlideApply));
     ScriptCollectAll();
 }
 MW_DRAG_BENCH(BM_SlideApply);
@@ -131,12 +103,11 @@ void BM_PlaceLoop(benchmark::State& state) {
         const int r = row++ % s.rows;
         const int e = s.mesh->FindEdgeFromVertToVert(r * kSides, (r + 1) * kSides);
         const Point3 p = (s.mesh->P(r * kSides) * 3.0f + s.mesh->P((r + 1) * kSides)) * 0.25f;
-        benchmark::DoNotOptimize(Call(MeshWPlaceLoop, {new Integer(e + 1), new Point3Value(p)}));
+        benchmark::DoNotOptimize(bench::Call(MeshWPlaceLoop, {new Integer(e + 1), new Point3Value(p)}));
     }
     ScriptCollectAll();
 }
-BENCHMARK(BM_PlaceLoop)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
-    ->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_PlaceLoop)->Apply(bench::SizesByKind)->Iterations(4);
 
 // ---- surface growing and border triangles ---------------------------------------------------
 
@@ -151,7 +122,7 @@ void BM_PolySurf(benchmark::State& state) {
         const int e = GridEdge(*s.mesh, s.side, i, 0, i + 1, 0);
         i = (i + 2) % s.side;
         benchmark::DoNotOptimize(
-            Call(MeshWPolySurf, {new Integer(e + 1), new Integer(0), new Integer(quads), new Float(1.0f)}));
+            bench::Call(MeshWPolySurf, {new Integer(e + 1), new Integer(0), new Integer(quads), new Float(1.0f)}));
     }
     ScriptCollectAll();
 }
@@ -160,7 +131,7 @@ BENCHMARK(BM_PolySurf)->ArgsProduct({{100000, 1000000}, {0, 1}, {0, 1}})->Unit(b
 // The grid with every bottom border cell split into two triangles: the cleanup merges them all
 // back into quads (a fresh grid per iteration, built outside the timing).
 void BM_RemTris(benchmark::State& state) {
-    const int side = static_cast<int>(std::sqrt(static_cast<double>(state.range(0))));
+    const int side = bench::Side(state.range(0));
     std::vector<Point3> pts;
     std::vector<std::vector<int>> faces;
     for (int j = 0; j <= side; ++j)
@@ -178,14 +149,14 @@ void BM_RemTris(benchmark::State& state) {
         }
     MNMesh src;
     src.Build(pts, faces);
+    bench::HostScope host;
     for (auto _ : state) {
         state.PauseTiming();
         HostCtlReset();
         HostCtlBuildEditScene(src, HostCtlEditKind::kEditablePoly);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(Call(MeshWRemTris));
+        benchmark::DoNotOptimize(bench::Call(MeshWRemTris));
     }
-    HostCtlReset();
     ScriptCollectAll();
 }
 BENCHMARK(BM_RemTris)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -210,7 +181,7 @@ void BM_MoveApply(benchmark::State& state) {
     GridScene s(state.range(0), state.range(1));
     Value* setupArgs[] = {new BitArrayValue(s.Block()), bool_result(true), new Array()};
     MeshWMoveSetup(setupArgs, 3);
-    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWMoveApply));
+    for (auto _ : state) benchmark::DoNotOptimize(bench::Call(MeshWMoveApply));
     ScriptCollectAll();
 }
 MW_DRAG_BENCH(BM_MoveApply);
@@ -219,7 +190,7 @@ MW_DRAG_BENCH(BM_MoveApply);
 Value* ShiftCollectAll(const GridScene& s) {
     BitArray all(s.mesh->numv);
     all.SetAll();
-    return Call(MeshWShiftCollect,
+    return bench::Call(MeshWShiftCollect,
                 {new BitArrayValue(all), new Float(30.0f), new Float(56.4f), new Float(1.0f), new Matrix3Value(Matrix3())});
 }
 
@@ -244,14 +215,14 @@ MW_DRAG_BENCH(BM_ShiftPreview);
 void BM_ShiftApply(benchmark::State& state) {
     GridScene s(state.range(0), state.range(1));
     ShiftCollectAll(s);
-    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWShiftApply));
+    for (auto _ : state) benchmark::DoNotOptimize(bench::Call(MeshWShiftApply));
     ScriptCollectAll();
 }
 MW_DRAG_BENCH(BM_ShiftApply);
 
 void BM_ShiftGetVerts(benchmark::State& state) {
     GridScene s(state.range(0), state.range(1));
-    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWShiftGetVerts, {bool_result(false), bool_result(true)}));
+    for (auto _ : state) benchmark::DoNotOptimize(bench::Call(MeshWShiftGetVerts, {bool_result(false), bool_result(true)}));
     ScriptCollectAll();
 }
 MW_DRAG_BENCH(BM_ShiftGetVerts);
@@ -261,7 +232,7 @@ void BM_ShiftGetSelectedVerts(benchmark::State& state) {
     GridScene s(state.range(0), state.range(1));
     const BitArray block = s.Block();
     for (int v = block.NextSet(0); v >= 0; v = block.NextSet(v + 1)) s.mesh->v[static_cast<size_t>(v)].SetFlag(MN_SEL);
-    for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWShiftGetVerts, {bool_result(true), bool_result(true)}));
+    for (auto _ : state) benchmark::DoNotOptimize(bench::Call(MeshWShiftGetVerts, {bool_result(true), bool_result(true)}));
     ScriptCollectAll();
 }
 MW_DRAG_BENCH(BM_ShiftGetSelectedVerts);

@@ -13,42 +13,44 @@
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
+#include "bench/support/bench_support.h"
 #include "support/mesh/builders.h"
 
 namespace {
 
-struct EditScene {
+// The k-th spot of a side x side grid: grid cells three apart, row by row from the middle of the
+// grid, so every call edits untouched faces. Vertex and face numbers are those of the grid as
+// built, which the removals shift a little towards the start (still near the spot).
+int SpotI(int side, int k) { return 2 + (3 * k) % (side - 6); }
+int SpotJ(int side, int k) { return (side / 2 + 3 * (k / ((side - 6) / 3 + 1))) % (side - 4) + 2; }
+
+// The grid with the cells of its first `holes` spots left out.
+MNMesh GridWithHoles(int side, int holes) {
+    std::vector<Point3> pts;
+    for (int j = 0; j <= side; ++j)
+        for (int i = 0; i <= side; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+    std::vector<bool> hole(static_cast<size_t>(side) * static_cast<size_t>(side), false);
+    for (int k = 0; k < holes; ++k) hole[static_cast<size_t>(SpotJ(side, k) * side + SpotI(side, k))] = true;
+    std::vector<std::vector<int>> faces;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i)
+            if (!hole[static_cast<size_t>(j * side + i)])
+                faces.push_back({GridVert(side, i, j), GridVert(side, i + 1, j), GridVert(side, i + 1, j + 1),
+                                 GridVert(side, i, j + 1)});
+    MNMesh m;
+    m.Build(pts, faces);
+    return m;
+}
+
+struct EditScene : bench::Scene {
     // With `holes`, the cells of the first `holes` spots are left out of the grid.
-    EditScene(int64_t faces, int kind, int holes = 0) : side(static_cast<int>(std::sqrt(static_cast<double>(faces)))) {
-        HostCtlReset();
-        scene = HostCtlBuildEditScene(holes ? GridWithHoles(holes) : MakeQuadGrid(side, side),
-                                      kind ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
-        mesh = scene.mesh;
-    }
-    MNMesh GridWithHoles(int holes) const {
-        std::vector<Point3> pts;
-        for (int j = 0; j <= side; ++j)
-            for (int i = 0; i <= side; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
-        std::vector<bool> hole(static_cast<size_t>(side) * static_cast<size_t>(side), false);
-        for (int k = 0; k < holes; ++k) hole[static_cast<size_t>(Face(k))] = true;
-        std::vector<std::vector<int>> faces;
-        for (int j = 0; j < side; ++j)
-            for (int i = 0; i < side; ++i)
-                if (!hole[static_cast<size_t>(j * side + i)])
-                    faces.push_back({GridVert(side, i, j), GridVert(side, i + 1, j), GridVert(side, i + 1, j + 1),
-                                     GridVert(side, i, j + 1)});
-        MNMesh m;
-        m.Build(pts, faces);
-        return m;
-    }
-    ~EditScene() {
-        HostCtlReset();
-    }
-    // The k-th spot: grid cells three apart, row by row from the middle of the grid, so every
-    // call edits untouched faces. Vertex and face numbers are those of the grid as built, which
-    // the removals shift a little towards the start (still near the spot).
-    int I(int k) const { return 2 + (3 * k) % (side - 6); }
-    int J(int k) const { return (side / 2 + 3 * (k / ((side - 6) / 3 + 1))) % (side - 4) + 2; }
+    EditScene(int64_t faces, int64_t kind, int holes = 0)
+        : bench::Scene(holes ? GridWithHoles(bench::Side(faces), holes)
+                             : MakeQuadGrid(bench::Side(faces), bench::Side(faces)),
+                       bench::KindOf(kind)),
+          side(bench::Side(faces)) {}
+    int I(int k) const { return SpotI(side, k); }
+    int J(int k) const { return SpotJ(side, k); }
     int Vert(int k) const { return GridVert(side, I(k), J(k)); }
     int Face(int k) const { return J(k) * side + I(k); }
     int Edge(int k) const {
@@ -60,8 +62,6 @@ struct EditScene {
         return b;
     }
     int side;
-    HostCtlEditScene scene;
-    MNMesh* mesh = nullptr;
 };
 
 // Runs `make(k)` (the arguments of the k-th call, built outside the timing) and then the call.
@@ -72,7 +72,7 @@ void Run(benchmark::State& state, EditScene& s, PrimitiveFn fn, Make make) {
         state.PauseTiming();
         std::vector<Value*> args = make(k++);
         state.ResumeTiming();
-        Value* r = fn(args.data(), static_cast<int>(args.size()));
+        Value* r = bench::Call(fn, args);
         if (r == &undefined) {
             state.SkipWithError("the edit refused its arguments");
             break;
@@ -84,7 +84,7 @@ void Run(benchmark::State& state, EditScene& s, PrimitiveFn fn, Make make) {
 
 #define MW_EDIT_BENCH(name, fn, ...)                                                                \
     void BM_##name(benchmark::State& state) {                                                      \
-        EditScene s(state.range(0), static_cast<int>(state.range(1)));                             \
+        EditScene s(state.range(0), state.range(1));                                                \
         Run(state, s, fn, __VA_ARGS__);                                                             \
     }                                                                                               \
     BENCHMARK(BM_##name)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Iterations(20)->Unit(benchmark::kMillisecond)
@@ -122,7 +122,7 @@ MW_EDIT_BENCH(BorderDragVert, MeshWBorderDragVert, [&](int k) {
 // ascending vertex order as the drawing panel passes them.
 void BM_CreateFace(benchmark::State& state) {
     constexpr int kCalls = 20;
-    EditScene s(state.range(0), static_cast<int>(state.range(1)), kCalls);
+    EditScene s(state.range(0), state.range(1), kCalls);
     Run(state, s, MeshWCreateFace, [&](int k) {
         const int i = s.I(k), j = s.J(k);
         return std::vector<Value*>{new BitArrayValue(s.Bits(s.mesh->numv, {GridVert(s.side, i, j), GridVert(s.side, i + 1, j),
@@ -139,22 +139,21 @@ template <typename Make>
 void RunAfterStep(benchmark::State& state, EditScene& s, PrimitiveFn fn, Make make) {
     const int before = static_cast<int>(state.range(2));
     int k = 0;
-    auto call = [&](PrimitiveFn f, std::vector<Value*> args) { return f(args.data(), static_cast<int>(args.size())); };
     HostCtlBeginHold();
-    call(fn, make(k++));
+    bench::Call(fn, make(k++));
     HostCtlAcceptHold("grow");
     for (auto _ : state) {
         state.PauseTiming();
         HostCtlBeginHold();
-        if (before == 2) call(MeshWRemoveEdges, {new BitArrayValue(s.Bits(s.mesh->nume, {s.Edge(k)}))});
-        else call(fn, make(k));
+        if (before == 2) bench::Call(MeshWRemoveEdges, {new BitArrayValue(s.Bits(s.mesh->nume, {s.Edge(k)}))});
+        else bench::Call(fn, make(k));
         HostCtlAcceptHold("step");
         if (before != 0) HostCtlUndo();
         ++k;
         std::vector<Value*> args = make(k++);
         HostCtlBeginHold();
         state.ResumeTiming();
-        Value* r = fn(args.data(), static_cast<int>(args.size()));
+        Value* r = bench::Call(fn, args);
         state.PauseTiming();
         HostCtlAcceptHold("edit");
         state.ResumeTiming();
@@ -169,7 +168,7 @@ void RunAfterStep(benchmark::State& state, EditScene& s, PrimitiveFn fn, Make ma
 
 #define MW_AFTER_STEP_BENCH(name, fn, ...)                                                          \
     void BM_##name##AfterStep(benchmark::State& state) {                                           \
-        EditScene s(state.range(0), static_cast<int>(state.range(1)));                             \
+        EditScene s(state.range(0), state.range(1));                                                \
         RunAfterStep(state, s, fn, __VA_ARGS__);                                                    \
     }                                                                                               \
     BENCHMARK(BM_##name##AfterStep)                                                                 \

@@ -13,39 +13,25 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
+#include "bench/support/bench_support.h"
 #include "support/mesh/builders.h"
 
 namespace {
 
-int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
-
 // One edited grid of about `faces` faces (kind 0 Editable Poly, 1 Edit Poly modifier), centred
 // under a camera that shows all of it, the cursor over the middle vertex.
-struct PickScene {
-    PickScene(int64_t faces, int kind) : side(Side(faces)) {
-        HostCtlReset();
-        scene = HostCtlBuildEditScene(MakeQuadGrid(side, side),
-                                      kind ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
-        mesh = scene.mesh;
-        const float half = static_cast<float>(side) / 2.0f;
-        HostCtlSetNodeTransform(scene.node, TransMatrix(Point3(-half, -half, 0.0f)));
-        HostCtlCamera cam;
-        cam.orthoWidth = static_cast<float>(side) * 1.5f;
-        cam.cameraTM = HostCtlLookAt(Point3(0, 0, 100), Point3(0, 0, 0), Point3(0, 1, 0));
-        HostCtlSetViewportCamera(0, cam);
+struct PickScene : bench::Scene {
+    PickScene(int64_t faces, int64_t kind)
+        : bench::Scene(MakeQuadGrid(bench::Side(faces), bench::Side(faces)), bench::KindOf(kind)),
+          side(bench::Side(faces)) {
+        bench::CentreGridInTopView(scene.node, side);
         HostCtlSetCursorClientPos(0, 321, 241);
     }
-    ~PickScene() {
-        HostCtlReset();
-    }
     int side;
-    HostCtlEditScene scene;
-    MNMesh* mesh = nullptr;
 };
 
 void Run(benchmark::State& state, PrimitiveFn fn, std::vector<Value*> args) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size())));
+    for (auto _ : state) benchmark::DoNotOptimize(bench::Call(fn, args));
     ScriptCollectAll();
 }
 
@@ -63,7 +49,7 @@ BitArray MiddleEdges(const PickScene& s) {
 
 #define MW_PICK_BENCH(name, body)                                                                   \
     void BM_##name(benchmark::State& state) {                                                      \
-        PickScene s(state.range(0), static_cast<int>(state.range(1)));                             \
+        PickScene s(state.range(0), state.range(1));                                                \
         body;                                                                                       \
         state.counters["faces"] = s.mesh->numf;                                                    \
     }                                                                                               \
@@ -91,7 +77,7 @@ void RunAfterWrite(benchmark::State& state, const PickScene& s, PrimitiveFn fn, 
         Value* write[] = {new Integer(v + 1), new Point3Value(s.mesh->P(v) + Point3(0.1f - half, 0.1f - half, 0.2f))};
         if (MeshWSetSingleVert(write, 2) == &undefined) state.SkipWithError("the write was refused");
         state.ResumeTiming();
-        benchmark::DoNotOptimize(fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size())));
+        benchmark::DoNotOptimize(bench::Call(fn, args));
     }
     ScriptCollectAll();
 }

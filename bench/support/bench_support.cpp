@@ -1,0 +1,77 @@
+#include "bench/support/bench_support.h"
+
+#include <cmath>
+
+#include "host/bitmap/bitmap.h"
+#include "hostctl/hostctl.h"
+#include "hostctl/view.h"
+
+namespace bench {
+
+HostCtlEditKind KindOf(int64_t kind) {
+    return kind ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
+}
+
+int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
+
+void SizesByKind(benchmark::internal::Benchmark* b) {
+    b->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+}
+
+Value* Call(PrimitiveFn fn, std::vector<Value*>& args) {
+    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
+}
+Value* Call(PrimitiveFn fn, std::vector<Value*>&& args) { return Call(fn, args); }
+
+HostScope::HostScope() { HostCtlReset(); }
+HostScope::~HostScope() { HostCtlReset(); }
+
+Scene::Scene(const MNMesh& mesh, HostCtlEditKind kind) : scene(HostCtlBuildEditScene(mesh, kind)), mesh(scene.mesh) {}
+
+int Scene::Count(int level) const {
+    return level == 1 ? mesh->numv : (level == 2 ? mesh->nume : mesh->numf);
+}
+
+void Scene::Select(int level, const BitArray& s) {
+    auto bit = [&](int i) { return i < s.GetSize() && s[i]; };
+    if (level == 1)
+        for (int i = 0; i < mesh->numv; ++i) mesh->v[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
+    if (level == 2)
+        for (int i = 0; i < mesh->nume; ++i) mesh->e[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
+    if (level == 3)
+        for (int i = 0; i < mesh->numf; ++i) mesh->f[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
+}
+
+BitArray Scene::Every(int level, int step) const {
+    BitArray s(Count(level));
+    for (int i = 0; i < s.GetSize(); i += step) s.Set(i);
+    return s;
+}
+
+void FrameOrtho(float width, const Point3& eye, const Point3& target, const Point3& up) {
+    HostCtlCamera cam;
+    cam.orthoWidth = width;
+    cam.cameraTM = HostCtlLookAt(eye, target, up);
+    HostCtlSetViewportCamera(0, cam);
+}
+
+void FrameTop(float width) { FrameOrtho(width, Point3(0, 0, 100), Point3(0, 0, 0), Point3(0, 1, 0)); }
+
+void FramePerspective(const Point3& eye, const Point3& target) {
+    HostCtlCamera cam;
+    cam.perspective = true;
+    cam.cameraTM = HostCtlLookAt(eye, target, Point3(0, 0, 1));
+    HostCtlSetViewportCamera(HostCtlActiveViewportIndex(), cam);
+}
+
+void CentreGridInTopView(SceneNode* node, int side) {
+    const float half = static_cast<float>(side) / 2.0f;
+    HostCtlSetNodeTransform(node, TransMatrix(Point3(-half, -half, 0.0f)));
+    FrameTop(static_cast<float>(side) * 1.5f);
+}
+
+void CloseBitmapWindows() {
+    for (const HostCtlShownBitmap& w : HostCtlShownBitmaps()) w.bitmap->DeleteThis();
+}
+
+}  // namespace bench

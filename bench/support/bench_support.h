@@ -1,0 +1,71 @@
+// What the benchmarks share: an edited scene on either kind of edited object, camera framing,
+// script-function calls and the size x kind argument pattern. Every scene resets the host when
+// it is made and when it goes, so one benchmark leaves nothing behind for the next.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/core/bitarray.h"
+#include "host/mesh/mnmesh.h"
+#include "host/script/value.h"
+#include "hostctl/scene.h"
+
+namespace bench {
+
+// The kind argument of a benchmark: 0 Editable Poly, 1 Edit Poly modifier.
+HostCtlEditKind KindOf(int64_t kind);
+
+// The side of a square grid of about `faces` faces.
+int Side(int64_t faces);
+
+// Registers a benchmark at about 100k and 1M faces (range(0)) on both kinds (range(1)), in the
+// order 100k/0, 100k/1, 1M/0, 1M/1, timed in milliseconds.
+void SizesByKind(benchmark::internal::Benchmark* b);
+
+// Calls a script function with `args` (none: a null list).
+Value* Call(PrimitiveFn fn, std::vector<Value*>& args);
+Value* Call(PrimitiveFn fn, std::vector<Value*>&& args = {});
+
+// The host reset on entry and on exit.
+class HostScope {
+public:
+    HostScope();
+    ~HostScope();
+    HostScope(const HostScope&) = delete;
+    HostScope& operator=(const HostScope&) = delete;
+};
+
+// One edited object over `mesh` (the host reset first, and again when the scene goes).
+class Scene : public HostScope {
+public:
+    explicit Scene(const MNMesh& mesh, HostCtlEditKind kind = HostCtlEditKind::kEditablePoly);
+
+    // The element count of a level (1 vertices, 2 edges, 3 faces).
+    int Count(int level) const;
+    // Replaces the selected flags of a level with `s` (elements past its end deselected).
+    void Select(int level, const BitArray& s);
+    // Every `step`-th element of a level.
+    BitArray Every(int level, int step) const;
+
+    HostCtlEditScene scene;
+    MNMesh* mesh = nullptr;
+};
+
+// An orthographic camera on viewport 0, `width` world units across, at `eye` looking at `target`.
+void FrameOrtho(float width, const Point3& eye, const Point3& target, const Point3& up);
+// An orthographic camera on viewport 0 looking down the z axis at the origin, `width` across.
+void FrameTop(float width);
+// A perspective camera on the active viewport at `eye` looking at `target`, z up.
+void FramePerspective(const Point3& eye, const Point3& target);
+
+// Moves the node of a side x side unit grid (built from the origin) so that the grid is centred on
+// the origin, and frames it from above 1.5 sides across.
+void CentreGridInTopView(SceneNode* node, int side);
+
+// Deletes the bitmaps that calls left in their windows.
+void CloseBitmapWindows();
+
+}  // namespace bench
