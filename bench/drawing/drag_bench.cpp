@@ -59,7 +59,7 @@ struct GridScene : bench::Scene {
     int side;
 };
 
-#define MW_DRAG_BENCH(name) BENCHMARK(name)->Apply(bench::SizesByKind)
+#define MW_DRAG_BENCH(name) BENCHMARK(name)->Apply(bench::SizesByKind)->Unit(benchmark::kMillisecond)
 
 // ---- loop sliding and placing ---------------------------------------------------------------
 
@@ -107,7 +107,7 @@ void BM_PlaceLoop(benchmark::State& state) {
     }
     ScriptCollectAll();
 }
-BENCHMARK(BM_PlaceLoop)->Apply(bench::SizesByKind)->Iterations(4);
+BENCHMARK(BM_PlaceLoop)->Apply(bench::SizesByKind)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // ---- surface growing and border triangles ---------------------------------------------------
 

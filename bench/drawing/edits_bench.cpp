@@ -87,7 +87,7 @@ void Run(benchmark::State& state, EditScene& s, PrimitiveFn fn, Make make) {
         EditScene s(state.range(0), state.range(1));                                                \
         Run(state, s, fn, __VA_ARGS__);                                                             \
     }                                                                                               \
-    BENCHMARK(BM_##name)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Iterations(20)->Unit(benchmark::kMillisecond)
+    BENCHMARK(BM_##name)->Apply(bench::SizesLargeByKind)->Iterations(20)->Unit(benchmark::kMillisecond)
 
 MW_EDIT_BENCH(CreateVert, MeshWCreateVert, [&](int k) { return std::vector<Value*>{new Point3Value(Point3(0.5f * k, -1.0f, 0.0f))}; });
 MW_EDIT_BENCH(DivideEdge, MeshWDivideEdge, [&](int k) { return std::vector<Value*>{new Integer(s.Edge(k) + 1), new Float(0.3f)}; });
@@ -129,7 +129,7 @@ void BM_CreateFace(benchmark::State& state) {
                                                                          GridVert(s.side, i + 1, j + 1), GridVert(s.side, i, j + 1)}))};
     });
 }
-BENCHMARK(BM_CreateFace)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateFace)->Apply(bench::SizesLargeByKind)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // An edit inside its own undo step, as a script statement runs it, after another step at the
 // next spot (outside the timing): range(2) 0 that step kept (warm arrays), 1 the same edit undone,

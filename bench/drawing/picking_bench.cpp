@@ -53,7 +53,7 @@ BitArray MiddleEdges(const PickScene& s) {
         body;                                                                                       \
         state.counters["faces"] = s.mesh->numf;                                                    \
     }                                                                                               \
-    BENCHMARK(BM_##name)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)
+    BENCHMARK(BM_##name)->Apply(bench::SizesLargeByKind)->Unit(benchmark::kMillisecond)
 
 MW_PICK_BENCH(GetMouseVert, Run(state, MeshWGetMouseVert, {new Integer(0)}));
 MW_PICK_BENCH(GetMouseVertBorder, Run(state, MeshWGetMouseVert, {new Integer(1)}));

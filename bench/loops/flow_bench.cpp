@@ -12,11 +12,10 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "loops/loops.h"
+#include "bench/support/bench_support.h"
 #include "support/mesh/builders.h"
 
 namespace {
-
-int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
 
 // w x w unit squares split along their diagonals: 2 w^2 triangles.
 MNMesh SplitGrid(int w) {
@@ -36,34 +35,24 @@ MNMesh SplitGrid(int w) {
     return m;
 }
 
-// One edited mesh kept for the whole benchmark: a grid of about `faces` quads, centred on the
-// origin and gently curved in z so that flow targets are not trivial.
-struct Scene {
+// A grid of about `faces` quads (or of twice as many triangles with `split`), centred on the
+// origin and gently curved in z so that flow targets are not trivial, at selection `level`.
+MNMesh CurvedGrid(int side, int level, bool split) {
+    MNMesh m = split ? SplitGrid(side) : MakeQuadGrid(side, side);
+    const float h = 0.5f * static_cast<float>(side);
+    for (auto& v : m.v) {
+        const float x = v.p.x - h, y = v.p.y - h;
+        v.p = Point3(x, y, 0.001f * (x * x + y * y));
+    }
+    m.selLevel = level;
+    return m;
+}
+
+// One edited curved grid kept for the whole benchmark.
+struct Scene : bench::Scene {
     Scene(int64_t faces, int level, HostCtlEditKind kind = HostCtlEditKind::kEditablePoly, bool split = false)
-        : side(Side(split ? faces / 2 : faces)) {
-        HostCtlReset();
-        MNMesh m = split ? SplitGrid(side) : MakeQuadGrid(side, side);
-        const float h = 0.5f * static_cast<float>(side);
-        for (auto& v : m.v) {
-            const float x = v.p.x - h, y = v.p.y - h;
-            v.p = Point3(x, y, 0.001f * (x * x + y * y));
-        }
-        m.selLevel = level;
-        scene = HostCtlBuildEditScene(m, kind);
-        mesh = scene.mesh;
-    }
-    ~Scene() {
-        HostCtlReset();
-    }
-    void Select(int level, const BitArray& s) {
-        auto bit = [&](int i) { return i < s.GetSize() && s[i]; };
-        if (level == 1)
-            for (int i = 0; i < mesh->numv; ++i) mesh->v[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-        if (level == 2)
-            for (int i = 0; i < mesh->nume; ++i) mesh->e[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-        if (level == 3)
-            for (int i = 0; i < mesh->numf; ++i) mesh->f[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-    }
+        : bench::Scene(CurvedGrid(bench::Side(split ? faces / 2 : faces), level, split), kind),
+          side(bench::Side(split ? faces / 2 : faces)) {}
     // The horizontal edges of every `every`-th grid row (one edge of each when `oneEdge`).
     BitArray Rows(int every, bool oneEdge = false) const {
         BitArray s(mesh->nume);
@@ -71,65 +60,41 @@ struct Scene {
             for (int i = 0; i < (oneEdge ? 1 : side); ++i) s.Set(GridEdge(*mesh, side, i, j, i + 1, j));
         return s;
     }
-    // Every n-th element of a level.
-    BitArray Every(int level, int n) const {
-        const int count = level == 1 ? mesh->numv : (level == 2 ? mesh->nume : mesh->numf);
-        BitArray s(count);
-        for (int i = 0; i < count; i += n) s.Set(i);
-        return s;
-    }
     int side;
-    HostCtlEditScene scene;
-    MNMesh* mesh = nullptr;
 };
 
-Value* Call(PrimitiveFn fn, std::vector<Value*>& args) {
-    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-}
+using bench::Call;
 
-// Runs `fn` with `args`, restoring the starting selection of `level` before every run.
-void Run(benchmark::State& state, Scene& sc, int level, const BitArray& start, PrimitiveFn fn,
-         std::vector<Value*> args) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        sc.Select(level, start);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(Call(fn, args));
-    }
-    state.counters["faces"] = sc.mesh->numf;
-    ScriptCollectAll();
-}
-
-Value* B(bool b) { return b ? &true_value : &false_value; }
-Value* I(int v) { return new Integer(v); }
-Value* F(float v) { return new Float(v); }
+using bench::B;
+using bench::F;
+using bench::I;
 
 // ---- flow -----------------------------------------------------------------------------------
 
 // One edge of every 8th row grown to its loop and moved.
 void BM_SetFlowLoops(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Rows(8, true), MeshWSetFlow, {B(false), B(false)});
+    bench::RunFromSelection(state, sc, 2, sc.Rows(8, true), MeshWSetFlow, {B(false), B(false)});
 }
 BENCHMARK(BM_SetFlowLoops)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Whole rows selected, on the Editable Poly and (below) through the modifier.
 void BM_SetFlowRows(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Rows(8), MeshWSetFlow, {B(false), B(false)});
+    bench::RunFromSelection(state, sc, 2, sc.Rows(8), MeshWSetFlow, {B(false), B(false)});
 }
 BENCHMARK(BM_SetFlowRows)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The same through the Edit Poly modifier (one vertex write per moved vertex).
 void BM_SetFlowLoopsModifier(benchmark::State& state) {
     Scene sc(state.range(0), 2, HostCtlEditKind::kEditPolyModifier);
-    Run(state, sc, 2, sc.Rows(8), MeshWSetFlow, {B(false), B(false)});
+    bench::RunFromSelection(state, sc, 2, sc.Rows(8), MeshWSetFlow, {B(false), B(false)});
 }
 BENCHMARK(BM_SetFlowLoopsModifier)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_SetFlowVertex(benchmark::State& state) {
     Scene sc(state.range(0), 1);
-    Run(state, sc, 1, sc.Every(1, 3), MeshWSetFlowVertex, {});
+    bench::RunFromSelection(state, sc, 1, sc.Every(1, 3), MeshWSetFlowVertex, {});
 }
 BENCHMARK(BM_SetFlowVertex)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -137,7 +102,7 @@ BENCHMARK(BM_SetFlowVertex)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillise
 
 void BM_FlowSpinnerInit(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Rows(8, true), MeshWSetFlowSpinner, {B(false), F(0.0f), I(0), I(1)});
+    bench::RunFromSelection(state, sc, 2, sc.Rows(8, true), MeshWSetFlowSpinner, {B(false), F(0.0f), I(0), I(1)});
 }
 BENCHMARK(BM_FlowSpinnerInit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -163,7 +128,7 @@ BENCHMARK(BM_AdjustSpinnerStep)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMil
 
 void BM_AdjustSpinner2Init(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Rows(8, true), MeshWAdjustSpinner2, {B(true), F(0.0f), F(0.0f), I(1)});
+    bench::RunFromSelection(state, sc, 2, sc.Rows(8, true), MeshWAdjustSpinner2, {B(true), F(0.0f), F(0.0f), I(1)});
 }
 BENCHMARK(BM_AdjustSpinner2Init)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -171,7 +136,7 @@ BENCHMARK(BM_AdjustSpinner2Init)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 // transaction that is cancelled again (outside the timing) so every run commits the same step.
 // range(1): 0 Editable Poly, 1 Edit Poly modifier.
 void BM_AdjustUndo(benchmark::State& state) {
-    Scene sc(state.range(0), 2, state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
+    Scene sc(state.range(0), 2, bench::KindOf(state.range(1)));
     BitArray rows = sc.Rows(8);
     for (int j = 8 / 2 + 1; j <= sc.side; j += 8)
         for (int i = 0; i < sc.side; ++i) rows.Set(GridEdge(*sc.mesh, sc.side, i, j, i + 1, j));
@@ -193,25 +158,25 @@ void BM_AdjustUndo(benchmark::State& state) {
     state.counters["faces"] = sc.mesh->numf;
     ScriptCollectAll();
 }
-BENCHMARK(BM_AdjustUndo)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AdjustUndo)->Apply(bench::SizesLargeByKind)->Unit(benchmark::kMillisecond);
 
 // ---- regular polygon, centring, rotation ----------------------------------------------------
 
 void BM_GeoPoly(benchmark::State& state) {
     Scene sc(state.range(0), 3);
-    Run(state, sc, 3, sc.Every(3, 7), MeshWGeoPoly, {});
+    bench::RunFromSelection(state, sc, 3, sc.Every(3, 7), MeshWGeoPoly, {});
 }
 BENCHMARK(BM_GeoPoly)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_CenterLoop(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Rows(8, true), MeshWCenterLoop, {B(false)});
+    bench::RunFromSelection(state, sc, 2, sc.Rows(8, true), MeshWCenterLoop, {B(false)});
 }
 BENCHMARK(BM_CenterLoop)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_RotateSel(benchmark::State& state) {
     Scene sc(state.range(0), 1);
-    Run(state, sc, 1, sc.Every(1, 3), MeshWRotateSel, {F(1.0f), I(2), new Point3Value(0.0f, 0.0f, 1.0f)});
+    bench::RunFromSelection(state, sc, 1, sc.Every(1, 3), MeshWRotateSel, {F(1.0f), I(2), new Point3Value(0.0f, 0.0f, 1.0f)});
 }
 BENCHMARK(BM_RotateSel)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -241,7 +206,7 @@ BENCHMARK(BM_SymmetryFlip)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisec
 // A third of the vertices copied to the clipboard, and pasted back.
 void BM_SymmetryCopy(benchmark::State& state) {
     Scene sc(state.range(0), 1);
-    Run(state, sc, 1, sc.Every(1, 3), MeshWSymmetryCopy, {});
+    bench::RunFromSelection(state, sc, 1, sc.Every(1, 3), MeshWSymmetryCopy, {});
 }
 BENCHMARK(BM_SymmetryCopy)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -260,7 +225,7 @@ BENCHMARK(BM_SymmetryPaste)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillise
 
 void BM_QuadrifySelect(benchmark::State& state) {
     Scene sc(state.range(0), 2, HostCtlEditKind::kEditablePoly, true);
-    Run(state, sc, 2, BitArray(sc.mesh->nume), MeshWQuadrify, {B(false), B(true)});
+    bench::RunFromSelection(state, sc, 2, BitArray(sc.mesh->nume), MeshWQuadrify, {B(false), B(true)});
 }
 BENCHMARK(BM_QuadrifySelect)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -281,10 +246,10 @@ void BM_QuadrifyRemove(benchmark::State& state) {
 BENCHMARK(BM_QuadrifyRemove)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MultiHideSwap(benchmark::State& state) {
-    Scene sc(state.range(0), 3, state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
-    Run(state, sc, 3, sc.Every(3, 5), MeshWMultiHide, {B(false), B(false), B(true)});
+    Scene sc(state.range(0), 3, bench::KindOf(state.range(1)));
+    bench::RunFromSelection(state, sc, 3, sc.Every(3, 5), MeshWMultiHide, {B(false), B(false), B(true)});
 }
-BENCHMARK(BM_MultiHideSwap)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiHideSwap)->Apply(bench::SizesLargeByKind)->Unit(benchmark::kMillisecond);
 
 void BM_SetSize(benchmark::State& state) {
     Scene sc(state.range(0), 1);
@@ -300,12 +265,12 @@ BENCHMARK(BM_SetSize)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 // defers the rebuild to the next evaluation). range(1): 0 Editable Poly,
 // 1 Edit Poly modifier.
 void BM_UpdateUV(benchmark::State& state) {
-    Scene sc(state.range(0), 1, state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
+    Scene sc(state.range(0), 1, bench::KindOf(state.range(1)));
     std::vector<Value*> args = {new NodeValue(sc.scene.node)};
     for (auto _ : state) benchmark::DoNotOptimize(Call(MeshWUpdateUV, args));
     state.counters["faces"] = sc.mesh->numf;
     ScriptCollectAll();
 }
-BENCHMARK(BM_UpdateUV)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateUV)->Apply(bench::SizesLargeByKind)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

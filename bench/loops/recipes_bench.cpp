@@ -3,7 +3,6 @@
 // the topology.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -15,26 +14,10 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "loops/loops.h"
+#include "bench/support/bench_support.h"
+#include "support/mesh/builders.h"
 
 namespace {
-
-// Open grid of w x h unit quads: vertex (i, j) = j * (w + 1) + i, face (i, j) = j * w + i.
-MNMesh Grid(int w, int h) {
-    std::vector<Point3> pts;
-    pts.reserve(static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1));
-    for (int j = 0; j <= h; ++j)
-        for (int i = 0; i <= w; ++i) pts.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
-    std::vector<std::vector<int>> faces;
-    faces.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
-    auto vid = [w](int i, int j) { return j * (w + 1) + i; };
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) faces.push_back({vid(i, j), vid(i + 1, j), vid(i + 1, j + 1), vid(i, j + 1)});
-    MNMesh m;
-    m.Build(pts, faces);
-    return m;
-}
-
-int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
 
 // A prepared mesh and what a call selects on it.
 struct Setup {
@@ -46,16 +29,14 @@ struct Setup {
 using Prepare = std::function<Setup(int side)>;
 using Invoke = std::function<Value*()>;
 
-Value* Call(PrimitiveFn fn, std::vector<Value*> args = {}) {
-    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-}
+using bench::Call;
 
 // Times one call on a fresh scene per iteration. range(0): faces; range(1): 0 Editable Poly,
 // 1 Edit Poly modifier.
 void RunRecipe(benchmark::State& state, const Prepare& prepare, const Invoke& invoke) {
-    const Setup setup = prepare(Side(state.range(0)));
-    const HostCtlEditKind kind =
-        state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
+    const Setup setup = prepare(bench::Side(state.range(0)));
+    const HostCtlEditKind kind = bench::KindOf(state.range(1));
+    bench::HostScope host;
     int faces = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -70,21 +51,15 @@ void RunRecipe(benchmark::State& state, const Prepare& prepare, const Invoke& in
         faces = m.numf;
     }
     state.counters["faces_after"] = faces;
-    HostCtlReset();
-}
-
-int VertId(int side, int i, int j) { return j * (side + 1) + i; }
-int EdgeOf(const MNMesh& m, int side, int i0, int j0, int i1, int j1) {
-    return m.FindEdgeFromVertToVert(VertId(side, i0, j0), VertId(side, i1, j1));
 }
 
 // Two loops across three rungs in the middle row, ending in hexagons: the ends selected.
 Setup LoopEnds(int side) {
     Setup s;
-    s.mesh = Grid(side, side);
+    s.mesh = MakeQuadGrid(side, side);
     const int c = side / 2;
     BitArray rungs(s.mesh.nume);
-    for (int x = c; x < c + 3; ++x) rungs.Set(EdgeOf(s.mesh, side, x, c, x, c + 1));
+    for (int x = c; x < c + 3; ++x) rungs.Set(GridEdge(s.mesh, side, x, c, x, c + 1));
     s.mesh.ConnectEdges(rungs, 2);
     // The middle pieces of the outer rungs join the loops' end vertices (three edges each).
     for (int x : {c, c + 2}) {
@@ -97,18 +72,18 @@ Setup LoopEnds(int side) {
 
 Setup Rungs(int side) {
     Setup s;
-    s.mesh = Grid(side, side);
+    s.mesh = MakeQuadGrid(side, side);
     const int c = side / 2;
-    for (int x = c; x < c + 3; ++x) s.edges.push_back(EdgeOf(s.mesh, side, x, c, x, c + 1));
+    for (int x = c; x < c + 3; ++x) s.edges.push_back(GridEdge(s.mesh, side, x, c, x, c + 1));
     return s;
 }
 
 // The right and top sides of the middle cell: a loop turning there.
 Setup Corner(int side) {
     Setup s;
-    s.mesh = Grid(side, side);
+    s.mesh = MakeQuadGrid(side, side);
     const int c = side / 2;
-    s.edges = {EdgeOf(s.mesh, side, c + 1, c, c + 1, c + 1), EdgeOf(s.mesh, side, c, c + 1, c + 1, c + 1)};
+    s.edges = {GridEdge(s.mesh, side, c + 1, c, c + 1, c + 1), GridEdge(s.mesh, side, c, c + 1, c + 1, c + 1)};
     return s;
 }
 
@@ -116,10 +91,10 @@ Setup Corner(int side) {
 // the two middles selected as vertices.
 Setup CornerFace(int side) {
     Setup s;
-    s.mesh = Grid(side, side);
+    s.mesh = MakeQuadGrid(side, side);
     const int c = side / 2;
-    const int a = s.mesh.DivideEdge(EdgeOf(s.mesh, side, c + 1, c, c + 1, c + 1), 0.5f);
-    const int b = s.mesh.DivideEdge(EdgeOf(s.mesh, side, c, c + 1, c + 1, c + 1), 0.5f);
+    const int a = s.mesh.DivideEdge(GridEdge(s.mesh, side, c + 1, c, c + 1, c + 1), 0.5f);
+    const int b = s.mesh.DivideEdge(GridEdge(s.mesh, side, c, c + 1, c + 1, c + 1), 0.5f);
     s.level = 1;
     s.verts = {a, b};
     return s;
@@ -128,18 +103,18 @@ Setup CornerFace(int side) {
 // One inner edge.
 Setup OneEdge(int side) {
     Setup s;
-    s.mesh = Grid(side, side);
+    s.mesh = MakeQuadGrid(side, side);
     const int c = side / 2;
-    s.edges = {EdgeOf(s.mesh, side, c, c, c, c + 1)};
+    s.edges = {GridEdge(s.mesh, side, c, c, c, c + 1)};
     return s;
 }
 
 // The whole vertical ring of the middle row (side + 1 edges).
 Setup Ring(int side) {
     Setup s;
-    s.mesh = Grid(side, side);
+    s.mesh = MakeQuadGrid(side, side);
     const int c = side / 2;
-    for (int x = 0; x <= side; ++x) s.edges.push_back(EdgeOf(s.mesh, side, x, c, x, c + 1));
+    for (int x = 0; x <= side; ++x) s.edges.push_back(GridEdge(s.mesh, side, x, c, x, c + 1));
     return s;
 }
 
@@ -147,10 +122,10 @@ Setup Ring(int side) {
 // the column cross, so the whole column (side - 1 edges) is cut.
 Setup Column(int side) {
     Setup s;
-    s.mesh = Grid(side, side);
+    s.mesh = MakeQuadGrid(side, side);
     const int c = side / 2;
-    const int a = s.mesh.DivideEdge(EdgeOf(s.mesh, side, c, 0, c + 1, 0), 0.5f);
-    const int b = s.mesh.DivideEdge(EdgeOf(s.mesh, side, c, side, c + 1, side), 0.5f);
+    const int a = s.mesh.DivideEdge(GridEdge(s.mesh, side, c, 0, c + 1, 0), 0.5f);
+    const int b = s.mesh.DivideEdge(GridEdge(s.mesh, side, c, side, c + 1, side), 0.5f);
     s.level = 1;
     s.verts = {a, b};
     return s;
@@ -211,8 +186,8 @@ double PeakResidentMB() {
 // Counters: the memory the records hold, and the process's peak resident memory during the call.
 void BM_InsertVertManyOnOneEdge(benchmark::State& state) {
     const Setup setup = OneEdge(10);
-    const HostCtlEditKind kind =
-        state.range(0) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
+    const HostCtlEditKind kind = bench::KindOf(state.range(0));
+    bench::HostScope host;
     double recordMB = 0, peakMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -234,7 +209,6 @@ void BM_InsertVertManyOnOneEdge(benchmark::State& state) {
     }
     state.counters["record_MB"] = recordMB;
     state.counters["peak_MB"] = peakMB;
-    HostCtlReset();
 }
 BENCHMARK(BM_InsertVertManyOnOneEdge)
     ->ArgsProduct({{0, 1}, {0, 1}, {3000, 10000}})

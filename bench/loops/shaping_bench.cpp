@@ -13,6 +13,7 @@
 #include "hostctl/scene.h"
 #include "loops/chains.h"
 #include "loops/loops.h"
+#include "bench/support/bench_support.h"
 
 using namespace loops_detail;
 
@@ -38,8 +39,6 @@ MNMesh WavyGrid(int w, int h, int wavyRow) {
     return m;
 }
 
-int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
-
 // The grid with its middle row selected as edges.
 MNMesh RowSelectedGrid(int side) {
     const int row = side / 2;
@@ -52,16 +51,12 @@ MNMesh RowSelectedGrid(int side) {
     return m;
 }
 
-Value* Call(PrimitiveFn fn, std::vector<Value*> args) {
-    return fn(args.data(), static_cast<int>(args.size()));
-}
+using bench::Call;
+using bench::Side;
 
 // range(0): faces; range(1): 0 Editable Poly, 1 Edit Poly modifier.
 void RunTool(benchmark::State& state, PrimitiveFn fn, bool takesEven) {
-    HostCtlReset();
-    const HostCtlEditKind kind =
-        state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
-    HostCtlBuildEditScene(RowSelectedGrid(Side(state.range(0))), kind);
+    const bench::Scene scene(RowSelectedGrid(Side(state.range(0))), bench::KindOf(state.range(1)));
     std::vector<Value*> args = {&false_value, &false_value};
     if (takesEven) args.push_back(&false_value);
     for (auto _ : state) {
@@ -69,30 +64,25 @@ void RunTool(benchmark::State& state, PrimitiveFn fn, bool takesEven) {
         if (r != &ok) state.SkipWithError("the tool did not answer ok");
         benchmark::DoNotOptimize(r);
     }
-    HostCtlReset();
 }
 
 // Relax with every edge of the grid selected: every vertex is written, through the modifier one
 // vertex at a time. range(0): faces; range(1): 0 Editable Poly, 1 Edit Poly modifier.
 void BM_RelaxEveryEdge(benchmark::State& state) {
-    HostCtlReset();
-    const HostCtlEditKind kind =
-        state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
     const int side = Side(state.range(0));
     MNMesh m = WavyGrid(side, side, side / 2);
     for (int e = 0; e < m.nume; ++e) m.e[static_cast<size_t>(e)].SetFlag(MN_SEL);
     m.selLevel = MNM_SL_EDGE;
-    HostCtlBuildEditScene(m, kind);
+    const bench::Scene scene(m, bench::KindOf(state.range(1)));
     std::vector<Value*> args = {&false_value, &false_value};
     for (auto _ : state) {
         Value* r = Call(MeshWRelaxLoop, args);
         if (r != &ok) state.SkipWithError("the tool did not answer ok");
         benchmark::DoNotOptimize(r);
     }
-    HostCtlReset();
 }
 BENCHMARK(BM_RelaxEveryEdge)
-    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->Apply(bench::SizesByKind)
     ->ArgNames({"faces", "modifier"})
     ->Unit(benchmark::kMillisecond);
 

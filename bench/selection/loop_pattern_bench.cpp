@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -15,28 +16,11 @@
 
 namespace {
 
-int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
-
 // One edited grid of about `faces` faces at `level`, kept for the whole benchmark.
-struct Scene {
-    Scene(int64_t faces, int level) : side(Side(faces)) {
-        HostCtlReset();
-        scene = HostCtlBuildEditScene(MakeQuadGrid(side, side), HostCtlEditKind::kEditablePoly);
-        mesh = scene.mesh;
+struct Scene : bench::Scene {
+    Scene(int64_t faces, int level)
+        : bench::Scene(MakeQuadGrid(bench::Side(faces), bench::Side(faces))), side(bench::Side(faces)) {
         mesh->selLevel = level;
-    }
-    ~Scene() {
-        HostCtlReset();
-    }
-    // Replaces the selected flags of a level.
-    void Select(int level, const BitArray& s) {
-        auto bit = [&](int i) { return i < s.GetSize() && s[i]; };
-        if (level == 1)
-            for (int i = 0; i < mesh->numv; ++i) mesh->v[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-        if (level == 2)
-            for (int i = 0; i < mesh->nume; ++i) mesh->e[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-        if (level == 3)
-            for (int i = 0; i < mesh->numf; ++i) mesh->f[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
     }
     // The horizontal edges of grid row j.
     BitArray Row(int j) const {
@@ -53,41 +37,26 @@ struct Scene {
         return s;
     }
     int side;
-    HostCtlEditScene scene;
-    MNMesh* mesh = nullptr;
 };
-
-// Runs `fn` with `args`, restoring the starting selection of `level` before every run.
-void Run(benchmark::State& state, Scene& sc, int level, const BitArray& start, PrimitiveFn fn,
-         std::vector<Value*> args) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        sc.Select(level, start);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size())));
-    }
-    state.counters["faces"] = sc.mesh->numf;
-    ScriptCollectAll();
-}
 
 // ---- loop and ring of a whole selected row ------------------------------------------------------
 
 void BM_LoopOfRow(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Row(sc.side / 2), MeshWLoop, {&false_value});
+    bench::RunFromSelection(state, sc, 2, sc.Row(sc.side / 2), MeshWLoop, {&false_value});
 }
 BENCHMARK(BM_LoopOfRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_LoopOfRowAcrossNgons(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Row(sc.side / 2), MeshWLoop, {&true_value});
+    bench::RunFromSelection(state, sc, 2, sc.Row(sc.side / 2), MeshWLoop, {&true_value});
 }
 BENCHMARK(BM_LoopOfRowAcrossNgons)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The ring of every edge of a row: every horizontal edge of the grid.
 void BM_RingOfRow(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Row(sc.side / 2), MeshWRing, {});
+    bench::RunFromSelection(state, sc, 2, sc.Row(sc.side / 2), MeshWRing, {});
 }
 BENCHMARK(BM_RingOfRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -95,27 +64,27 @@ void BM_GrowLoopOfRowPiece(benchmark::State& state) {
     Scene sc(state.range(0), 2);
     BitArray piece = sc.Row(sc.side / 2);
     for (int i = 0; i < sc.side / 4; ++i) piece.Clear(GridEdge(*sc.mesh, sc.side, i, sc.side / 2, i + 1, sc.side / 2));
-    Run(state, sc, 2, piece, MeshWGrowLoop, {&false_value});
+    bench::RunFromSelection(state, sc, 2, piece, MeshWGrowLoop, {&false_value});
 }
 BENCHMARK(BM_GrowLoopOfRowPiece)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_GrowShrinkRingOfRow(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Row(sc.side / 2), MeshWGrowShrinkRing, {state.range(1) ? &true_value : &false_value});
+    bench::RunFromSelection(state, sc, 2, sc.Row(sc.side / 2), MeshWGrowShrinkRing, {state.range(1) ? &true_value : &false_value});
 }
 BENCHMARK(BM_GrowShrinkRingOfRow)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_ModeLoopRingRowAdded(benchmark::State& state) {
     Scene sc(state.range(0), 2);
     Value* previous = new BitArrayValue(BitArray());
-    Run(state, sc, 2, sc.Row(sc.side / 2), MeshWModeLoopRing, {new Integer(static_cast<int>(state.range(1))), previous});
+    bench::RunFromSelection(state, sc, 2, sc.Row(sc.side / 2), MeshWModeLoopRing, {new Integer(static_cast<int>(state.range(1))), previous});
 }
 BENCHMARK(BM_ModeLoopRingRowAdded)->Args({100000, 1})->Args({1000000, 1})->Args({1000000, 2})->Unit(benchmark::kMillisecond);
 
 // Face level: a block of faces grown into its face rings.
 void BM_LoopOfFaceBlock(benchmark::State& state) {
     Scene sc(state.range(0), 3);
-    Run(state, sc, 3, sc.Block(32), MeshWLoop, {&false_value});
+    bench::RunFromSelection(state, sc, 3, sc.Block(32), MeshWLoop, {&false_value});
 }
 BENCHMARK(BM_LoopOfFaceBlock)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -127,7 +96,7 @@ void BM_Pattern(benchmark::State& state, PrimitiveFn fn, int level) {
     const int n = level == 1 ? sc.mesh->numv : (level == 2 ? sc.mesh->nume : sc.mesh->numf);
     BitArray start(n);
     for (int i = 0; i < n; i += 97) start.Set(i);
-    Run(state, sc, level, start, fn, {});
+    bench::RunFromSelection(state, sc, level, start, fn, {});
 }
 BENCHMARK_CAPTURE(BM_Pattern, Pattern1_faces, MeshWPattern1, 3)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Pattern, Pattern7_faces, MeshWPattern7, 3)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -146,7 +115,7 @@ BENCHMARK_CAPTURE(BM_Pattern, Growline_verts, MeshWPatternGrowline, 1)->Arg(1000
 
 void BM_PatternOnering(benchmark::State& state) {
     Scene sc(state.range(0), 3);
-    Run(state, sc, 3, sc.Block(sc.side / 2), MeshWPatternOnering, {});
+    bench::RunFromSelection(state, sc, 3, sc.Block(sc.side / 2), MeshWPatternOnering, {});
 }
 BENCHMARK(BM_PatternOnering)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -160,7 +129,7 @@ void BM_Numeric(benchmark::State& state, PrimitiveFn fn, int level, std::vector<
     const int n = level == 1 ? sc.mesh->numv : (level == 2 ? sc.mesh->nume : sc.mesh->numf);
     BitArray start(n);
     for (int i = 0; i < n; i += 3) start.Set(i);
-    Run(state, sc, level, start, fn, args);
+    bench::RunFromSelection(state, sc, level, start, fn, args);
 }
 BENCHMARK_CAPTURE(BM_Numeric, NumericFaces, MeshWNumericFaces, 3, {4, 7}, {true})->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Numeric, NumericVerts, MeshWNumericVerts, 1, {3, 1}, {false})->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "host/bitmap/bitmap.h"
 #include "host/core/random.h"
 #include "host/mesh/mnmesh.h"
@@ -21,8 +22,6 @@
 #include "support/mesh/builders.h"
 
 namespace {
-
-int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
 
 // A side x side grid centred on the origin with a wave in z that is even in x, and channel 1
 // holding the grid's positions scaled into [0, 1].
@@ -44,32 +43,10 @@ MNMesh WavyGrid(int side) {
     return m;
 }
 
-struct Scene {
-    Scene(int64_t faces, int level) : side(Side(faces)) {
-        HostCtlReset();
+struct Scene : bench::Scene {
+    Scene(int64_t faces, int level) : bench::Scene(WavyGrid(bench::Side(faces))), side(bench::Side(faces)) {
         HostSetRandomMasterSeed(1);
-        scene = HostCtlBuildEditScene(WavyGrid(side), HostCtlEditKind::kEditablePoly);
-        mesh = scene.mesh;
         mesh->selLevel = level;
-    }
-    ~Scene() {
-        HostCtlReset();
-    }
-    int Count(int level) const { return level == 1 ? mesh->numv : (level == 2 ? mesh->nume : mesh->numf); }
-    void Select(int level, const BitArray& s) {
-        auto bit = [&](int i) { return i < s.GetSize() && s[i]; };
-        if (level == 1)
-            for (int i = 0; i < mesh->numv; ++i) mesh->v[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-        if (level == 2)
-            for (int i = 0; i < mesh->nume; ++i) mesh->e[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-        if (level == 3)
-            for (int i = 0; i < mesh->numf; ++i) mesh->f[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-    }
-    // Every `step`-th element of the level.
-    BitArray Every(int level, int step) const {
-        BitArray s(Count(level));
-        for (int i = 0; i < s.GetSize(); i += step) s.Set(i);
-        return s;
     }
     // The faces (or their corners or sides) left of x = 0.
     BitArray LeftHalf(int level) const {
@@ -90,8 +67,6 @@ struct Scene {
         return CornersOrSides(faces, level == 1);
     }
     int side;
-    HostCtlEditScene scene;
-    MNMesh* mesh = nullptr;
 
 private:
     // Corners (verts true) or sides of the set faces.
@@ -105,36 +80,24 @@ private:
     }
 };
 
-void Run(benchmark::State& state, Scene& sc, int level, const BitArray& start, PrimitiveFn fn,
-         std::vector<Value*> args) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        sc.Select(level, start);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size())));
-    }
-    state.counters["faces"] = sc.mesh->numf;
-    ScriptCollectAll();
-}
-
-Value* F(float v) { return new Float(v); }
-Value* I(int v) { return new Integer(v); }
-Value* P(float x, float y, float z) { return new Point3Value(Point3(x, y, z)); }
-Value* B(bool b) { return b ? &true_value : &false_value; }
+using bench::B;
+using bench::F;
+using bench::I;
+using bench::P;
 
 // ---- geometric --------------------------------------------------------------------------------
 
 void BM_PerspectiveGrow(benchmark::State& state) {
     const int level = static_cast<int>(state.range(1));
     Scene sc(state.range(0), level);
-    Run(state, sc, level, BitArray(), MeshWPerspectiveGrow, {F(40.0f), P(0.0f, 0.0f, 100.0f)});
+    bench::RunFromSelection(state, sc, level, BitArray(), MeshWPerspectiveGrow, {F(40.0f), P(0.0f, 0.0f, 100.0f)});
 }
 BENCHMARK(BM_PerspectiveGrow)->Args({100000, 3})->Args({1000000, 1})->Args({1000000, 2})->Args({1000000, 3})
     ->Unit(benchmark::kMillisecond);
 
 void BM_DistanceSelect(benchmark::State& state) {
     Scene sc(state.range(0), 3);
-    Run(state, sc, 3, BitArray(), MeshWDistanceSelect, {F(30.0f), P(0, 0, 0), P(0, 0, 1000)});
+    bench::RunFromSelection(state, sc, 3, BitArray(), MeshWDistanceSelect, {F(30.0f), P(0, 0, 0), P(0, 0, 1000)});
 }
 BENCHMARK(BM_DistanceSelect)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -142,20 +105,20 @@ void BM_PerspectiveSelect(benchmark::State& state) {
     const int level = static_cast<int>(state.range(1));
     Scene sc(state.range(0), level);
     // Outline of the faces within 10 degrees of +Z, among half of the mesh.
-    Run(state, sc, level, sc.LeftHalf(level), MeshWPerspectiveSelect, {F(10.0f), P(0, 0, 1), B(true), B(true)});
+    bench::RunFromSelection(state, sc, level, sc.LeftHalf(level), MeshWPerspectiveSelect, {F(10.0f), P(0, 0, 1), B(true), B(true)});
 }
 BENCHMARK(BM_PerspectiveSelect)->Args({100000, 3})->Args({1000000, 1})->Args({1000000, 2})->Args({1000000, 3})
     ->Unit(benchmark::kMillisecond);
 
 void BM_NormalSelect(benchmark::State& state) {
     Scene sc(state.range(0), 1);
-    Run(state, sc, 1, BitArray(), MeshWNormalSelect, {I(3), F(5.0f), B(false)});
+    bench::RunFromSelection(state, sc, 1, BitArray(), MeshWNormalSelect, {I(3), F(5.0f), B(false)});
 }
 BENCHMARK(BM_NormalSelect)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_SelectHalf(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Every(2, 3), MeshWSelectHalf, {I(1), B(true), B(true)});
+    bench::RunFromSelection(state, sc, 2, sc.Every(2, 3), MeshWSelectHalf, {I(1), B(true), B(true)});
 }
 BENCHMARK(BM_SelectHalf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -165,7 +128,7 @@ BENCHMARK(BM_SelectHalf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecon
 void BM_SymmetrySelect(benchmark::State& state) {
     const int level = static_cast<int>(state.range(1));
     Scene sc(state.range(0), level);
-    Run(state, sc, level, sc.LeftHalf(level), MeshWSymmetrySelect, {I(0)});
+    bench::RunFromSelection(state, sc, level, sc.LeftHalf(level), MeshWSymmetrySelect, {I(0)});
 }
 BENCHMARK(BM_SymmetrySelect)->Args({100000, 3})->Args({1000000, 1})->Args({1000000, 2})->Args({1000000, 3})
     ->Unit(benchmark::kMillisecond);
@@ -173,7 +136,7 @@ BENCHMARK(BM_SymmetrySelect)->Args({100000, 3})->Args({1000000, 1})->Args({10000
 void BM_ConvexConcave(benchmark::State& state) {
     const int level = static_cast<int>(state.range(1));
     Scene sc(state.range(0), level);
-    Run(state, sc, level, BitArray(), MeshWConvexConcave, {F(0.01f), I(3)});
+    bench::RunFromSelection(state, sc, level, BitArray(), MeshWConvexConcave, {F(0.01f), I(3)});
 }
 BENCHMARK(BM_ConvexConcave)->Args({100000, 3})->Args({1000000, 1})->Args({1000000, 2})->Args({1000000, 3})
     ->Unit(benchmark::kMillisecond);
@@ -185,7 +148,7 @@ void BM_SimilarSelect(benchmark::State& state) {
     const int level = static_cast<int>(state.range(1));
     Scene sc(state.range(0), level);
     std::vector<Value*> on(level == 1 ? 5 : 4, I(1));
-    Run(state, sc, level, sc.Every(level, static_cast<int>(state.range(2))), MeshWSimilarSelect, on);
+    bench::RunFromSelection(state, sc, level, sc.Every(level, static_cast<int>(state.range(2))), MeshWSimilarSelect, on);
 }
 BENCHMARK(BM_SimilarSelect)
     ->Args({100000, 3, 100})
@@ -198,7 +161,7 @@ BENCHMARK(BM_SimilarSelect)
 // Only the valence: identical sources merge into one.
 void BM_SimilarSelectValence(benchmark::State& state) {
     Scene sc(state.range(0), 1);
-    Run(state, sc, 1, sc.Every(1, 2), MeshWSimilarSelect, {I(1), I(0), I(0), I(0), I(0)});
+    bench::RunFromSelection(state, sc, 1, sc.Every(1, 2), MeshWSimilarSelect, {I(1), I(0), I(0), I(0), I(0)});
 }
 BENCHMARK(BM_SimilarSelectValence)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -208,14 +171,14 @@ void BM_RandomSelect(benchmark::State& state) {
     Scene sc(state.range(0), 3);
     const bool within = state.range(1) != 0;
     // Half of the level, or half of a tenth of it selected.
-    Run(state, sc, 3, sc.Every(3, 10), MeshWRandomSelect, {I(50), I(0), I(1), B(within)});
+    bench::RunFromSelection(state, sc, 3, sc.Every(3, 10), MeshWRandomSelect, {I(50), I(0), I(1), B(within)});
 }
 BENCHMARK(BM_RandomSelect)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
 
 void BM_RandomGrowShrink(benchmark::State& state) {
     const int level = static_cast<int>(state.range(1));
     Scene sc(state.range(0), level);
-    Run(state, sc, level, sc.Block(level, sc.side / 2), MeshWRandomGrowShrink, {B(state.range(2) != 0)});
+    bench::RunFromSelection(state, sc, level, sc.Block(level, sc.side / 2), MeshWRandomGrowShrink, {B(state.range(2) != 0)});
 }
 BENCHMARK(BM_RandomGrowShrink)->Args({100000, 3, 1})->Args({1000000, 3, 1})->Args({1000000, 3, 0})->Args({1000000, 2, 1})
     ->Unit(benchmark::kMillisecond);
@@ -262,7 +225,7 @@ void BM_BitmapToSel(benchmark::State& state) {
     const int level = static_cast<int>(state.range(1));
     const std::string image = DiscImage();
     Scene sc(state.range(0), level);
-    Run(state, sc, level, BitArray(), MeshWBitmapToSel, {new String(image), I(1), P(255, 0, 0)});
+    bench::RunFromSelection(state, sc, level, BitArray(), MeshWBitmapToSel, {new String(image), I(1), P(255, 0, 0)});
 }
 BENCHMARK(BM_BitmapToSel)->Args({100000, 3})->Args({1000000, 1})->Args({1000000, 2})->Args({1000000, 3})
     ->Unit(benchmark::kMillisecond);

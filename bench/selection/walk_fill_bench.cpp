@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -18,31 +20,15 @@
 
 namespace {
 
-int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
-
 // One edited grid of about `faces` faces at `level`, kept for the whole benchmark.
-struct Scene {
+struct Scene : bench::Scene {
     // With `torus`, a closed quad torus of side x side faces instead of the open grid (the grid
     // helpers below then do not apply).
-    Scene(int64_t faces, int level, bool torus = false) : side(Side(faces)) {
-        HostCtlReset();
-        scene = HostCtlBuildEditScene(torus ? MakeTorus(side, side) : MakeQuadGrid(side, side),
-                                      HostCtlEditKind::kEditablePoly);
-        mesh = scene.mesh;
+    Scene(int64_t faces, int level, bool torus = false)
+        : bench::Scene(torus ? MakeTorus(bench::Side(faces), bench::Side(faces))
+                             : MakeQuadGrid(bench::Side(faces), bench::Side(faces))),
+          side(bench::Side(faces)) {
         mesh->selLevel = level;
-    }
-    ~Scene() {
-        HostCtlReset();
-    }
-    int Count(int level) const { return level == 1 ? mesh->numv : (level == 2 ? mesh->nume : mesh->numf); }
-    void Select(int level, const BitArray& s) {
-        auto bit = [&](int i) { return i < s.GetSize() && s[i]; };
-        if (level == 1)
-            for (int i = 0; i < mesh->numv; ++i) mesh->v[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-        if (level == 2)
-            for (int i = 0; i < mesh->nume; ++i) mesh->e[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-        if (level == 3)
-            for (int i = 0; i < mesh->numf; ++i) mesh->f[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
     }
     // Elements selected at `level` (after a run: the size of the result).
     int SelectedCount(int level) const {
@@ -89,25 +75,16 @@ struct Scene {
     }
 
     int side;
-    HostCtlEditScene scene;
-    MNMesh* mesh = nullptr;
 };
 
 // Runs `fn` with `args`, restoring the starting selection of `level` before every run.
 void Run(benchmark::State& state, Scene& sc, int level, const BitArray& start, PrimitiveFn fn,
          std::vector<Value*> args) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        sc.Select(level, start);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size())));
-    }
-    state.counters["faces"] = sc.mesh->numf;
+    bench::RunFromSelection(state, sc, level, start, fn, std::move(args));
     state.counters["selected"] = sc.SelectedCount(level);
-    ScriptCollectAll();
 }
 
-Value* Int(int v) { return new Integer(v); }
+using bench::I;
 
 // ---- outline --------------------------------------------------------------------------------------
 
@@ -222,13 +199,13 @@ BENCHMARK(BM_FillHoleVertsWholeSteps)->Arg(100000)->Unit(benchmark::kMillisecond
 // edges walks side^2 steps).
 void BM_DotLoopRowOfEdges(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Row(sc.side / 2), MeshWDotLoop, {Int(1), &false_value, &false_value});
+    Run(state, sc, 2, sc.Row(sc.side / 2), MeshWDotLoop, {I(1), &false_value, &false_value});
 }
 BENCHMARK(BM_DotLoopRowOfEdges)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_DotLoopRowOfEdgesRings(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    Run(state, sc, 2, sc.Row(sc.side / 2), MeshWDotLoop, {Int(1), &true_value, &false_value});
+    Run(state, sc, 2, sc.Row(sc.side / 2), MeshWDotLoop, {I(1), &true_value, &false_value});
 }
 BENCHMARK(BM_DotLoopRowOfEdgesRings)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -238,7 +215,7 @@ void BM_DotLoopTorusEvery97th(benchmark::State& state) {
     Scene sc(state.range(0), 2, true);
     BitArray s(sc.mesh->nume);
     for (int e = 0; e < sc.mesh->nume; e += 97) s.Set(e);
-    Run(state, sc, 2, s, MeshWDotLoop, {Int(2), state.range(1) ? &true_value : &false_value, &false_value});
+    Run(state, sc, 2, s, MeshWDotLoop, {I(2), state.range(1) ? &true_value : &false_value, &false_value});
 }
 BENCHMARK(BM_DotLoopTorusEvery97th)
     ->ArgsProduct({{100000, 1000000}, {0, 1}})
@@ -249,7 +226,7 @@ BENCHMARK(BM_DotLoopTorusEvery97th)
 void BM_DotLoopRowOfVerts(benchmark::State& state) {
     Scene sc(state.range(0), 1);
     const int mid = sc.side / 2;
-    Run(state, sc, 1, sc.Verts([=](int, int j) { return j == mid; }), MeshWDotLoop, {Int(2), &true_value, &true_value});
+    Run(state, sc, 1, sc.Verts([=](int, int j) { return j == mid; }), MeshWDotLoop, {I(2), &true_value, &true_value});
 }
 BENCHMARK(BM_DotLoopRowOfVerts)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -257,7 +234,7 @@ BENCHMARK(BM_DotLoopRowOfVerts)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMil
 void BM_DotLoopRowOfFaces(benchmark::State& state) {
     Scene sc(state.range(0), 3);
     const int mid = sc.side / 2;
-    Run(state, sc, 3, sc.Faces([=](int, int j) { return j == mid; }), MeshWDotLoop, {Int(1), &false_value, &false_value});
+    Run(state, sc, 3, sc.Faces([=](int, int j) { return j == mid; }), MeshWDotLoop, {I(1), &false_value, &false_value});
 }
 BENCHMARK(BM_DotLoopRowOfFaces)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

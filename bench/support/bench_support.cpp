@@ -15,13 +15,20 @@ HostCtlEditKind KindOf(int64_t kind) {
 int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
 
 void SizesByKind(benchmark::internal::Benchmark* b) {
-    b->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+    b->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1});
 }
+
+void SizesLargeByKind(benchmark::internal::Benchmark* b) { b->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1}); }
 
 Value* Call(PrimitiveFn fn, std::vector<Value*>& args) {
     return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
 }
 Value* Call(PrimitiveFn fn, std::vector<Value*>&& args) { return Call(fn, args); }
+
+Value* B(bool b) { return b ? &true_value : &false_value; }
+Value* I(int v) { return new Integer(v); }
+Value* F(float v) { return new Float(v); }
+Value* P(float x, float y, float z) { return new Point3Value(Point3(x, y, z)); }
 
 HostScope::HostScope() { HostCtlReset(); }
 HostScope::~HostScope() { HostCtlReset(); }
@@ -46,6 +53,18 @@ BitArray Scene::Every(int level, int step) const {
     BitArray s(Count(level));
     for (int i = 0; i < s.GetSize(); i += step) s.Set(i);
     return s;
+}
+
+void RunFromSelection(benchmark::State& state, Scene& scene, int level, const BitArray& start, PrimitiveFn fn,
+                      std::vector<Value*> args) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.Select(level, start);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Call(fn, args));
+    }
+    state.counters["faces"] = scene.mesh->numf;
+    ScriptCollectAll();
 }
 
 void FrameOrtho(float width, const Point3& eye, const Point3& target, const Point3& up) {

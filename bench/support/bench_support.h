@@ -21,13 +21,21 @@ HostCtlEditKind KindOf(int64_t kind);
 // The side of a square grid of about `faces` faces.
 int Side(int64_t faces);
 
-// Registers a benchmark at about 100k and 1M faces (range(0)) on both kinds (range(1)), in the
-// order 100k/0, 100k/1, 1M/0, 1M/1, timed in milliseconds.
+// The arguments of a benchmark at about 100k and 1M faces (range(0)) on both kinds (range(1)),
+// in the order 100k/0, 100k/1, 1M/0, 1M/1.
 void SizesByKind(benchmark::internal::Benchmark* b);
+// Both sizes on the Editable Poly and the larger through the modifier: 100k/0, 1M/0, 1M/1.
+void SizesLargeByKind(benchmark::internal::Benchmark* b);
 
 // Calls a script function with `args` (none: a null list).
 Value* Call(PrimitiveFn fn, std::vector<Value*>& args);
 Value* Call(PrimitiveFn fn, std::vector<Value*>&& args = {});
+
+// Script values for call arguments.
+Value* B(bool b);
+Value* I(int v);
+Value* F(float v);
+Value* P(float x, float y, float z);
 
 // The host reset on entry and on exit.
 class HostScope {
@@ -53,6 +61,11 @@ public:
     HostCtlEditScene scene;
     MNMesh* mesh = nullptr;
 };
+
+// Times `fn` with `args`, restoring the starting selection `start` of `level` before every run
+// (outside the timing); reports the face count as counter "faces".
+void RunFromSelection(benchmark::State& state, Scene& scene, int level, const BitArray& start, PrimitiveFn fn,
+                      std::vector<Value*> args);
 
 // An orthographic camera on viewport 0, `width` world units across, at `eye` looking at `target`.
 void FrameOrtho(float width, const Point3& eye, const Point3& target, const Point3& up);
