@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "bench/support/bench_support.h"
 #include "drawing/drawing.h"
 #include "host/mesh/mnmesh.h"
 #include "host/mesh/mesh.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-int Side(int64_t count) { return static_cast<int>(std::sqrt(static_cast<double>(count))); }
+using bench::Side;
 
 // A w x h grid of unit squares at z = 0, each split into two triangles facing +Z.
 Mesh TriangleGrid(int w, int h) {
@@ -36,17 +37,8 @@ Mesh TriangleGrid(int w, int h) {
     return m;
 }
 
-struct Quiet {
-    Quiet() {
-        HostCtlReset();
-    }
-    ~Quiet() {
-        HostCtlReset();
-    }
-};
-
 void CastAtNode(benchmark::State& state, PrimitiveFn fn) {
-    Quiet quiet;
+    bench::HostScope host;
     // About range(0) triangles: a grid of side x side/2 squares.
     const int side = Side(state.range(0));
     SceneNode* node = HostCtlAddTriNode("Tris", TriangleGrid(side, side / 2));
@@ -65,9 +57,8 @@ BENCHMARK(BM_IntersectNormalNode)->Arg(100000)->Arg(1000000)->Unit(benchmark::kM
 BENCHMARK(BM_IntersectVCNode)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_PIntersectEditedGrid(benchmark::State& state) {
-    Quiet quiet;
     const int side = Side(state.range(0));
-    HostCtlBuildEditScene(MakeQuadGrid(side, side), HostCtlEditKind::kEditablePoly);
+    const bench::Scene scene(MakeQuadGrid(side, side));
     const Point3 middle(side * 0.5f + 0.3f, side * 0.5f + 0.1f, 0.0f);
     Value* args[] = {new RayValue(WorldRay(middle + Point3(0, 0, 10), Point3(0, 0, -1)))};
     if (MeshWPIntersect(args, 1) == &undefined) state.SkipWithError("the ray missed");
@@ -81,10 +72,9 @@ BENCHMARK(BM_PIntersectEditedGrid)->Arg(100000)->Arg(1000000)->Unit(benchmark::k
 // the edit outside the timing (range(2): 0 none, 1 a one-edge divide, 2 a one-vertex position
 // write, each at another spot near the middle), then casts one ray at the middle of the node.
 void FirstRayAfterEdit(benchmark::State& state, PrimitiveFn fn) {
-    Quiet quiet;
     const int side = Side(state.range(0));
-    const HostCtlEditScene scene = HostCtlBuildEditScene(
-        MakeQuadGrid(side, side), state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
+    const bench::Scene sc(MakeQuadGrid(side, side), bench::KindOf(state.range(1)));
+    const HostCtlEditScene& scene = sc.scene;
     const Point3 middle(side * 0.5f + 0.3f, side * 0.5f + 0.1f, 0.0f);
     Value* args[] = {new NodeValue(scene.node), new RayValue(WorldRay(middle + Point3(0, 0, 10), Point3(0, 0, -1)))};
     if (fn(args, 2) == &undefined) state.SkipWithError("the ray missed");

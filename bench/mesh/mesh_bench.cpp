@@ -5,22 +5,14 @@
 #include <cmath>
 #include <map>
 
+#include "bench/support/bench_support.h"
 #include "host/mesh/mesh.h"
 #include "host/mesh/mnmesh.h"
 #include "support/mesh/builders.h"
 
 namespace {
 
-// Side of a square grid or torus with about `faces` faces.
-int Side(int64_t faces) { return static_cast<int>(std::lround(std::sqrt(static_cast<double>(faces)))); }
-
-// One mesh per size, built once and shared by the read-only benchmarks.
-const MNMesh& Torus(int64_t faces) {
-    static std::map<int64_t, MNMesh> cache;
-    auto it = cache.find(faces);
-    if (it == cache.end()) it = cache.emplace(faces, MakeTorus(Side(faces), Side(faces))).first;
-    return it->second;
-}
+using bench::Side;
 
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -38,7 +30,7 @@ BENCHMARK(BM_MeshBuildGrid)->Apply(Sizes);
 
 // Seeds every 97th edge: the loops then cover most of the mesh.
 void BM_MeshSelectEdgeLoop(benchmark::State& state) {
-    const MNMesh& m = Torus(state.range(0));
+    const MNMesh& m = bench::SharedTorus(state.range(0));
     for (auto _ : state) {
         BitArray b(m.nume);
         for (int i = 0; i < m.nume; i += 97) b.Set(i);
@@ -49,7 +41,7 @@ void BM_MeshSelectEdgeLoop(benchmark::State& state) {
 BENCHMARK(BM_MeshSelectEdgeLoop)->Apply(Sizes);
 
 void BM_MeshSelectEdgeRing(benchmark::State& state) {
-    const MNMesh& m = Torus(state.range(0));
+    const MNMesh& m = bench::SharedTorus(state.range(0));
     for (auto _ : state) {
         BitArray b(m.nume);
         for (int i = 0; i < m.nume; i += 97) b.Set(i);
@@ -60,7 +52,7 @@ void BM_MeshSelectEdgeRing(benchmark::State& state) {
 BENCHMARK(BM_MeshSelectEdgeRing)->Apply(Sizes);
 
 void BM_MeshFaceNormals(benchmark::State& state) {
-    const MNMesh& m = Torus(state.range(0));
+    const MNMesh& m = bench::SharedTorus(state.range(0));
     std::vector<Point3> n;
     for (auto _ : state) {
         m.ComputeFaceNormals(n);
@@ -70,7 +62,7 @@ void BM_MeshFaceNormals(benchmark::State& state) {
 BENCHMARK(BM_MeshFaceNormals)->Apply(Sizes);
 
 void BM_MeshVertexNormals(benchmark::State& state) {
-    const MNMesh& m = Torus(state.range(0));
+    const MNMesh& m = bench::SharedTorus(state.range(0));
     std::vector<Point3> n;
     for (auto _ : state) {
         m.ComputeVertexNormals(n);
@@ -80,7 +72,7 @@ void BM_MeshVertexNormals(benchmark::State& state) {
 BENCHMARK(BM_MeshVertexNormals)->Apply(Sizes);
 
 void BM_MeshOutToTri(benchmark::State& state) {
-    const MNMesh& m = Torus(state.range(0));
+    const MNMesh& m = bench::SharedTorus(state.range(0));
     Mesh tri;
     for (auto _ : state) {
         m.OutToTri(tri);
@@ -90,7 +82,7 @@ void BM_MeshOutToTri(benchmark::State& state) {
 BENCHMARK(BM_MeshOutToTri)->Apply(Sizes);
 
 void BM_MeshRetriangulateAll(benchmark::State& state) {
-    MNMesh m = Torus(state.range(0));
+    MNMesh m = bench::SharedTorus(state.range(0));
     for (auto _ : state) {
         m.RetriangulateAll();
         benchmark::DoNotOptimize(m.f.data());
@@ -100,7 +92,7 @@ BENCHMARK(BM_MeshRetriangulateAll)->Apply(Sizes);
 
 // Local operations on a big mesh: the cost must not grow with the mesh.
 void BM_MeshDivideAndConnect(benchmark::State& state) {
-    MNMesh m = Torus(state.range(0));
+    MNMesh m = bench::SharedTorus(state.range(0));
     int e = 0;
     for (auto _ : state) {
         // Divide two opposite sides of one quad and connect the cuts.
@@ -119,7 +111,7 @@ BENCHMARK(BM_MeshDivideAndConnect)->Apply(Sizes);
 void BM_MeshRemoveEdgeAndCollapse(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        MNMesh m = Torus(state.range(0));
+        MNMesh m = bench::SharedTorus(state.range(0));
         BitArray b(m.nume);
         for (int i = 0; i < m.nume; i += 101) b.Set(i);
         state.ResumeTiming();

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "frame.h"
 #include "host/mesh/mnmesh.h"
 #include "hostctl/hostctl.h"
@@ -16,19 +17,12 @@
 
 namespace {
 
-// Side of a square mesh with about `faces` faces.
-int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
+using bench::SharedTorus;
+using bench::Side;
 
 // ---- whole-set operations ------------------------------------------------------------------------
 // On a shared torus of about range(0) faces, from a set of about range(1) percent of the level's
 // elements spread evenly over the mesh.
-
-const MNMesh& SharedTorus(int64_t faces) {
-    static std::map<int64_t, MNMesh> cache;
-    auto it = cache.find(faces);
-    if (it == cache.end()) it = cache.emplace(faces, MakeTorus(Side(faces), Side(faces))).first;
-    return it->second;
-}
 
 BitArray Spread(int count, int64_t percent) {
     BitArray s(count);
@@ -99,10 +93,8 @@ BENCHMARK_CAPTURE(BM_Algebra, Intersect, IntersectSelections)->Arg(0)->Arg(1000)
 // Every tenth vertex of a grid of about range(0) faces moved, on the edited object of kind
 // range(1) (0 Editable Poly, 1 Edit Poly modifier: one write per vertex, then the commit).
 void BM_VertexWriteBack(benchmark::State& state) {
-    HostCtlReset();
     const int side = Side(state.range(0));
-    const HostCtlEditKind kind = state.range(1) ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly;
-    HostCtlBuildEditScene(MakeQuadGrid(side, side), kind);
+    const bench::Scene scene(MakeQuadGrid(side, side), bench::KindOf(state.range(1)));
     PolyEditTarget t;
     if (!FindEditTarget(t)) {
         state.SkipWithError("no edit target");
@@ -112,10 +104,8 @@ void BM_VertexWriteBack(benchmark::State& state) {
     for (int v = 0; v < t.mesh->numv; v += 10) moves.push_back({v, t.mesh->P(v) + Point3(0.0f, 0.0f, 0.1f)});
     for (auto _ : state) VertexWriteBack(t, moves);
     state.counters["moves"] = static_cast<double>(moves.size());
-    HostCtlReset();
 }
-BENCHMARK(BM_VertexWriteBack)->Args({100000, 0})->Args({100000, 1})->Args({1000000, 0})->Args({1000000, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VertexWriteBack)->Apply(bench::SizesByKind)->Unit(benchmark::kMillisecond);
 
 // ---- loops across n-gons and loop runs ---------------------------------------------------------
 

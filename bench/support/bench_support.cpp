@@ -1,10 +1,12 @@
 #include "bench/support/bench_support.h"
 
 #include <cmath>
+#include <map>
 
 #include "host/bitmap/bitmap.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/view.h"
+#include "support/mesh/builders.h"
 
 namespace bench {
 
@@ -19,6 +21,13 @@ void SizesByKind(benchmark::internal::Benchmark* b) {
 }
 
 void SizesLargeByKind(benchmark::internal::Benchmark* b) { b->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1}); }
+
+const MNMesh& SharedTorus(int64_t faces) {
+    static std::map<int64_t, MNMesh> cache;
+    auto it = cache.find(faces);
+    if (it == cache.end()) it = cache.emplace(faces, MakeTorus(Side(faces), Side(faces))).first;
+    return it->second;
+}
 
 Value* Call(PrimitiveFn fn, std::vector<Value*>& args) {
     return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
@@ -67,11 +76,15 @@ void RunFromSelection(benchmark::State& state, Scene& scene, int level, const Bi
     ScriptCollectAll();
 }
 
-void FrameOrtho(float width, const Point3& eye, const Point3& target, const Point3& up) {
+void FrameOrtho(float width, const Matrix3& cameraTM) {
     HostCtlCamera cam;
     cam.orthoWidth = width;
-    cam.cameraTM = HostCtlLookAt(eye, target, up);
+    cam.cameraTM = cameraTM;
     HostCtlSetViewportCamera(0, cam);
+}
+
+void FrameOrtho(float width, const Point3& eye, const Point3& target, const Point3& up) {
+    FrameOrtho(width, HostCtlLookAt(eye, target, up));
 }
 
 void FrameTop(float width) { FrameOrtho(width, Point3(0, 0, 100), Point3(0, 0, 0), Point3(0, 1, 0)); }

@@ -27,6 +27,10 @@ void SizesByKind(benchmark::internal::Benchmark* b);
 // Both sizes on the Editable Poly and the larger through the modifier: 100k/0, 1M/0, 1M/1.
 void SizesLargeByKind(benchmark::internal::Benchmark* b);
 
+// A quad torus of about `faces` faces, built once per size and shared by the benchmarks that only
+// read it.
+const MNMesh& SharedTorus(int64_t faces);
+
 // Calls a script function with `args` (none: a null list).
 Value* Call(PrimitiveFn fn, std::vector<Value*>& args);
 Value* Call(PrimitiveFn fn, std::vector<Value*>&& args = {});
@@ -67,7 +71,9 @@ public:
 void RunFromSelection(benchmark::State& state, Scene& scene, int level, const BitArray& start, PrimitiveFn fn,
                       std::vector<Value*> args);
 
-// An orthographic camera on viewport 0, `width` world units across, at `eye` looking at `target`.
+// An orthographic camera on viewport 0, `width` world units across, placed by `cameraTM` (camera
+// to world) or at `eye` looking at `target`.
+void FrameOrtho(float width, const Matrix3& cameraTM);
 void FrameOrtho(float width, const Point3& eye, const Point3& target, const Point3& up);
 // An orthographic camera on viewport 0 looking down the z axis at the origin, `width` across.
 void FrameTop(float width);

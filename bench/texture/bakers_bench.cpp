@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "host/bitmap/bitmap.h"
 #include "host/script/execute.h"
 #include "host/mesh/mnmesh.h"
@@ -41,19 +42,9 @@ MNMesh UnrolledTorus(int64_t verts) {
     return m;
 }
 
-struct BakeScene {
-    explicit BakeScene(int64_t verts) {
-        HostCtlReset();
-        node = HostCtlAddPolyNode("Torus", UnrolledTorus(verts));
-    }
-    ~BakeScene() {
-        HostCtlReset();
-    }
-    // Deletes the bitmaps the bakes left in their windows.
-    static void CloseWindows() {
-        for (const HostCtlShownBitmap& w : HostCtlShownBitmaps()) w.bitmap->DeleteThis();
-    }
-    SceneNode* node = nullptr;
+struct BakeScene : bench::HostScope {
+    explicit BakeScene(int64_t verts) : node(HostCtlAddPolyNode("Torus", UnrolledTorus(verts))) {}
+    SceneNode* node;
 };
 
 // With `panel` the calling panel's progress bar is open, as when a user bakes from the panel;
@@ -67,7 +58,7 @@ void RunBaker(benchmark::State& state, PrimitiveFn fn, bool extra, int extraValu
         args.push_back(new Integer(2));
         benchmark::DoNotOptimize(fn(args.data(), static_cast<int>(args.size())));
         state.PauseTiming();
-        BakeScene::CloseWindows();
+        bench::CloseBitmapWindows();
         state.ResumeTiming();
     }
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "host/bitmap/bitmap.h"
 #include "host/core/trace.h"
 #include "host/mesh/mesh.h"
@@ -75,20 +76,17 @@ std::string WriteImage(const std::string& path, int w, int h, const BMM_Color_fl
     return path;
 }
 
-struct Host {
+// A fresh host with a `width` x `height` view 100 units across looking down the z axis, and a
+// scratch folder for the images.
+struct Host : bench::HostScope {
     explicit Host(int width, int height) {
-        HostCtlReset();
         ResetToolState();
         HostCtlSetViewportSize(0, width, height);
-        HostCtlCamera cam;
-        cam.orthoWidth = 100.0f;
-        cam.cameraTM = TransMatrix(Point3(0.0f, 0.0f, 100.0f));
-        HostCtlSetViewportCamera(0, cam);
+        bench::FrameOrtho(100.0f, TransMatrix(Point3(0.0f, 0.0f, 100.0f)));
         dir = TempDir();
     }
     ~Host() {
         ResetToolState();
-        HostCtlReset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -100,7 +98,7 @@ struct Host {
     std::string dir;
 };
 
-int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
+using bench::Side;
 
 // One dab of a 20-pixel brush with the wire of a quad grid filling the 640 x 480 view; the mouse
 // moves a few pixels per dab.
@@ -251,7 +249,7 @@ void BM_ProjectWholeCanvas(benchmark::State& state) {
         c.maxX = c.maxY = 1023.0f;
         benchmark::DoNotOptimize(MeshWVCSetMap(args, 8));
         state.PauseTiming();
-        for (const HostCtlShownBitmap& s : HostCtlShownBitmaps()) s.bitmap->DeleteThis();
+        bench::CloseBitmapWindows();
         state.ResumeTiming();
     }
     state.counters["faces"] = 2.0 * n * n;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "host/bitmap/bitmap.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
@@ -19,23 +20,19 @@
 
 namespace {
 
-struct GridScene {
-    GridScene(int64_t faces, int level) {
-        HostCtlReset();
-        const int side = static_cast<int>(std::sqrt(static_cast<double>(faces)));
-        MNMesh m = MakeQuadGrid(side, side, 1.0f / static_cast<float>(side));
-        m.InitMap(1);
-        m.selLevel = level;
-        if (level >= 1 && level <= 3) m.SetAllFlags(level, MN_SEL, true);
-        node = HostCtlAddPolyNode("Grid", m);
-    }
-    ~GridScene() {
-        HostCtlReset();
-    }
-    static void CloseWindows() {
-        for (const HostCtlShownBitmap& w : HostCtlShownBitmaps()) w.bitmap->DeleteThis();
-    }
-    SceneNode* node = nullptr;
+// A unit grid of about `faces` faces with channel 1 and every element of `level` selected.
+MNMesh SelectedGrid(int64_t faces, int level) {
+    const int side = bench::Side(faces);
+    MNMesh m = MakeQuadGrid(side, side, 1.0f / static_cast<float>(side));
+    m.InitMap(1);
+    m.selLevel = level;
+    if (level >= 1 && level <= 3) m.SetAllFlags(level, MN_SEL, true);
+    return m;
+}
+
+struct GridScene : bench::HostScope {
+    GridScene(int64_t faces, int level) : node(HostCtlAddPolyNode("Grid", SelectedGrid(faces, level))) {}
+    SceneNode* node;
 };
 
 void SelToBitmap(benchmark::State& state, int level) {
@@ -43,9 +40,9 @@ void SelToBitmap(benchmark::State& state, int level) {
     for (auto _ : state) {
         std::vector<Value*> args = {new NodeValue(scene.node), new Integer(1024), new Integer(1024),
                                     new Integer(1), new Integer(0), &undefined};
-        benchmark::DoNotOptimize(MeshWSelToBitmap(args.data(), static_cast<int>(args.size())));
+        benchmark::DoNotOptimize(bench::Call(MeshWSelToBitmap, args));
         state.PauseTiming();
-        GridScene::CloseWindows();
+        bench::CloseBitmapWindows();
         state.ResumeTiming();
     }
 }
@@ -77,9 +74,9 @@ void BM_TextureWrap(benchmark::State& state) {
                                     new String(path), new Point3Value(Point3(1.0f, 1.0f, 1.0f)),
                                     new Point3Value(Point3(0.0f, 0.0f, -1.0f)), new Float(2.0f), new Integer(2),
                                     new NodeValue(scene.node)};
-        benchmark::DoNotOptimize(MeshWTextureWrap(args.data(), static_cast<int>(args.size())));
+        benchmark::DoNotOptimize(bench::Call(MeshWTextureWrap, args));
         state.PauseTiming();
-        GridScene::CloseWindows();
+        bench::CloseBitmapWindows();
         state.ResumeTiming();
     }
 }

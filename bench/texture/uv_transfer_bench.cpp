@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "bench/support/bench_support.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "hostctl/hostctl.h"
@@ -14,19 +15,12 @@
 
 namespace {
 
-struct Scene {
-    explicit Scene(int64_t faces) {
-        HostCtlReset();
-        const int side = static_cast<int>(std::sqrt(static_cast<double>(faces)));
-        MNMesh grid = MakeQuadGrid(side, side);
-        grid.InitMap(1);
-        scene = HostCtlBuildEditScene(grid, HostCtlEditKind::kEditablePoly);
-    }
-    ~Scene() {
-        HostCtlReset();
-    }
-    HostCtlEditScene scene;
-};
+// A grid of about `faces` faces with channel 1.
+MNMesh MappedGrid(int64_t faces) {
+    MNMesh grid = MakeQuadGrid(bench::Side(faces), bench::Side(faces));
+    grid.InitMap(1);
+    return grid;
+}
 
 void Run(benchmark::State& state, PrimitiveFn fn, int mode, int setLength) {
     Value* args[] = {new Integer(1), nullptr, new Integer(mode)};
@@ -38,21 +32,21 @@ void Run(benchmark::State& state, PrimitiveFn fn, int mode, int setLength) {
 }
 
 void BM_PolyToUVEveryVertex(benchmark::State& state) {
-    Scene sc(state.range(0));
+    const bench::Scene sc(MappedGrid(state.range(0)));
     Run(state, MeshWPolyToUV, 1, sc.scene.mesh->numv);
     state.counters["faces"] = sc.scene.mesh->numf;
 }
 BENCHMARK(BM_PolyToUVEveryVertex)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_PolyToUVEveryEdge(benchmark::State& state) {
-    Scene sc(state.range(0));
+    const bench::Scene sc(MappedGrid(state.range(0)));
     Run(state, MeshWPolyToUV, 2, sc.scene.mesh->nume);
     state.counters["faces"] = sc.scene.mesh->numf;
 }
 BENCHMARK(BM_PolyToUVEveryEdge)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_UVToPolyEdges(benchmark::State& state) {
-    Scene sc(state.range(0));
+    const bench::Scene sc(MappedGrid(state.range(0)));
     Run(state, MeshWUVToPoly, 2, sc.scene.mesh->M(1)->numv);
     state.counters["faces"] = sc.scene.mesh->numf;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "host/core/random.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-int Side(int64_t faces) { return static_cast<int>(std::sqrt(static_cast<double>(faces))); }
+using bench::Side;
 
 const MNMesh& SharedGrid(int64_t faces) {
     static std::unique_ptr<MNMesh> cached;
@@ -47,7 +48,7 @@ void Run(benchmark::State& state, PrimitiveFn fn, Setup setup, bool modifier, st
         HostCtlReset();
         HostCtlSetRandomSeed(11);
         HostCtlEditScene scene =
-            HostCtlBuildEditScene(grid, modifier ? HostCtlEditKind::kEditPolyModifier : HostCtlEditKind::kEditablePoly);
+            HostCtlBuildEditScene(grid, bench::KindOf(modifier));
         MNMesh& m = *scene.mesh;
         if (setup == Setup::kOneEdge) {
             m.selLevel = 2;
@@ -65,7 +66,7 @@ void Run(benchmark::State& state, PrimitiveFn fn, Setup setup, bool modifier, st
         if (useBool && !boolFirst) args.push_back(&false_value);
         for (int k = 0; k < trailingBools; ++k) args.push_back(&true_value);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size())));
+        benchmark::DoNotOptimize(bench::Call(fn, args));
         state.PauseTiming();
         state.counters["faces"] = m.numf;
         HostCtlReset();

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "host/core/trace.h"
+#include "bench/support/bench_support.h"
 #include "host/mesh/mnmesh.h"
 #include "host/scene/core.h"
 #include "host/scene/interface.h"
@@ -22,16 +22,12 @@
 namespace {
 
 void BM_ViewRedrawScene(benchmark::State& state) {
-    HostCtlReset();
-    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
+    const int side = bench::Side(state.range(0));
     MNMesh torus = MakeTorus(side, side);
     for (int i = 0; i < torus.numf; i += 10) torus.f[static_cast<size_t>(i)].SetFlag(MN_SEL);
     torus.selLevel = MNM_SL_FACE;
-    HostCtlBuildEditScene(torus, HostCtlEditKind::kEditablePoly);
-    HostCtlCamera cam;
-    cam.perspective = true;
-    cam.cameraTM = HostCtlLookAt(Point3(0.0f, -6.0f, 4.0f), Point3(0, 0, 0), Point3(0, 0, 1));
-    HostCtlSetViewportCamera(HostCtlActiveViewportIndex(), cam);
+    const bench::Scene scene(torus);
+    bench::FramePerspective(Point3(0.0f, -6.0f, 4.0f), Point3(0, 0, 0));
     for (auto _ : state) {
         HostCtlRedrawViewport(HostCtlActiveViewportIndex());
         std::uint8_t c[3];
@@ -39,7 +35,6 @@ void BM_ViewRedrawScene(benchmark::State& state) {
         benchmark::DoNotOptimize(c[0]);
     }
     state.SetItemsProcessed(state.iterations() * torus.numf);
-    HostCtlReset();
 }
 BENCHMARK(BM_ViewRedrawScene)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -47,10 +42,8 @@ BENCHMARK(BM_ViewRedrawScene)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilli
 // compares the meshes' content (range(1) 0), a tool's drawing only the cheap key (1), as a
 // canvas dab's pixels do.
 void BM_ViewCurrentWindow(benchmark::State& state) {
-    HostTraceSetEnabled(false);
-    HostCtlReset();
-    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
-    HostCtlBuildEditScene(MakeQuadGrid(side, side), HostCtlEditKind::kEditablePoly);
+    const int side = bench::Side(state.range(0));
+    const bench::Scene scene(MakeQuadGrid(side, side));
     const int view = HostCtlActiveViewportIndex();
     HostCtlRedrawViewport(view);
     ViewportGraphics* gw = HostCtlViewport(view)->ViewportGraphicsOf();
@@ -63,8 +56,6 @@ void BM_ViewCurrentWindow(benchmark::State& state) {
             gw->ClearGraphicsRect(GraphicsRect(10, 10, 11, 11));
         }
     }
-    HostCtlReset();
-    HostTraceSetEnabled(true);
 }
 BENCHMARK(BM_ViewCurrentWindow)
     ->Args({100000, 0})
@@ -80,15 +71,11 @@ BENCHMARK(BM_ViewCurrentWindow)
 // faces seen whole. Second argument 0: scene redraws disabled (`disableSceneRedraw()`), 1: as a
 // script runs it with redraws on. Each iteration connects another quad near the middle.
 void BM_ScriptEditRedraw(benchmark::State& state) {
-    HostTraceSetEnabled(false);
-    HostCtlReset();
-    const int side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(state.range(0)))));
-    const HostCtlEditScene scene = HostCtlBuildEditScene(MakeQuadGrid(side, side), HostCtlEditKind::kEditablePoly);
-    HostCtlCamera cam;
-    cam.perspective = true;
+    const int side = bench::Side(state.range(0));
+    const bench::Scene sc(MakeQuadGrid(side, side));
+    const HostCtlEditScene& scene = sc.scene;
     const float mid = 0.5f * static_cast<float>(side);
-    cam.cameraTM = HostCtlLookAt(Point3(mid, -0.6f * side, 1.2f * side), Point3(mid, mid, 0.0f), Point3(0, 0, 1));
-    HostCtlSetViewportCamera(HostCtlActiveViewportIndex(), cam);
+    bench::FramePerspective(Point3(mid, -0.6f * side, 1.2f * side), Point3(mid, mid, 0.0f));
     GetCOREInterface()->HostRedrawViews(0);
     ExecuteMAXScriptScript(state.range(1) ? "enableSceneRedraw()" : "disableSceneRedraw()", true);
     ScriptStatementHooks hooks;
@@ -119,8 +106,6 @@ void BM_ScriptEditRedraw(benchmark::State& state) {
     state.counters["faces"] = scene.mesh->numf;
     ExecuteMAXScriptScript("enableSceneRedraw()", true);
     ScriptCollectAll();
-    HostCtlReset();
-    HostTraceSetEnabled(true);
 }
 BENCHMARK(BM_ScriptEditRedraw)
     ->Args({100000, 0})
