@@ -8,17 +8,15 @@
 // of about 10k vertices in its middle.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "drawing/drawing.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
-#include "bench/support/bench_support.h"
 #include "support/mesh/builders.h"
 
 namespace {
@@ -152,8 +150,7 @@ void BM_RemTris(benchmark::State& state) {
     bench::HostScope host;
     for (auto _ : state) {
         state.PauseTiming();
-        HostCtlReset();
-        HostCtlBuildEditScene(src, HostCtlEditKind::kEditablePoly);
+        bench::FreshScene(src);
         state.ResumeTiming();
         benchmark::DoNotOptimize(bench::Call(MeshWRemTris));
     }

@@ -4,16 +4,14 @@
 // compaction of the arrays).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "drawing/drawing.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
-#include "bench/support/bench_support.h"
 #include "support/mesh/builders.h"
 
 namespace {

@@ -4,15 +4,13 @@
 // first ray after an edit also brings the node's evaluated triangle mesh up to date.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 
 #include "bench/support/bench_support.h"
 #include "drawing/drawing.h"
-#include "host/mesh/mnmesh.h"
 #include "host/mesh/mesh.h"
+#include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "support/mesh/builders.h"
 

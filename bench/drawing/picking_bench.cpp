@@ -3,17 +3,15 @@
 // with the cursor over the middle of the grid. The panels call one of these per mouse event.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "drawing/drawing.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
-#include "bench/support/bench_support.h"
 #include "support/mesh/builders.h"
 
 namespace {

@@ -3,16 +3,14 @@
 // grid with about 100k and 1M faces.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "loops/loops.h"
-#include "bench/support/bench_support.h"
 #include "support/mesh/builders.h"
 
 namespace {

@@ -7,14 +7,13 @@
 #include <functional>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "host/core/bitarray.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
 #include "host/undo/hold.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "loops/loops.h"
-#include "bench/support/bench_support.h"
 #include "support/mesh/builders.h"
 
 namespace {
@@ -40,8 +39,7 @@ void RunRecipe(benchmark::State& state, const Prepare& prepare, const Invoke& in
     int faces = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        HostCtlReset();
-        HostCtlEditScene scene = HostCtlBuildEditScene(setup.mesh, kind);
+        const HostCtlEditScene scene = bench::FreshScene(setup.mesh, kind);
         MNMesh& m = *scene.mesh;
         m.selLevel = setup.level;
         for (int v : setup.verts) m.v[static_cast<size_t>(v)].SetFlag(MN_SEL);
@@ -191,8 +189,7 @@ void BM_InsertVertManyOnOneEdge(benchmark::State& state) {
     double recordMB = 0, peakMB = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        HostCtlReset();
-        HostCtlEditScene scene = HostCtlBuildEditScene(setup.mesh, kind);
+        const HostCtlEditScene scene = bench::FreshScene(setup.mesh, kind);
         MNMesh& m = *scene.mesh;
         m.selLevel = 2;
         for (int e : setup.edges) m.e[static_cast<size_t>(e)].SetFlag(MN_SEL);

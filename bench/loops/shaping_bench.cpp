@@ -6,14 +6,13 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "host/core/bitarray.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "loops/chains.h"
 #include "loops/loops.h"
-#include "bench/support/bench_support.h"
 
 using namespace loops_detail;
 

@@ -2,8 +2,6 @@
 // operations on meshes of 10k, 100k and 1M faces.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <map>
 
 #include "bench/support/bench_support.h"
 #include "host/mesh/mesh.h"

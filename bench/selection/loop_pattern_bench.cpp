@@ -2,14 +2,12 @@
 // Editable Poly of a square quad grid with about 100k and 1M faces.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "bench/support/bench_support.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "selection/selection.h"
 #include "support/mesh/builders.h"

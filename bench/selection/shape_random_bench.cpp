@@ -16,7 +16,6 @@
 #include "host/core/random.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "selection/selection.h"
 #include "support/mesh/builders.h"

@@ -3,7 +3,6 @@
 // The floods fill regions about half the grid wide; the walks run along whole rows.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -12,7 +11,6 @@
 #include "bench/support/bench_support.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "selection/selection.h"
 #include "shell/toolkit.h"

@@ -2,15 +2,12 @@
 // set algebra; loops across n-gons and loop runs.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "bench/support/bench_support.h"
 #include "frame.h"
 #include "host/mesh/mnmesh.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "shell/toolkit.h"
 #include "support/mesh/builders.h"

@@ -42,6 +42,11 @@ Value* P(float x, float y, float z) { return new Point3Value(Point3(x, y, z)); }
 HostScope::HostScope() { HostCtlReset(); }
 HostScope::~HostScope() { HostCtlReset(); }
 
+HostCtlEditScene FreshScene(const MNMesh& mesh, HostCtlEditKind kind) {
+    HostCtlReset();
+    return HostCtlBuildEditScene(mesh, kind);
+}
+
 Scene::Scene(const MNMesh& mesh, HostCtlEditKind kind) : scene(HostCtlBuildEditScene(mesh, kind)), mesh(scene.mesh) {}
 
 int Scene::Count(int level) const {

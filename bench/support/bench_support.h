@@ -50,6 +50,10 @@ public:
     HostScope& operator=(const HostScope&) = delete;
 };
 
+// Resets the host and builds a new edited object over `mesh`: for benchmarks whose call changes
+// the mesh, so that every iteration starts over (outside the timing).
+HostCtlEditScene FreshScene(const MNMesh& mesh, HostCtlEditKind kind = HostCtlEditKind::kEditablePoly);
+
 // One edited object over `mesh` (the host reset first, and again when the scene goes).
 class Scene : public HostScope {
 public:

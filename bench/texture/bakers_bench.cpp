@@ -8,12 +8,10 @@
 
 #include "bench/support/bench_support.h"
 #include "host/bitmap/bitmap.h"
-#include "host/script/execute.h"
 #include "host/mesh/mnmesh.h"
+#include "host/script/execute.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
-#include "hostctl/view.h"
 #include "support/mesh/builders.h"
 #include "texture/baking.h"
 #include "texture/texture.h"

@@ -4,7 +4,6 @@
 // 1M triangles; and the heap a long stroke keeps.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,6 @@
 #include "host/mesh/mnmesh.h"
 #include "host/scene/node.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
 #include "shell/tool_state.h"

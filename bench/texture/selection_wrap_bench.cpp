@@ -3,7 +3,6 @@
 // and 1M faces, into a 1024 x 1024 map.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,9 +11,7 @@
 #include "host/bitmap/bitmap.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
-#include "hostctl/view.h"
 #include "support/mesh/builders.h"
 #include "texture/texture.h"
 

@@ -2,13 +2,11 @@
 // 100k and 1M faces, with everything selected (every vertex, every edge, every map vertex).
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
 
 #include "bench/support/bench_support.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "support/mesh/builders.h"
 #include "texture/texture.h"

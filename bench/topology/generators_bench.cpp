@@ -45,10 +45,8 @@ void Run(benchmark::State& state, PrimitiveFn fn, Setup setup, bool modifier, st
     const int side = Side(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        HostCtlReset();
+        const HostCtlEditScene scene = bench::FreshScene(grid, bench::KindOf(modifier));
         HostCtlSetRandomSeed(11);
-        HostCtlEditScene scene =
-            HostCtlBuildEditScene(grid, bench::KindOf(modifier));
         MNMesh& m = *scene.mesh;
         if (setup == Setup::kOneEdge) {
             m.selLevel = 2;

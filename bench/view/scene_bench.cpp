@@ -3,7 +3,6 @@
 // seen whole through a perspective camera, every tenth face selected.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <string>
 
 #include "bench/support/bench_support.h"
@@ -14,7 +13,6 @@
 #include "host/script/thread.h"
 #include "host/script/value.h"
 #include "host/view/viewport.h"
-#include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
 #include "support/mesh/builders.h"
