@@ -50,6 +50,12 @@ bool PutBack(const PendingPreviews& p) {
 
 void SettleDragPreviews(const EditedObject* object, const MNMesh* mesh) { PutBack(TakePendingOn(object, mesh)); }
 
+void SettleDragPreviewsBeforeCall() {
+    if (!pending.owner) return;
+    PolyEditTarget t;
+    if (PeekEditTarget(t)) SettleDragPreviews(t);
+}
+
 void SettleDragPreviews(const MNMesh* mesh, const PolyObjectInterface* poly, const PolyModifierInterface* mod) {
     const BaseInterface* owner = poly ? static_cast<const BaseInterface*>(poly) : mod;
     if (owner) SettleDragPreviews(dynamic_cast<const EditedObject*>(owner), mesh);

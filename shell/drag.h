@@ -28,17 +28,29 @@
 // longer matches (another object, or the same one changed by anyone since) writes nothing at
 // all: no position, record or notice. A drag never started matches any mesh; its state is empty.
 //
-// Settling before records. Before another tool records a change while previews are pending, the
-// previews are put back (and the drag goes stale), so that every record starts from committed
-// positions. The plug-in's own record and write paths call SettleDragPreviews: the vertex and
-// selection records (restore.h), the selection, direct-selection and vertex write-backs
-// (frame.h, ApplySelection), the toolkit's topology operations (edge division, vertex creation
-// and every operation that selects before a host command), and the generators' records. Only one
-// drag has previews pending at a time; a record on another object leaves them alone, and a
-// start on another object gives them up (they cannot be reached safely from there). What does not
-// pass through these paths cannot be settled: a user script's own host commands, an undo or redo,
-// or a tool that calls the host's operations directly, in the middle of a drag record what the
-// mesh holds, previews included; the stamp then only keeps the drag from writing over the result.
+// Settling before other calls. Before another call changes the edited object while previews
+// are pending, the previews are put back (and the drag goes stale), so that the call reads
+// committed positions only and every record starts from them. The registration table does it in
+// one place: every row that may change an object (MW_PRIMITIVE, shell/registry.cpp) settles in
+// CallScriptFunction before the function runs, before it reads an argument or a position, on the
+// edited object as the frame resolves it; tools that call the host's commands directly (hiding,
+// connections, removals, the generators) and tools that compute from positions and then write
+// (centring, flow, shaping, symmetry) are covered alike. A drag's own calls keep them (the
+// session decides), and so do the calls that change no object (picks, element and ray queries,
+// the quick-info dialogs, the tracking loop, the map transfers, the bakers and the canvas): a
+// panel's tracking loop may pick between two previews and the drag stays live. Only one drag has
+// previews pending at a time; a call on another object leaves them alone, and a start on another
+// object gives them up (they cannot be reached safely from there).
+// The plug-in's record and write paths settle too (SettleDragPreviews): the vertex and selection
+// records (restore.h), the selection, direct-selection and vertex write-backs (frame.h,
+// ApplySelection), the toolkit's topology operations, and the generators' records. They add what
+// the entry cannot reach: an object changed through a node or modifier argument that is not the
+// edited object, and a tool function called from C++ rather than through the table (at the record,
+// so such a caller may still have read the previews). What passes through neither cannot be
+// settled: a user script's own host commands, an undo or redo (the tracking loop's Ctrl+Z
+// included), and a drag started on another object in the middle of a drag record or leave what
+// the mesh holds, previews included; the stamp then only keeps the drag from writing over the
+// result.
 #pragma once
 
 #include <vector>

@@ -69,7 +69,7 @@ void NoteSelectionRecorded(const MNMesh* mesh, int level) {
     if (mesh && mesh == directWrites.mesh && level >= 1 && level <= 3) directWrites.levels |= 1u << level;
 }
 
-bool FindEditTarget(PolyEditTarget& target, FrameVariant variant) {
+bool PeekEditTarget(PolyEditTarget& target, FrameVariant variant) {
     Interface* ip = GetCOREInterface();
     PolyEditTarget t;
     if (variant == FrameVariant::SelectedNodeBase) {
@@ -95,8 +95,13 @@ bool FindEditTarget(PolyEditTarget& target, FrameVariant variant) {
     const bool resolved = ResolveInterface(t);
     ip->HostReleaseInterface();
     if (!resolved) return false;
-    StartCall(t);
     target = t;
+    return true;
+}
+
+bool FindEditTarget(PolyEditTarget& target, FrameVariant variant) {
+    if (!PeekEditTarget(target, variant)) return false;
+    StartCall(target);
     return true;
 }
 

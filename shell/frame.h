@@ -82,6 +82,9 @@ inline void RecordDirectSelectionWrite(const PolyEditTarget& t, int level) {
 // class, a null interface or mesh, no selected node or no poly object under SelectedNodeBase);
 // the tool then returns &undefined without reading any argument. `target` is filled only on success.
 bool FindEditTarget(PolyEditTarget& target, FrameVariant variant = FrameVariant::EditObject);
+// The same resolution without starting a call (the levels RecordDirectSelectionWrite counts as
+// recorded stay as they are): a look at the edited object before the call's own frame.
+bool PeekEditTarget(PolyEditTarget& target, FrameVariant variant = FrameVariant::EditObject);
 
 // The object of a node argument: the node's base object (NodeObjectRef through
 // any external reference) used as an Editable Poly object without a class test. False (and the
@@ -193,6 +196,10 @@ private:
 void SettleDragPreviews(const EditedObject* object, const MNMesh* mesh);
 void SettleDragPreviews(const MNMesh* mesh, const PolyObjectInterface* poly, const PolyModifierInterface* mod);
 inline void SettleDragPreviews(const PolyEditTarget& t) { SettleDragPreviews(t.object, t.mesh); }
+// The settle at the start of a registered call that may change the edited object (see
+// CallScriptFunction): with previews pending, resolves the edited object (PeekEditTarget) and
+// puts them back when they are on it. Nothing pending: no host call at all.
+void SettleDragPreviewsBeforeCall();
 
 // Commit of a preview: writes `start` straight into the mesh (so the record captures the state
 // before the move), then the vertex write-back of `final`; on the modifier path

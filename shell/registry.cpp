@@ -30,12 +30,26 @@
 #include "tracking.h"
 
 // One row: the script name and the C++ function of the same name, called through
-// CallScriptFunction; flags 0. The bakers and the canvas give undefined when memory runs out.
-#define MW_PRIMITIVE_WITH(fn, onFailure)                                                             \
+// CallScriptFunction; flags 0. The form says what the call does with a drag's pending previews
+// (shell/drag.h) and what it gives when memory runs out:
+//   MW_PRIMITIVE            may change the edited object: the previews are put back before it
+//                           reads anything, so it reads and records committed positions only;
+//   MW_DRAG_PRIMITIVE       a call of a drag's own (start, preview, commit, reset of the move,
+//                           the shift, the slide and the spinners): the drag session decides;
+//   MW_READING_PRIMITIVE    changes no object (picks, element and ray queries, the quick-info
+//                           dialogs, the tracking loop, the map transfers, the clipboard copy):
+//                           the previews stay and the drag stays live, so a panel may call them
+//                           between two previews;
+//   MW_REFUSING_PRIMITIVE   a baker or canvas call: changes no object either (it makes and
+//                           paints bitmaps), and gives undefined when memory runs out.
+#define MW_PRIMITIVE_WITH(fn, onFailure, previews)                                                   \
     Primitive fn##_primitive(                                                                        \
-        #fn, [](Value** args, int count) { return CallScriptFunction(#fn, fn, args, count, onFailure); }, 0)
-#define MW_PRIMITIVE(fn) MW_PRIMITIVE_WITH(fn, OnAllocationFailure::kScriptError)
-#define MW_REFUSING_PRIMITIVE(fn) MW_PRIMITIVE_WITH(fn, OnAllocationFailure::kUndefined)
+        #fn,                                                                                         \
+        [](Value** args, int count) { return CallScriptFunction(#fn, fn, args, count, onFailure, previews); }, 0)
+#define MW_PRIMITIVE(fn) MW_PRIMITIVE_WITH(fn, OnAllocationFailure::kScriptError, DragPreviews::kSettle)
+#define MW_DRAG_PRIMITIVE(fn) MW_PRIMITIVE_WITH(fn, OnAllocationFailure::kScriptError, DragPreviews::kKeep)
+#define MW_READING_PRIMITIVE(fn) MW_PRIMITIVE_WITH(fn, OnAllocationFailure::kScriptError, DragPreviews::kKeep)
+#define MW_REFUSING_PRIMITIVE(fn) MW_PRIMITIVE_WITH(fn, OnAllocationFailure::kUndefined, DragPreviews::kKeep)
 
 namespace {
 // ---- Map bakers (texture) ----
@@ -68,13 +82,13 @@ MW_PRIMITIVE(MeshWRelaxLoop);
 MW_PRIMITIVE(MeshWSmoothLoop);
 MW_PRIMITIVE(MeshWSymmetryGather);
 MW_PRIMITIVE(MeshWSymmetryMake);
-MW_PRIMITIVE(MeshWSymmetryCopy);
+MW_READING_PRIMITIVE(MeshWSymmetryCopy);
 MW_PRIMITIVE(MeshWSymmetryPaste);
 
 // ---- Mouse tracking (shell) ----
 //   MWStartTrack, MWEndTrack
-MW_PRIMITIVE(MWStartTrack);
-MW_PRIMITIVE(MWEndTrack);
+MW_READING_PRIMITIVE(MWStartTrack);
+MW_READING_PRIMITIVE(MWEndTrack);
 }  // namespace
 // The one tracking command mode, constructed between MWEndTrack and the patterns.
 TrackMouseCommandMode trackMouseCommandMode;
@@ -99,11 +113,11 @@ MW_PRIMITIVE(MeshWPatternOnering);
 
 // ---- Ray and line intersection queries (drawing) ----
 //   MeshWIntersect, MeshWIntersectNormal, MeshWIntersectVC, MeshWPIntersect, MeshWIntersectLines
-MW_PRIMITIVE(MeshWIntersect);
-MW_PRIMITIVE(MeshWIntersectNormal);
-MW_PRIMITIVE(MeshWIntersectVC);
-MW_PRIMITIVE(MeshWPIntersect);
-MW_PRIMITIVE(MeshWIntersectLines);
+MW_READING_PRIMITIVE(MeshWIntersect);
+MW_READING_PRIMITIVE(MeshWIntersectNormal);
+MW_READING_PRIMITIVE(MeshWIntersectVC);
+MW_READING_PRIMITIVE(MeshWPIntersect);
+MW_READING_PRIMITIVE(MeshWIntersectLines);
 
 // ---- Selection and flow tools, interleaved (selection and loops; MeshWSelToBitmap: texture) ----
 //   MeshWSymmetrySelect, MeshWSimilarSelect, MeshWUpdateUV, MeshWQuadrify, MeshWGeoPoly,
@@ -129,12 +143,12 @@ MW_PRIMITIVE(MeshWNormalSelect);
 MW_PRIMITIVE(MeshWPerspectiveSelect);
 MW_PRIMITIVE(MeshWDistanceSelect);
 MW_PRIMITIVE(MeshWPerspectiveGrow);
-MW_PRIMITIVE(MeshWAdjustUndo);
+MW_DRAG_PRIMITIVE(MeshWAdjustUndo);
 MW_PRIMITIVE(MeshWSetFlow);
 MW_PRIMITIVE(MeshWSetFlowVertex);
-MW_PRIMITIVE(MeshWSetFlowSpinner);
-MW_PRIMITIVE(MeshWAdjustSpinner1);
-MW_PRIMITIVE(MeshWAdjustSpinner2);
+MW_DRAG_PRIMITIVE(MeshWSetFlowSpinner);
+MW_DRAG_PRIMITIVE(MeshWAdjustSpinner1);
+MW_DRAG_PRIMITIVE(MeshWAdjustSpinner2);
 MW_PRIMITIVE(MeshWCenterLoop);
 MW_PRIMITIVE(MeshWDotLoop);
 MW_PRIMITIVE(MeshWGrowLoop);
@@ -172,34 +186,34 @@ MW_PRIMITIVE(MeshWMultiHide);
 //   MeshWMoveApply, MeshWGetSingleVert, MeshWSetSingleVert, MeshWGetMWo_selectedges,
 //   MeshWConnectDouble, MeshWBorderDragVert, MeshWGetEdgeVerts, MeshWGetVE, MeshWGetVF,
 //   MeshWGetElement, MeshWCollapseEdges, MeshWPolySurf
-MW_PRIMITIVE(MeshWGetMouseVert);
-MW_PRIMITIVE(MeshWGetConnectVert);
-MW_PRIMITIVE(MeshWGetMouseEdge);
-MW_PRIMITIVE(MeshWGetBorderEdge);
-MW_PRIMITIVE(MeshWGetMouseFace);
-MW_PRIMITIVE(MeshWGetDrawVerts);
+MW_READING_PRIMITIVE(MeshWGetMouseVert);
+MW_READING_PRIMITIVE(MeshWGetConnectVert);
+MW_READING_PRIMITIVE(MeshWGetMouseEdge);
+MW_READING_PRIMITIVE(MeshWGetBorderEdge);
+MW_READING_PRIMITIVE(MeshWGetMouseFace);
+MW_READING_PRIMITIVE(MeshWGetDrawVerts);
 MW_PRIMITIVE(MeshWAddMod);
 MW_PRIMITIVE(MeshWPlaceLoop);
-MW_PRIMITIVE(MeshWSlideReset);
-MW_PRIMITIVE(MeshWGetSlideVert);
-MW_PRIMITIVE(MeshWSlideLoopCollect);
-MW_PRIMITIVE(MeshWSlideLoop);
-MW_PRIMITIVE(MeshWSlideApply);
-MW_PRIMITIVE(MeshWSetPaintFlow);
+MW_DRAG_PRIMITIVE(MeshWSlideReset);
+MW_READING_PRIMITIVE(MeshWGetSlideVert);
+MW_DRAG_PRIMITIVE(MeshWSlideLoopCollect);
+MW_DRAG_PRIMITIVE(MeshWSlideLoop);
+MW_DRAG_PRIMITIVE(MeshWSlideApply);
+MW_READING_PRIMITIVE(MeshWSetPaintFlow);
 MW_PRIMITIVE(MeshWRemTris);
-MW_PRIMITIVE(MeshWHelpBuild);
-MW_PRIMITIVE(MeshWHelpConnect);
-MW_PRIMITIVE(MeshWHelpSwiftLoop);
-MW_PRIMITIVE(MeshWHelpBorder);
-MW_PRIMITIVE(MeshWHelpMove);
-MW_PRIMITIVE(MeshWHelpOptimizer);
-MW_PRIMITIVE(MeshWHelpPolyTopo);
-MW_PRIMITIVE(MeshWHelpPolySurf);
-MW_PRIMITIVE(MeshWHelpPolyShapes);
-MW_PRIMITIVE(MeshWHelpPolyStrips);
-MW_PRIMITIVE(MeshWHelpPolyBranch);
-MW_PRIMITIVE(MeshWHelpSplines);
-MW_PRIMITIVE(MeshWGetSel);
+MW_READING_PRIMITIVE(MeshWHelpBuild);
+MW_READING_PRIMITIVE(MeshWHelpConnect);
+MW_READING_PRIMITIVE(MeshWHelpSwiftLoop);
+MW_READING_PRIMITIVE(MeshWHelpBorder);
+MW_READING_PRIMITIVE(MeshWHelpMove);
+MW_READING_PRIMITIVE(MeshWHelpOptimizer);
+MW_READING_PRIMITIVE(MeshWHelpPolyTopo);
+MW_READING_PRIMITIVE(MeshWHelpPolySurf);
+MW_READING_PRIMITIVE(MeshWHelpPolyShapes);
+MW_READING_PRIMITIVE(MeshWHelpPolyStrips);
+MW_READING_PRIMITIVE(MeshWHelpPolyBranch);
+MW_READING_PRIMITIVE(MeshWHelpSplines);
+MW_READING_PRIMITIVE(MeshWGetSel);
 MW_PRIMITIVE(MeshWSetSel);
 MW_PRIMITIVE(MeshWConnectVerts);
 MW_PRIMITIVE(MeshWConnectEdges);
@@ -210,29 +224,29 @@ MW_PRIMITIVE(MeshWDivideEdge);
 MW_PRIMITIVE(MeshWDeleteFace);
 MW_PRIMITIVE(MeshWCreateFace);
 MW_PRIMITIVE(MeshWCreateVert);
-MW_PRIMITIVE(MeshWMoveSetup);
-MW_PRIMITIVE(MeshWMoveApply);
-MW_PRIMITIVE(MeshWGetSingleVert);
+MW_DRAG_PRIMITIVE(MeshWMoveSetup);
+MW_DRAG_PRIMITIVE(MeshWMoveApply);
+MW_READING_PRIMITIVE(MeshWGetSingleVert);
 MW_PRIMITIVE(MeshWSetSingleVert);
-MW_PRIMITIVE(MeshWGetMWo_selectedges);
+MW_READING_PRIMITIVE(MeshWGetMWo_selectedges);
 MW_PRIMITIVE(MeshWConnectDouble);
 MW_PRIMITIVE(MeshWBorderDragVert);
-MW_PRIMITIVE(MeshWGetEdgeVerts);
-MW_PRIMITIVE(MeshWGetVE);
-MW_PRIMITIVE(MeshWGetVF);
-MW_PRIMITIVE(MeshWGetElement);
+MW_READING_PRIMITIVE(MeshWGetEdgeVerts);
+MW_READING_PRIMITIVE(MeshWGetVE);
+MW_READING_PRIMITIVE(MeshWGetVF);
+MW_READING_PRIMITIVE(MeshWGetElement);
 MW_PRIMITIVE(MeshWCollapseEdges);
 MW_PRIMITIVE(MeshWPolySurf);
 
 // ---- Shift brush (drawing) ----
 //   MeshWGetPSMouseVert, MeshWShiftGetVerts, MeshWShiftCollect, MeshWShiftMove, MeshWShiftApply,
 //   MeshWShiftReset
-MW_PRIMITIVE(MeshWGetPSMouseVert);
-MW_PRIMITIVE(MeshWShiftGetVerts);
-MW_PRIMITIVE(MeshWShiftCollect);
-MW_PRIMITIVE(MeshWShiftMove);
-MW_PRIMITIVE(MeshWShiftApply);
-MW_PRIMITIVE(MeshWShiftReset);
+MW_READING_PRIMITIVE(MeshWGetPSMouseVert);
+MW_READING_PRIMITIVE(MeshWShiftGetVerts);
+MW_DRAG_PRIMITIVE(MeshWShiftCollect);
+MW_DRAG_PRIMITIVE(MeshWShiftMove);
+MW_DRAG_PRIMITIVE(MeshWShiftApply);
+MW_DRAG_PRIMITIVE(MeshWShiftReset);
 
 // ---- Topology generators (topology) ----
 //   MeshWTopoBrick, MeshWTopoBrick2, MeshWTopoRemVerts, MeshWTopoBrickTile, MeshWTopoHive,
@@ -264,8 +278,8 @@ MW_PRIMITIVE(MeshWTopoTatter);
 //   MeshWPolyToUV, MeshWUVToPoly, MeshWVCSetup, MeshWVCGetMap, MeshWVCEnd, MeshWVCDrawGizmo,
 //   MeshWVCHitMesh, MeshWVCSetBrush, MeshWVCSetMap, MeshWVCDraw, MeshWVCClone, MeshWVCErase,
 //   MeshWVCGetPixelCol
-MW_PRIMITIVE(MeshWPolyToUV);
-MW_PRIMITIVE(MeshWUVToPoly);
+MW_READING_PRIMITIVE(MeshWPolyToUV);
+MW_READING_PRIMITIVE(MeshWUVToPoly);
 MW_REFUSING_PRIMITIVE(MeshWVCSetup);
 MW_REFUSING_PRIMITIVE(MeshWVCGetMap);
 MW_REFUSING_PRIMITIVE(MeshWVCEnd);
