@@ -8,8 +8,8 @@
 //      family file: arguments, result, what it writes, failures;
 //   2. its body in the family file, C++ name = script name, and the file in the subsystem's
 //      sources.cmake if it is new;
-//   3. its row here, in its group (MW_REFUSING_PRIMITIVE for a baker or canvas call, which gives
-//      undefined when memory runs out), and its name in the ordered list of
+//   3. its row here, in its group, in the form its contract asks for (below: MW_PRIMITIVE unless
+//      it changes no object or is a drag's own call), and its name in the ordered list of
 //      tests/shell/registry_names.h;
 //   4. state kept between calls in its family file, with a ToolStateResetRegistrar
 //      (shell/tool_state.h) that lets tests start clean; an interactive drag keeps a DragSession

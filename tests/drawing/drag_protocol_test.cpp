@@ -28,7 +28,25 @@ using drawtest::StateOf;
 // of the shift is centred at the origin.
 class DragProtocolTest : public DrawingToolTest {
 protected:
-    MNMesh& BuildGrid(bool hold = false) { return BuildAt(MakeQuadGrid(4, 4), 1, hold); }
+    MNMesh& BuildGrid(bool hold = false, int level = 1) { return BuildAt(MakeQuadGrid(4, 4), level, hold); }
+
+    // A call through the registration table, as a script makes it (the row's settle included).
+    static Value* Script(const char* name, std::vector<Value*> args = {}) {
+        return CallGlobal(name, args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
+    }
+    // The vertical edges between rows 1 and 2: a ring across the faces of row 1.
+    static std::vector<int> RingEdges(const MNMesh& m) {
+        std::vector<int> out;
+        for (int i = 0; i <= 4; ++i) out.push_back(EdgeOf(m, GridVert(4, i, 1), GridVert(4, i, 2)));
+        return out;
+    }
+    // The selections the interleaving cases start from: vertices 6, 7 and 12, faces 5 and 6, and
+    // the middle row of edges (a loop) or the ring.
+    static void SelectForOthers(MNMesh& m, bool ring) {
+        SelectFlags(m, 1, {6, 7, 12});
+        SelectFlags(m, 2, ring ? RingEdges(m) : GridRowEdges(m, 4, 2));
+        SelectFlags(m, 3, {5, 6});
+    }
 
     static BitArray AllOf(int n) {
         BitArray b(n);
@@ -59,6 +77,33 @@ protected:
     }
     static Value* SpinInit() { return Call(MeshWSetFlowSpinner, {Bool(false), Flt(0.0f), Int(0), Int(1)}); }
     static Value* Spin(float value) { return Call(MeshWSetFlowSpinner, {Bool(false), Flt(value), Int(5), Int(0)}); }
+
+    // Another tool called in the middle of a drag, at the level its work needs, on the
+    // selections of SelectForOthers (`ring`: the ring instead of the middle row). The first ones
+    // are called from C++ (their record paths settle), the others through the registration table:
+    // tools that call the host's commands directly (hiding, connections, removals) and tools that
+    // compute from positions before they write (centring, flow, regular polygons, chain shaping).
+    struct Other {
+        const char* name;
+        int level;
+        std::function<void(MNMesh&)> call;
+        bool ring = false;
+    };
+    static std::vector<Other> OtherTools() {
+        return {
+            {"divide an edge", 1, [](MNMesh&) { Call(MeshWDivideEdge, {Int(1), Flt(0.5f)}); }},
+            {"a selection", 1, [](MNMesh&) { Call(MeshWSetSel, {Int(1), new BitArrayValue(MakeBits(25, {3, 12}))}); }},
+            {"a vertex write", 1, [](MNMesh&) { Call(MeshWSetSingleVert, {Int(13), P3(2, 2, 3)}); }},
+            {"a relax", 1, [](MNMesh&) { Call(MeshWTopoRelax, {Int(2)}); }},
+            {"hiding", 1, [](MNMesh&) { Script("MeshWMultiHide", {Bool(false), Bool(false), Bool(false)}); }},
+            {"end loops", 2, [](MNMesh&) { Script("MeshWBuildEndLoops"); }, true},
+            {"removing edges", 2, [](MNMesh&) { Script("MeshWRemoveLoop", {Bool(true)}); }},
+            {"centring", 2, [](MNMesh&) { Script("MeshWCenterLoop", {Bool(false)}); }},
+            {"vertex flow", 1, [](MNMesh&) { Script("MeshWSetFlowVertex"); }},
+            {"regular polygons", 1, [](MNMesh&) { Script("MeshWGeoPoly"); }},
+            {"relaxing a chain", 1, [](MNMesh&) { Script("MeshWRelaxLoop", {Bool(false), Bool(false)}); }},
+        };
+    }
 
     // One statement as the command-line host runs it: inside an undo transaction of its own.
     static void Step(const std::function<void()>& call) {
@@ -142,24 +187,25 @@ TEST_P(DragProtocolTest, ADragOnAChangedMeshWritesNothing) {
         {"move", [](MNMesh& m) { MoveSetup(m, {12, 13}); }, [](MNMesh& m) { MoveStep(m, {12, 13}, {0, 0, 1}); },
          MeshWMoveApply, nullptr},
         {"spinner", [](MNMesh&) { SpinInit(); }, [](MNMesh&) { Spin(1.0f); }, MeshWAdjustUndo, nullptr},
+        {"slide",
+         [](MNMesh&) {
+             MouseAt(ClientX(2), ClientY(2));
+             Call(MeshWSlideLoopCollect);
+         },
+         [](MNMesh&) {
+             MouseAt(ClientX(2), ClientY(2.6f));
+             Call(MeshWSlideLoop, {Bool(false)});
+         },
+         MeshWSlideApply, MeshWSlideReset},
     };
-    struct Other {
-        const char* name;
-        std::function<void(MNMesh&)> call;
-    };
-    const std::vector<Other> others = {
-        {"divide an edge", [](MNMesh&) { Call(MeshWDivideEdge, {Int(1), Flt(0.5f)}); }},
-        {"a selection", [](MNMesh&) { Call(MeshWSetSel, {Int(1), new BitArrayValue(MakeBits(25, {3, 12}))}); }},
-        {"a vertex write", [](MNMesh&) { Call(MeshWSetSingleVert, {Int(13), P3(2, 2, 3)}); }},
-        {"a relax", [](MNMesh&) { Call(MeshWTopoRelax, {Int(2)}); }},
-    };
+    const std::vector<Other> others = OtherTools();
     for (const Drag& d : drags)
         for (const Other& o : others)
             for (bool previewFirst : {false, true}) {
                 SCOPED_TRACE(std::string(d.name) + " / " + o.name + (previewFirst ? " after a preview" : ""));
                 ResetToolState();
-                MNMesh& m = BuildGrid();
-                SelectFlags(m, 1, {6, 7, 12});
+                MNMesh& m = BuildGrid(false, o.level);
+                SelectForOthers(m, o.ring);
                 const MeshState start = StateOf(m);
                 Step([&] { d.start(m); });
                 if (previewFirst) Step([&] { d.step(m); });
@@ -216,6 +262,116 @@ TEST_P(DragProtocolTest, AnotherToolsRecordStartsFromCommittedPositions) {
     EXPECT_TRUE(StateOf(m) == relaxedFromStart);
 }
 
+// Another tool called while previews are pending works on the committed positions: the previews
+// are put back first, so that it reads and records the mesh as committed and gives what it gives
+// without the drag (which is stale from then on and commits nothing).
+TEST_P(DragProtocolTest, AnotherToolWorksOnCommittedPositions) {
+    for (const Other& o : OtherTools()) {
+        SCOPED_TRACE(o.name);
+        ResetToolState();
+        MNMesh& reference = BuildGrid(false, o.level);
+        SelectForOthers(reference, o.ring);
+        Step([&] { o.call(reference); });
+        const MeshState withoutDrag = StateOf(reference);
+
+        ResetToolState();
+        MNMesh& m = BuildGrid(false, o.level);
+        SelectForOthers(m, o.ring);
+        const MeshState start = StateOf(m);
+        Step([&] { ShiftCollect(m), ShiftMove({0, 0, 2}); });
+        EXPECT_NE(Positions(m), start.positions);  // the preview moved something
+        Step([&] { o.call(m); });
+        EXPECT_TRUE(StateOf(m) == withoutDrag);
+        Step([] { Call(MeshWShiftApply); });
+        EXPECT_TRUE(StateOf(m) == withoutDrag);
+        ExpectSound();
+        UndoAll();
+        EXPECT_TRUE(StateOf(m) == start);
+        RedoAll();
+        EXPECT_TRUE(StateOf(m) == withoutDrag);
+    }
+}
+
+// A panel's tracking loop picks and queries between two previews: they change no object, so the
+// drag stays live and commits exactly what it commits without them, all through the table.
+TEST_P(DragProtocolTest, PicksBetweenPreviewsKeepTheDragLive) {
+    struct Drag {
+        const char* name;
+        std::function<void()> start;
+        std::function<void(int)> preview;  // the k-th preview
+        const char* commit;
+    };
+    const std::vector<Drag> drags = {
+        {"shift",
+         [] { Script("MeshWShiftCollect", {new BitArrayValue(AllOf(25)), Flt(1.5f), Flt(4.0f), Flt(1.0f),
+                                           new Matrix3Value(Matrix3())}); },
+         [](int k) {
+             std::vector<Value*> args = {P3(0, 0, 0.5f * k)};
+             for (int i = 0; i < 6; ++i) args.push_back(Bool(false));
+             args.push_back(new BitArrayValue(BitArray()));
+             Script("MeshWShiftMove", args);
+         },
+         "MeshWShiftApply"},
+        {"move", [] { Script("MeshWMoveSetup", {BitsValue(25, {12, 13}), Bool(true), new Array()}); },
+         [](int k) {
+             auto* a = new Array();
+             a->append(P3(2, 2, 0.5f * k));
+             a->append(P3(3, 2, 0.25f * k));
+             Script("MeshWMoveSetup", {BitsValue(25, {12, 13}), Bool(false), a});
+         },
+         "MeshWMoveApply"},
+        {"slide",
+         [] {
+             MouseAt(ClientX(2), ClientY(2));
+             Script("MeshWSlideLoopCollect");
+         },
+         [](int k) {
+             MouseAt(ClientX(2), ClientY(2.0f + 0.3f * k));
+             Script("MeshWSlideLoop", {Bool(false)});
+         },
+         "MeshWSlideApply"},
+        {"flow spinner", [] { Script("MeshWSetFlowSpinner", {Bool(false), Flt(0), Int(0), Int(1)}); },
+         [](int k) { Script("MeshWSetFlowSpinner", {Bool(false), Flt(static_cast<float>(k)), Int(5), Int(0)}); },
+         "MeshWAdjustUndo"},
+    };
+    SceneNode* node = nullptr;
+    const std::vector<std::function<void()>> picks = {
+        [] { Script("MeshWGetMouseVert", {Int(0)}); },
+        [] { Script("MeshWGetPSMouseVert"); },
+        [] { Script("MeshWGetMouseEdge", {Int(1), Int(1), new BitArrayValue(BitArray())}); },
+        [] { Script("MeshWGetMouseFace"); },
+        [] { Script("MeshWGetConnectVert", {BitsValue(25, {12})}); },
+        [] { Script("MeshWShiftGetVerts", {Bool(false), Bool(true)}); },
+        [] { Script("MeshWGetSlideVert"); },
+        [] { Script("MeshWGetSingleVert", {Int(13)}); },
+        [] { Script("MeshWGetSel", {Int(1)}); },
+        [] { Script("MeshWPIntersect", {new RayValue(WorldRay(Point3(2, 2, 10), Point3(0, 0, -1)))}); },
+        [&node] { Script("MeshWIntersect", {new NodeValue(node), new RayValue(WorldRay(Point3(2, 2, 10), Point3(0, 0, -1)))}); },
+    };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.name);
+        MeshState withoutPicks;
+        for (bool withPicks : {false, true}) {
+            ResetToolState();
+            MNMesh& m = BuildGrid();
+            node = Scene().node;
+            SelectForOthers(m, false);
+            const MeshState start = StateOf(m);
+            Step(d.start);
+            Step([&] { d.preview(1); });
+            if (withPicks)
+                for (const auto& pick : picks) Step(pick);
+            Step([&] { d.preview(2); });
+            Step([&] { Script(d.commit); });
+            EXPECT_NE(Positions(m), start.positions);  // the commit wrote the second preview
+            if (!withPicks) withoutPicks = StateOf(m);
+            else EXPECT_TRUE(StateOf(m) == withoutPicks);
+            UndoAll();
+            EXPECT_TRUE(StateOf(m) == start);
+        }
+    }
+}
+
 // A second commit of one drag records from the first one's result, previewed since or not, so
 // undo and redo walk the history exactly.
 TEST_P(DragProtocolTest, ASecondCommitRecordsFromTheFirstOnesResult) {
@@ -238,15 +394,17 @@ TEST_P(DragProtocolTest, ASecondCommitRecordsFromTheFirstOnesResult) {
     }
 }
 
-// Seeded random sequences: drags (shift, move, spinner) whose starts, previews, commits and resets
-// are interleaved with other tools, each call a transaction of its own, and undo or redo between
-// drags. Undoing everything gives the start exactly, redoing everything the end.
+// Seeded random sequences: drags (shift, move, slide and the three spinners) whose starts,
+// previews, commits and resets are interleaved with other tools and with picks, each call a
+// transaction of its own, and undo or redo between drags, at vertex level (odd seeds) or edge
+// level. Undoing everything gives the start exactly, redoing everything the end.
 TEST_P(DragProtocolTest, RandomInterleavedSequencesUndoAndRedoExactly) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ResetToolState();
-        MNMesh& m = BuildGrid();
+        MNMesh& m = BuildGrid(false, seed % 2 ? 1 : 2);
         SelectFlags(m, 1, {6, 12, 18});
+        SelectFlags(m, 2, GridRowEdges(m, 4, 2));
         const MeshState start = StateOf(m);
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -254,6 +412,20 @@ TEST_P(DragProtocolTest, RandomInterleavedSequencesUndoAndRedoExactly) {
         auto anyVert = [&] { return pick(m.numv); };
         // A set of the two vertices, long enough for both even after the mesh lost vertices.
         auto Pair = [&](int a, int b) { return new BitArrayValue(MakeBits(std::max({m.numv, a + 1, b + 1}), {a, b})); };
+        // The edges still joining the grid's rows in `rows` (numbers shift as the mesh changes).
+        auto RowEdges = [&](std::initializer_list<int> rows) {
+            BitArray set(m.nume);
+            for (int j : rows)
+                for (int i = 0; i < 4; ++i) {
+                    const int a = GridVert(4, i, j), b = GridVert(4, i + 1, j);
+                    const int e = a < m.numv && b < m.numv ? m.FindEdgeFromVertToVert(a, b) : -1;
+                    if (e >= 0) set.Set(e);
+                }
+            return new BitArrayValue(set);
+        };
+        auto Pick = [&](const std::vector<std::function<void()>>& calls) {
+            Step(calls[static_cast<size_t>(pick(static_cast<int>(calls.size())))]);
+        };
         const std::vector<std::function<void()>> others = {
             [&] { Call(MeshWSetSel, {Int(1), Pair(anyVert(), anyVert())}); },
             [&] { Call(MeshWDivideEdge, {Int(1 + pick(m.nume)), Flt(0.25f + 0.1f * pick(5))}); },
@@ -264,18 +436,48 @@ TEST_P(DragProtocolTest, RandomInterleavedSequencesUndoAndRedoExactly) {
                 const int v = anyVert();
                 Call(MeshWRemoveVerts, {Pair(v, v)});
             },
+            // Through the table: host commands called directly, and tools that read positions
+            // before they write.
+            [&] { Script("MeshWMultiHide", {Bool(false), Bool(pick(3) == 0), Bool(false)}); },
+            [&] { Script("MeshWBuildEndLoops"); },
+            [&] { Script("MeshWRemoveLoop", {Bool(true)}); },
+            [&] { Script("MeshWCenterLoop", {Bool(false)}); },
+            [&] { Script("MeshWSetFlowVertex"); },
+            [&] { Script("MeshWRelaxLoop", {Bool(false), Bool(false)}); },
+        };
+        // Picks and queries a tracking loop makes between previews: they leave the drag live.
+        const std::vector<std::function<void()>> picks = {
+            [&] { Script("MeshWGetMouseVert", {Int(0)}); },
+            [&] { Script("MeshWGetMouseEdge", {Int(1), Int(1), new BitArrayValue(BitArray())}); },
+            [&] { Script("MeshWGetMouseFace"); },
+            [&] { Script("MeshWGetSingleVert", {Int(1 + anyVert())}); },
         };
         for (int drag = 0; drag < 10; ++drag) {
-            const int kind = pick(3);
+            const int kind = pick(6);
             const int v = anyVert(), w = anyVert();
             // The start.
             if (kind == 0) Step([&] { ShiftCollect(m); });
             if (kind == 1) Step([&] { Call(MeshWMoveSetup, {Pair(v, w), Bool(true), new Array()}); });
             if (kind == 2) Step([&] { SpinInit(); });
-            // Previews, with other tools between them now and then.
+            if (kind == 3) Step([&] {
+                Call(MeshWSetSel, {Int(2), RowEdges({2})});
+                MouseAt(ClientX(2), ClientY(2));
+                Call(MeshWSlideLoopCollect);
+            });
+            if (kind == 4) Step([&] {
+                Call(MeshWSetSel, {Int(2), RowEdges({1, 2})});
+                Call(MeshWAdjustSpinner1, {Bool(pick(2) == 0), Flt(0), Flt(0), Int(1)});
+            });
+            if (kind == 5) Step([&] {
+                Call(MeshWSetSel, {Int(2), RowEdges({2})});
+                Call(MeshWAdjustSpinner2, {Bool(pick(2) == 0), Flt(0), Flt(0), Int(1)});
+            });
+            // Previews, with other tools or picks between them now and then.
             const int steps = 1 + pick(4);
             for (int s = 0; s < steps; ++s) {
-                if (pick(2) == 0) Step(others[static_cast<size_t>(pick(static_cast<int>(others.size())))]);
+                const int before = pick(4);
+                if (before == 0) Pick(others);
+                if (before == 1) Pick(picks);
                 if (kind == 0) Step([&] { ShiftMove(offset()); });
                 if (kind == 1) Step([&] {
                     auto* a = new Array();
@@ -284,18 +486,30 @@ TEST_P(DragProtocolTest, RandomInterleavedSequencesUndoAndRedoExactly) {
                     Call(MeshWMoveSetup, {Pair(v, w), Bool(false), a});
                 });
                 if (kind == 2) Step([&] { Spin(static_cast<float>(pick(5))); });
+                if (kind == 3) Step([&] {
+                    MouseAt(ClientX(2.0f + 0.1f * pick(5)), ClientY(1.4f + 0.2f * pick(7)));
+                    Call(MeshWSlideLoop, {Bool(pick(2) == 0)});
+                });
+                if (kind == 4 || kind == 5) Step([&] {
+                    const std::vector<Value*> args = {Bool(false), Flt(static_cast<float>(pick(5))),
+                                                      Flt(10.0f * (1 + pick(5))), Int(0)};
+                    Call(kind == 4 ? MeshWAdjustSpinner1 : MeshWAdjustSpinner2, args);
+                });
             }
             // The end: commit, reset where the tool has one, or nothing (the next start abandons).
             const int end = pick(3);
+            const bool spinner = kind == 2 || kind == 4 || kind == 5;
             if (end == 0 && kind == 0) Step([] { Call(MeshWShiftApply); });
             if (end == 0 && kind == 1) Step([] { Call(MeshWMoveApply); });
-            if (end == 0 && kind == 2) Step([] { Call(MeshWAdjustUndo); });
+            if (end == 0 && spinner) Step([] { Call(MeshWAdjustUndo); });
+            if (end == 0 && kind == 3) Step([] { Call(MeshWSlideApply); });
             if (end == 1 && kind == 0) Step([] { Call(MeshWShiftReset); });
+            if (end == 1 && kind == 3) Step([] { Call(MeshWSlideReset); });
             // Between drags: another tool, or an undo or redo once nothing is pending (an undo in
             // the middle of a drag cannot put its previews back).
-            const bool ended = end == 0 || (end == 1 && kind == 0);
+            const bool ended = end == 0 || (end == 1 && (kind == 0 || kind == 3));
             const int between = pick(4);
-            if (between == 0) Step(others[static_cast<size_t>(pick(static_cast<int>(others.size())))]);
+            if (between == 0) Pick(others);
             if (between == 1 && ended) HostCtlUndo();
             if (between == 2 && ended) HostCtlRedo();
         }
