@@ -47,10 +47,10 @@
 // the entry cannot reach: an object changed through a node or modifier argument that is not the
 // edited object, and a tool function called from C++ rather than through the table (at the record,
 // so such a caller may still have read the previews). What passes through neither cannot be
-// settled: a user script's own host commands, an undo or redo (the tracking loop's Ctrl+Z
-// included), and a drag started on another object in the middle of a drag record or leave what
-// the mesh holds, previews included; the stamp then only keeps the drag from writing over the
-// result.
+// settled: a user script's own host commands and an undo or redo (the tracking loop's Ctrl+Z
+// included) in the middle of a drag record what the mesh holds, previews included, and the
+// previews a start on another object gives up stay where they are; the stamp then only keeps the
+// drag from writing over the result.
 #pragma once
 
 #include <vector>
