@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/index.h"
 #include "host/core/trace.h"
 
 namespace scene_internal {
@@ -29,8 +30,6 @@ void SortUnique(std::vector<int>& v) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
 }
-
-size_t Idx(int i) { return static_cast<size_t>(i); }
 
 // new index -> old index, given the old count and the sorted removed slots.
 std::vector<int> NewToOld(int oldCount, const std::vector<int>& dead) {
