@@ -265,11 +265,12 @@ Value* MeshWBorderDragVert(Value** args, int count) {
     MNMesh& m = *t.mesh;
     const int v = ArgIndex(args, count, 0, m.numv, "MeshWBorderDragVert");
     const Point3 world = ArgPoint3(args, count, 1, "MeshWBorderDragVert");
-    if (v < 0 || v >= static_cast<int>(m.vedg.size())) return &undefined;
+    const Tab<int>* edges = VertEdgeList(m, v);
+    if (!edges) return &undefined;
 
     // The open edges at v and their far ends, the two lowest of which close the quad.
     std::vector<int> neighbours;
-    const Tab<int>& list = VertEdges(m, v);
+    const Tab<int>& list = *edges;
     for (int k = 0; k < list.Count(); ++k) {
         const MNEdge& ed = *m.E(list[k]);
         if (ed.GetFlag(MN_DEAD) || ed.f2 != -1) continue;

@@ -7,7 +7,8 @@ BitArray WithEdgeCount(const MNMesh& m, const BitArray& verts, int n) {
     BitArray out(m.numv > 0 ? m.numv : 0);
     const int limit = verts.GetSize() < out.GetSize() ? verts.GetSize() : out.GetSize();
     for (int v = verts.NextSet(0); v >= 0 && v < limit; v = verts.NextSet(v + 1))
-        if (v < static_cast<int>(m.vedg.size()) && VertEdges(m, v).Count() == n) out.Set(v);
+        if (const Tab<int>* list = VertEdgeList(m, v))
+            if (list->Count() == n) out.Set(v);
     return out;
 }
 

@@ -35,8 +35,9 @@ void PaintVertices(const MNMesh& mesh, const MapChannel& map, PixelCanvas& canva
     BitArray sel;
     mesh.getVerticesByFlag(sel, MN_SEL, 0);
     for (int v = sel.NextSet(0); v >= 0; v = sel.NextSet(v + 1)) {
-        if (!Live(*mesh.V(v)) || v >= static_cast<int>(mesh.vfac.size())) continue;
-        const Tab<int>& faces = VertFaces(mesh, v);
+        const Tab<int>* list = VertFaceList(mesh, v);
+        if (!Live(*mesh.V(v)) || !list) continue;
+        const Tab<int>& faces = *list;
         for (int k = 0; k < faces.Count(); ++k) {
             const int mv = map.VertexCorner(faces[k], v);
             if (mv >= 0) PaintAt(canvas, map.UV(mv).x, map.UV(mv).y);

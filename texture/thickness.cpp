@@ -414,8 +414,8 @@ std::vector<float> texture_detail::ComputeThicknessPerVert(const MNMesh& mesh, i
     std::vector<char> hasFaces(static_cast<size_t>(numv), 0);
     std::vector<int> items;
     for (int v = 0; v < numv; ++v) {
-        if (v < static_cast<int>(mesh.vfac.size()) && VertFaces(mesh, v).Count() > 0 &&
-            !mesh.V(v)->GetFlag(MN_DEAD)) {
+        const Tab<int>* faces = VertFaceList(mesh, v);
+        if (faces && faces->Count() > 0 && !mesh.V(v)->GetFlag(MN_DEAD)) {
             hasFaces[static_cast<size_t>(v)] = 1;
             // A zero normal faces no way, so it is never a candidate.
             if (normals[static_cast<size_t>(v)].LengthSquared() > 0.0f) items.push_back(v);
