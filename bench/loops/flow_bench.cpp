@@ -58,6 +58,15 @@ struct Scene : bench::Scene {
             for (int i = 0; i < (oneEdge ? 1 : side); ++i) s.Set(GridEdge(*mesh, side, i, j, i + 1, j));
         return s;
     }
+    // Selects every 8th row and the row above each, and starts spinner 1 over the rungs between.
+    void StartRungSpinner() {
+        BitArray rows = Rows(8);
+        for (int j = 8 / 2 + 1; j <= side; j += 8)
+            for (int i = 0; i < side; ++i) rows.Set(GridEdge(*mesh, side, i, j, i + 1, j));
+        Select(2, rows);
+        std::vector<Value*> init = {bench::B(false), bench::F(0.0f), bench::F(0.0f), bench::I(1)};
+        bench::Call(MeshWAdjustSpinner1, init);
+    }
     int side;
 };
 
@@ -107,12 +116,7 @@ BENCHMARK(BM_FlowSpinnerInit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilli
 // One preview step of the rungs between every 8th row and the next.
 void BM_AdjustSpinnerStep(benchmark::State& state) {
     Scene sc(state.range(0), 2);
-    BitArray rows = sc.Rows(8);
-    for (int j = 8 / 2 + 1; j <= sc.side; j += 8)
-        for (int i = 0; i < sc.side; ++i) rows.Set(GridEdge(*sc.mesh, sc.side, i, j, i + 1, j));
-    sc.Select(2, rows);
-    std::vector<Value*> init = {B(false), F(0.0f), F(0.0f), I(1)};
-    Call(MeshWAdjustSpinner1, init);
+    sc.StartRungSpinner();
     float value = 0.0f;
     for (auto _ : state) {
         value = value > 0.5f ? 0.0f : 1.0f;
@@ -135,12 +139,7 @@ BENCHMARK(BM_AdjustSpinner2Init)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMi
 // range(1): 0 Editable Poly, 1 Edit Poly modifier.
 void BM_AdjustUndo(benchmark::State& state) {
     Scene sc(state.range(0), 2, bench::KindOf(state.range(1)));
-    BitArray rows = sc.Rows(8);
-    for (int j = 8 / 2 + 1; j <= sc.side; j += 8)
-        for (int i = 0; i < sc.side; ++i) rows.Set(GridEdge(*sc.mesh, sc.side, i, j, i + 1, j));
-    sc.Select(2, rows);
-    std::vector<Value*> init = {B(false), F(0.0f), F(0.0f), I(1)};
-    Call(MeshWAdjustSpinner1, init);
+    sc.StartRungSpinner();
     std::vector<Value*> step = {B(false), F(1.0f), F(10.0f), I(0)};
     std::vector<Value*> none;
     for (auto _ : state) {

@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -185,37 +183,15 @@ BENCHMARK(BM_RandomGrowShrink)->Args({100000, 3, 1})->Args({1000000, 3, 1})->Arg
 // ---- bitmap -------------------------------------------------------------------------------------
 
 // A 512 x 512 image with a red disc, written once into a folder removed at exit.
-struct ImageFolder {
-    std::string dir;
-    ~ImageFolder() {
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-};
-
 std::string DiscImage() {
-    static ImageFolder folder;
+    static bench::ScratchFolder folder;
     static std::string path;
-    if (!path.empty()) return path;
-    char tmpl[] = "/tmp/mw_bench_bitmap_XXXXXX";
-    if (!mkdtemp(tmpl)) return path;
-    folder.dir = tmpl;
-    const std::string file = folder.dir + "/disc.png";
-    BitmapInfo info(512, 512, kBitmapType32);
-    Bitmap* bm = TheManager->CreateHostBitmap(info);
-    std::vector<BMM_Color_fl> row(512);
-    for (int y = 0; y < 512; ++y) {
-        for (int x = 0; x < 512; ++x) {
-            const bool in = (x - 256) * (x - 256) + (y - 256) * (y - 256) < 150 * 150;
-            row[static_cast<size_t>(x)] = in ? BMM_Color_fl(1, 0, 0, 1) : BMM_Color_fl(0, 0, 1, 1);
-        }
-        bm->PutPixels(0, y, 512, row.data());
-    }
-    BitmapInfo out(file.c_str());
-    bm->OpenOutput(out);
-    bm->Write(out);
-    bm->Close(out);
-    bm->DeleteThis();
+    if (!path.empty() || folder.path().empty()) return path;
+    const std::string file = folder.path() + "/disc.png";
+    bench::WriteImage(file, 512, 512, [](int x, int y) {
+        const bool in = (x - 256) * (x - 256) + (y - 256) * (y - 256) < 150 * 150;
+        return in ? BMM_Color_fl(1, 0, 0, 1) : BMM_Color_fl(0, 0, 1, 1);
+    });
     path = file;
     return path;
 }

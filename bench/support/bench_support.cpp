@@ -1,9 +1,10 @@
 #include "bench/support/bench_support.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
-#include "host/bitmap/bitmap.h"
 #include "hostctl/hostctl.h"
 #include "hostctl/view.h"
 #include "support/mesh/builders.h"
@@ -105,6 +106,28 @@ void CentreGridInTopView(SceneNode* node, int side) {
     const float half = static_cast<float>(side) / 2.0f;
     HostCtlSetNodeTransform(node, TransMatrix(Point3(-half, -half, 0.0f)));
     FrameTop(static_cast<float>(side) * 1.5f);
+}
+
+ScratchFolder::ScratchFolder() {
+    char tmpl[] = "/tmp/mw_bench_XXXXXX";
+    if (mkdtemp(tmpl)) path_ = tmpl;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+void WriteImage(const std::string& path, int w, int h, const std::function<BMM_Color_fl(int x, int y)>& colour) {
+    BitmapInfo info(w, h, kBitmapType32);
+    Bitmap* bm = TheManager->CreateHostBitmap(info);
+    std::vector<BMM_Color_fl> row(static_cast<size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = colour(x, y);
+        bm->PutPixels(0, y, w, row.data());
+    }
+    HostCtlSaveBitmapPng(bm, path);
+    bm->DeleteThis();
 }
 
 void CloseBitmapWindows() {

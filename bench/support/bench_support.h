@@ -6,8 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "host/bitmap/bitmap.h"
 #include "host/core/bitarray.h"
 #include "host/mesh/mnmesh.h"
 #include "host/script/value.h"
@@ -87,6 +90,23 @@ void FramePerspective(const Point3& eye, const Point3& target);
 // Moves the node of a side x side unit grid (built from the origin) so that the grid is centred on
 // the origin, and frames it from above 1.5 sides across.
 void CentreGridInTopView(SceneNode* node, int side);
+
+// A new folder under /tmp, removed with all it holds when the object goes; the path is empty when
+// no folder could be made (and nothing is then removed).
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Writes a `w` x `h` image file at `path` with the colour `colour(x, y)` at each pixel.
+void WriteImage(const std::string& path, int w, int h, const std::function<BMM_Color_fl(int x, int y)>& colour);
 
 // Deletes the bitmaps that calls left in their windows.
 void CloseBitmapWindows();

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <malloc.h>
 #include <string>
 #include <utility>
@@ -59,18 +57,8 @@ Mesh TriangleGrid(int n, float half) {
     return m;
 }
 
-std::string TempDir() {
-    char tmpl[] = "/tmp/mw_canvas_bench_XXXXXX";
-    return mkdtemp(tmpl) ? std::string(tmpl) : std::string("/tmp");
-}
-
 std::string WriteImage(const std::string& path, int w, int h, const BMM_Color_fl& colour) {
-    BitmapInfo info(w, h, kBitmapType32);
-    Bitmap* bm = TheManager->CreateHostBitmap(info);
-    std::vector<BMM_Color_fl> row(static_cast<size_t>(w), colour);
-    for (int y = 0; y < h; ++y) bm->PutPixels(0, y, w, row.data());
-    HostCtlSaveBitmapPng(bm, path);
-    bm->DeleteThis();
+    bench::WriteImage(path, w, h, [&](int, int) { return colour; });
     return path;
 }
 
@@ -81,19 +69,17 @@ struct Host : bench::HostScope {
         ResetToolState();
         HostCtlSetViewportSize(0, width, height);
         bench::FrameOrtho(100.0f, TransMatrix(Point3(0.0f, 0.0f, 100.0f)));
-        dir = TempDir();
     }
     ~Host() {
         ResetToolState();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     Value* Setup(SceneNode* snapshot, int brush) {
         const std::string file = WriteImage(dir + "/brush.png", brush, brush, BMM_Color_fl(1, 1, 1, 1));
         Value* args[] = {new String(file), new Integer(brush), new NodeValue(snapshot)};
         return MeshWVCSetup(args, 3);
     }
-    std::string dir;
+    bench::ScratchFolder folder;
+    const std::string& dir = folder.path();
 };
 
 using bench::Side;

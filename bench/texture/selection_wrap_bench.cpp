@@ -52,20 +52,7 @@ void BM_TextureWrap(benchmark::State& state) {
     GridScene scene(state.range(0), 0);
     // A 256 x 256 image written once.
     const std::string path = "/tmp/mw_bench_texture_wrap.png";
-    {
-        BitmapInfo info(256, 256, kBitmapType32);
-        Bitmap* bm = TheManager->CreateHostBitmap(info);
-        std::vector<BMM_Color_fl> row(256);
-        for (int y = 0; y < 256; ++y) {
-            for (int x = 0; x < 256; ++x) row[static_cast<size_t>(x)] = BMM_Color_fl(x / 255.0f, y / 255.0f, 0.5f, 1.0f);
-            bm->PutPixels(0, y, 256, row.data());
-        }
-        BitmapInfo out(path.c_str());
-        bm->OpenOutput(out);
-        bm->Write(out);
-        bm->Close(out);
-        bm->DeleteThis();
-    }
+    bench::WriteImage(path, 256, 256, [](int x, int y) { return BMM_Color_fl(x / 255.0f, y / 255.0f, 0.5f, 1.0f); });
     for (auto _ : state) {
         std::vector<Value*> args = {new NodeValue(scene.node), new Integer(1024), new Integer(1024), new Integer(1),
                                     new String(path), new Point3Value(Point3(1.0f, 1.0f, 1.0f)),
