@@ -70,9 +70,8 @@ struct Scene : bench::Scene {
     int side;
 };
 
-using bench::Call;
-
 using bench::B;
+using bench::Call;
 using bench::F;
 using bench::I;
 
