@@ -101,11 +101,6 @@ bool GroupBoundary(const MNMesh& m, const std::vector<int>& faces,
 
 namespace mnmesh_internal {
 
-bool InUse(const MNMesh& m, int ch) {
-    const MNMap* map = m.M(ch);
-    return map && !map->GetFlag(MN_DEAD);
-}
-
 bool MergeGroup(MNMesh& m, const std::vector<int>& faces, const std::vector<Corner>& boundary) {
     int lowest = faces[0];
     bool anySel = false;
@@ -151,11 +146,6 @@ std::vector<int> Component(const MNMesh& m, int seed, const std::unordered_set<i
         }
     }
     return out;
-}
-
-Point3 MapLerp(const MNMap& map, int a, int b, float t) {
-    const Point3 pa = map.v[static_cast<size_t>(a)], pb = map.v[static_cast<size_t>(b)];
-    return pa + (pb - pa) * t;
 }
 
 int RemoveEdgesOneByOne(MNMesh& m, const std::vector<int>& ge) {

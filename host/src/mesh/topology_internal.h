@@ -10,12 +10,19 @@
 #include "mesh/in_place_paths.h"
 #include "mesh/mnmesh_internal.h"
 
+// Used only inside the host library: hidden, so that calls between these pieces stay direct
+// (and inlinable within a file) instead of going through the library's symbol table.
+#pragma GCC visibility push(hidden)
+
 namespace mnmesh_internal {
 
 // ---- general pieces the in-place paths fall back on -------------------------------------------
 
 // Whether map channel `ch` exists and is live.
-bool InUse(const MNMesh& m, int ch);
+inline bool InUse(const MNMesh& m, int ch) {
+    const MNMap* map = m.M(ch);
+    return map && !map->GetFlag(MN_DEAD);
+}
 
 // A corner of a group's outer boundary: its vertex, and the face and corner position it comes
 // from.
@@ -30,7 +37,10 @@ bool MergeGroup(MNMesh& m, const std::vector<int>& faces, const std::vector<Corn
 std::vector<int> Component(const MNMesh& m, int seed, const std::unordered_set<int>& edges);
 
 // The map point a fraction `t` of the way from map vertex `a` to `b`.
-Point3 MapLerp(const MNMap& map, int a, int b, float t);
+inline Point3 MapLerp(const MNMap& map, int a, int b, float t) {
+    const Point3 pa = map.v[static_cast<size_t>(a)], pb = map.v[static_cast<size_t>(b)];
+    return pa + (pb - pa) * t;
+}
 
 // Faces joined through edges `ge` that do not make one simple face together: the edges are
 // taken one by one, each kept when it leaves a sound face, and the faces joined by the kept ones
@@ -213,3 +223,5 @@ struct SplitScratch {
 bool SplitAboutCentreInPlace(MNMesh& m, int i, int step, const Point3& centre, SplitScratch& scratch);
 
 }  // namespace mnmesh_internal
+
+#pragma GCC visibility pop
