@@ -1,6 +1,9 @@
 // The strip generators worked by hand on small grids whose candidates leave the draws no choice,
 // on both kinds of edited object.
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,27 @@ namespace topotest {
 namespace {
 
 class StripsTest : public TopologyTest {};
+
+// Bricks beside each drawn edge: the ring neighbours across its faces and the loop neighbours at
+// its ends each merge two cells, and the blocked sides keep every cell in one merge at most, so
+// every face of a grid's result is a cell or a 2 x 1 brick. No vertex is cleaned up.
+TEST_P(StripsTest, Brick3MergesOnlyPairsOfCells) {
+    for (uint32_t seed : {2u, 19u, 4242u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Build(MakeQuadGrid(6, 6));
+        HostCtlSetRandomSeed(seed);
+        EXPECT_EQ(Call(MeshWTopoBrick3, {Bool(false)}), &ok);
+        ExpectSound();
+        std::vector<int> cells;
+        for (int f = 0; f < mesh().numf; ++f)
+            cells.push_back(static_cast<int>(std::lround(0.5f * mesh().GetFaceNormal(f, false).Length())));
+        EXPECT_TRUE(std::all_of(cells.begin(), cells.end(), [](int c) { return c == 1 || c == 2; }));
+        const int bricks = static_cast<int>(std::count(cells.begin(), cells.end(), 2));
+        EXPECT_GT(bricks, 0);
+        EXPECT_EQ(mesh().numf, 36 - bricks);
+        EXPECT_EQ(mesh().numv, 49);
+    }
+}
 
 // The middle edge of a 2 x 1 grid, the only candidate: every plank tool merges the two cells;
 // the tools with the clean-up also remove its two-edged ends, Planks2 keeps them.
