@@ -23,16 +23,6 @@ namespace {
 
 const uint32_t kSeeds[] = {2, 19, 4242};
 
-float Area(const MNMesh& m, int f) { return 0.5f * m.GetFaceNormal(f, false).Length(); }
-
-// Face areas of a unit grid rounded to whole cells, sorted.
-std::vector<int> CellCounts(const MNMesh& m) {
-    std::vector<int> out;
-    for (int f = 0; f < m.numf; ++f) out.push_back(static_cast<int>(std::lround(Area(m, f))));
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 // The edge set handed to the modifier's removal ("SetModifierSelection 2 #{1,3..5}", 1-based).
 BitArray RemovalOfTrace(int nume) {
     BitArray out(nume);
@@ -175,7 +165,7 @@ TEST_P(MergesTest, Brick2NeverSeedsOnTheSelectionsRim) {
         HostCtlSetRandomSeed(seed);
         Call(MeshWTopoBrick2, {Bool(true)});
         for (int f = 0; f < mesh().numf; ++f) {
-            if (std::lround(Area(mesh(), f)) == 1) continue;
+            if (std::lround(FaceArea(mesh(), f)) == 1) continue;
             EXPECT_EQ(mesh().GetFaceCenter(f), Point3(3.0f, 3.0f, 0.0f)) << "seed " << seed;
         }
     }

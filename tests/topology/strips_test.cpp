@@ -1,7 +1,6 @@
 // The strip generators worked by hand on small grids whose candidates leave the draws no choice,
 // on both kinds of edited object.
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,9 +24,7 @@ TEST_P(StripsTest, Brick3MergesOnlyPairsOfCells) {
         HostCtlSetRandomSeed(seed);
         EXPECT_EQ(Call(MeshWTopoBrick3, {Bool(false)}), &ok);
         ExpectSound();
-        std::vector<int> cells;
-        for (int f = 0; f < mesh().numf; ++f)
-            cells.push_back(static_cast<int>(std::lround(0.5f * mesh().GetFaceNormal(f, false).Length())));
+        const std::vector<int> cells = CellCounts(mesh());
         EXPECT_TRUE(std::all_of(cells.begin(), cells.end(), [](int c) { return c == 1 || c == 2; }));
         const int bricks = static_cast<int>(std::count(cells.begin(), cells.end(), 2));
         EXPECT_GT(bricks, 0);

@@ -2,6 +2,8 @@
 // fixture with selection helpers, and one run of a script function on a fresh scene.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -47,6 +49,17 @@ inline std::string MeshText(const MNMesh& m) {
         o << "\n";
     }
     return o.str();
+}
+
+// The area of a planar face.
+inline float FaceArea(const MNMesh& m, int f) { return 0.5f * m.GetFaceNormal(f, false).Length(); }
+
+// Face areas of a unit grid rounded to whole cells, sorted.
+inline std::vector<int> CellCounts(const MNMesh& m) {
+    std::vector<int> out;
+    for (int f = 0; f < m.numf; ++f) out.push_back(static_cast<int>(std::lround(FaceArea(m, f))));
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 inline BitArray FlagsOf(const MNMesh& m, int level) {
