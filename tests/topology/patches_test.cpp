@@ -1,9 +1,13 @@
 // The patch generators worked by hand on small grids whose candidates leave the draws no choice,
 // on both kinds of edited object.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "mesh/positions.h"
+#include "shell/tool_state.h"
 #include "topology/topology.h"
 #include "topology/topology_testing.h"
 
@@ -89,6 +93,43 @@ TEST_P(PatchesTest, ChaosMergesAndTessellatesTheOneCandidateEdge) {
     EXPECT_EQ(mesh().numf, 4);
     EXPECT_EQ(FacesOfDegree(4), 4);
     EXPECT_EQ(mesh().numv, 9);
+}
+
+// Two calls on a grid: the second never removes a side of a face the first one merged (the
+// sides are found by their end positions, as the removal renumbers the elements).
+TEST_P(PatchesTest, SimplifyKeepsTheSidesOfWhatItMergedBefore) {
+    using Side = std::pair<Point3, Point3>;
+    for (uint32_t seed : {2u, 19u, 4242u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ResetToolState();
+        Build(MakeQuadGrid(6, 6));
+        HostCtlSetRandomSeed(seed);
+        EXPECT_EQ(Call(MeshWTopoSimplify, {Bool(false), Bool(false)}), &ok);
+        ExpectSound();
+        EXPECT_EQ(Selected(3).NumberSet(), 0);
+        std::vector<Side> kept;
+        for (int f = 0; f < mesh().numf; ++f) {
+            if (FaceArea(mesh(), f) < 1.5f) continue;
+            const MNFace& fc = mesh().f[static_cast<size_t>(f)];
+            for (int k = 0; k < fc.deg; ++k) kept.push_back({mesh().P(fc.vtx[k]), mesh().P(fc.vtx[(k + 1) % fc.deg])});
+        }
+        ASSERT_FALSE(kept.empty());
+        const int facesBefore = mesh().numf;
+        EXPECT_EQ(Call(MeshWTopoSimplify, {Bool(false), Bool(false)}), &ok);
+        ExpectSound();
+        EXPECT_LT(mesh().numf, facesBefore);
+        auto vertAt = [&](const Point3& p) {
+            for (int v = 0; v < mesh().numv; ++v)
+                if (!mesh().v[static_cast<size_t>(v)].GetFlag(MN_DEAD) && mesh().P(v) == p) return v;
+            return -1;
+        };
+        for (const Side& side : kept) {
+            const int a = vertAt(side.first), b = vertAt(side.second);
+            ASSERT_GE(a, 0);
+            ASSERT_GE(b, 0);
+            EXPECT_GE(mesh().FindEdgeFromVertToVert(a, b), 0) << meshtest::Str(side.first) << " " << meshtest::Str(side.second);
+        }
+    }
 }
 
 TOPOTEST_BOTH_KINDS(PatchesTest);
