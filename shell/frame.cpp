@@ -175,6 +175,13 @@ void ModifierWriteBracket::Resume() {
     theHold.Resume();
 }
 
+void ModifierWriteBracket::DropQueuedWrites(PolyModifierInterface* mod) noexcept {
+    try {
+        mod->CancelPolyModifier();
+    } catch (...) {
+    }
+}
+
 // ---- vertex write-back --------------------------------------------------------------------------
 
 namespace {
@@ -208,23 +215,12 @@ void ModifierVertexWrite(const PolyEditTarget& t, const std::vector<VertexMove>&
     ModifierWriteBracket bracket(ip);
     if (prepareCommit) mod->PrepareModifierVertexCommit(0);
     BitArray one(mesh.numv);
-    try {
-        for (int k = 1; k <= n; ++k) {
-            if (n >= 3 && k == 2) bracket.Suspend();
-            if (n >= 3 && k == n) bracket.Resume();
-            const VertexMove& m = *writes[static_cast<size_t>(k - 1)];
-            one.Set(m.vert);
-            mod->SetModifierVertexPosition(one, m.pos, nullptr);
-            one.Clear(m.vert);
-        }
-    } catch (...) {
-        // The writes made so far are committed, so nothing stays queued in the modifier.
-        try {
-            mod->CommitPolyModifier(0);
-        } catch (...) {
-        }
-        throw;
-    }
+    bracket.Writes(mod, n, [&](int k) {
+        const VertexMove& m = *writes[static_cast<size_t>(k - 1)];
+        one.Set(m.vert);
+        mod->SetModifierVertexPosition(one, m.pos, nullptr);
+        one.Clear(m.vert);
+    });
     mod->CommitPolyModifier(0);
 }
 

@@ -166,8 +166,9 @@ struct VertexMove {
 // (a set of the vertex count holding that vertex alone); with n >= 3 the hold is suspended just
 // before write 2 and resumed just before write n; CommitPolyModifier(0); the setting restored. No
 // record, no refresh. On every way out, exceptions included, a suspended hold is resumed and the
-// setting restored; a failing write ends the writes, the ones made are committed, and the
-// failure propagates (see RunOrReport).
+// setting restored; a failing write ends the writes, CancelPolyModifier drops the ones queued
+// (the modifier and its mesh stay as before the call), and the failure propagates (see
+// RunOrReport).
 void VertexWriteBack(const PolyEditTarget& target, const std::vector<VertexMove>& moves);
 
 // The bracket around a run of modifier vertex writes: saves the vertex-write setting and sets it
@@ -179,10 +180,28 @@ public:
     ~ModifierWriteBracket();
     void Suspend();
     void Resume();
+    // The n writes write(k), k = 1..n, in order; with n >= 3 the hold suspended just before
+    // write 2 and resumed just before write n (writes 2 to n then share one record, put by write
+    // n). A failing write ends the run: the writes queued so far are dropped (CancelPolyModifier,
+    // so none reaches the mesh unrecorded) and the failure propagates. No commit.
+    template <typename Write>
+    void Writes(PolyModifierInterface* mod, int n, Write&& write) {
+        try {
+            for (int k = 1; k <= n; ++k) {
+                if (n >= 3 && k == 2) Suspend();
+                if (n >= 3 && k == n) Resume();
+                write(k);
+            }
+        } catch (...) {
+            DropQueuedWrites(mod);
+            throw;
+        }
+    }
     ModifierWriteBracket(const ModifierWriteBracket&) = delete;
     ModifierWriteBracket& operator=(const ModifierWriteBracket&) = delete;
 
 private:
+    static void DropQueuedWrites(PolyModifierInterface* mod) noexcept;
     Interface* ip_;
     int saved_;
     bool suspended_ = false;

@@ -194,6 +194,7 @@ void RelaxSelectedFaces(const PolyEditTarget& t, int sweeps);
 // saved and set to 4; the sweeps run on the position buffer, the last one handing each mean to
 // SetModifierVertexPosition (the hold suspended from the second write to the last when there are
 // three or more, always resumed); CommitPolyModifier after every sweep; the setting restored.
+// A failing write drops the writes queued (CancelPolyModifier) and propagates.
 void RelaxVertices(MNMesh& mesh, const BitArray& verts, int sweeps, bool isModifier,
                    PolyModifierInterface* mod);
 

@@ -101,24 +101,13 @@ void RelaxThroughModifier(MNMesh& m, const Neighbourhoods& n, int sweeps, PolyMo
                 RelaxPositionBuffer[n.verts[k]] = MeanOf(n, k, pos);
             }
         } else {
-            try {
-                for (int c = 1; c <= writes; ++c) {
-                    if (writes >= 3 && c == 2) bracket.Suspend();
-                    if (writes >= 3 && c == writes) bracket.Resume();
-                    const size_t k = static_cast<size_t>(c - 1);
-                    const int v = n.verts[k];
-                    one.Set(v);
-                    mod->SetModifierVertexPosition(one, MeanOf(n, k, pos), nullptr);
-                    one.Clear(v);
-                }
-            } catch (...) {
-                // The writes made so far are committed, so nothing stays queued in the modifier.
-                try {
-                    mod->CommitPolyModifier(0);
-                } catch (...) {
-                }
-                throw;
-            }
+            bracket.Writes(mod, writes, [&](int c) {
+                const size_t k = static_cast<size_t>(c - 1);
+                const int v = n.verts[k];
+                one.Set(v);
+                mod->SetModifierVertexPosition(one, MeanOf(n, k, pos), nullptr);
+                one.Clear(v);
+            });
         }
         mod->CommitPolyModifier(0);
     }

@@ -412,10 +412,10 @@ TEST_P(ChainWriteFailureTest, FailingModifierWriteIsReportedAndTheCallGoesOn) {
     EXPECT_EQ(HostCtlVertexWriteModeSetting(), 3);
     EXPECT_FALSE(theHold.IsSuspended());
     EXPECT_EQ(TraceCount("SetModifierVertexPosition"), 2);  // the failing one is the last made
-    EXPECT_EQ(TraceCount("CommitPolyModifier"), 1);
-    // The first write is committed; the rest keep their places.
-    EXPECT_TRUE(Near(m.P(4), Point3(0.5f, 0.5f, 1.0f)));
-    for (int k = 1; k < 4; ++k) EXPECT_TRUE(Near(m.P(4 + k), corners[k])) << k;
+    EXPECT_EQ(TraceCount("CommitPolyModifier"), 0);
+    EXPECT_EQ(TraceCount("CancelPolyModifier"), 1);
+    // The first write is dropped with the failure: every corner keeps its place.
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(m.P(4 + k), corners[k]) << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(ModifierOnly, ChainWriteFailureTest,

@@ -55,7 +55,7 @@ void SelectEvery(MNMesh& m, int level, int step) {
 }
 
 const FailureCase kCases[] = {
-    {"MeshWTopoRelax", [] { return MakeQuadGrid(3, 3); }, 1, [](MNMesh& m) { SelectEvery(m, 1, 1); },
+    {"MeshWTopoRelax", [] { return MakeJitteredGrid(3, 3); }, 1, [](MNMesh& m) { SelectEvery(m, 1, 1); },
      [](const HostCtlEditScene&) { return std::vector<Value*>{Int(2)}; }, false},
     {"MeshWTopoTwos", [] { return MakeQuadGrid(3, 3); }, 0, nullptr,
      [](const HostCtlEditScene&) { return std::vector<Value*>{Bool(false)}; }, false},
@@ -199,6 +199,51 @@ TEST_P(AllocationFailureTest, TheListenerNeverShowsACppExceptionText) {
         if (listener.find("MeshWTopoRelax: not enough memory; nothing was changed") != std::string::npos) ++named;
     }
     EXPECT_GT(named, 0);
+}
+
+// The vertex writes: a call whose allocation fails either changes nothing or gives its full
+// result, whichever way the failure ends (a script error, or a write failure the tool reports and
+// goes on from); undo gives back the mesh before it and redo the one after. On the modifier the
+// writes from the second to the last share a record that only the last write puts.
+const FailureCase kWriteCases[] = {
+    {"MeshWRotateSel", [] { return MakeJitteredGrid(4, 4); }, 1, [](MNMesh& m) { SelectEvery(m, 1, 1); },
+     [](const HostCtlEditScene&) {
+         return std::vector<Value*>{new Float(30.0f), Int(1), new Point3Value(Point3(0, 0, 1))};
+     },
+     false},
+    {"MeshWTopoRelax", [] { return MakeJitteredGrid(4, 4); }, 1, [](MNMesh& m) { SelectEvery(m, 1, 1); },
+     [](const HostCtlEditScene&) { return std::vector<Value*>{Int(2)}; }, false},
+};
+
+TEST_P(AllocationFailureTest, AFailingVertexWriteChangesNothing) {
+    for (const FailureCase& c : kWriteCases) {
+        SCOPED_TRACE(c.name);
+        const Outcome plain = RunCase(c, 1LL << 62);
+        ASSERT_EQ(plain.error, "");
+        ASSERT_NE(plain.after, plain.before) << "the call moves vertices";
+        int unchanged = 0;
+        for (long long at = 1; at <= plain.allocations; ++at) {
+            SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(plain.allocations));
+            const Outcome o = RunCase(c, at);
+            if (o.after == o.before) {
+                ++unchanged;
+                continue;
+            }
+            ASSERT_EQ(o.after, plain.after);
+            ASSERT_TRUE(HostCtlUndo());
+            EXPECT_EQ(MeshText(Mesh()), o.before);
+            ASSERT_TRUE(HostCtlRedo());
+            EXPECT_EQ(MeshText(Mesh()), o.after);
+        }
+        EXPECT_GT(unchanged, 0) << "no failing allocation stopped the call";
+    }
+}
+
+// The relax case moves vertices (a regular grid's relaxation would change nothing).
+TEST_P(AllocationFailureTest, TheRelaxCaseMovesVertices) {
+    const Outcome plain = RunCase(kCases[0], 1LL << 62);
+    ASSERT_EQ(plain.error, "");
+    EXPECT_NE(plain.after, plain.before);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, AllocationFailureTest, ::testing::ValuesIn(AllEditKinds()), EditKindParamName);

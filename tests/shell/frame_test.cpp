@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, ModifierVertexWrite, ::testing::Values(1, 2, 3,
 
 class ModifierWriteFailure : public SceneFixture {};
 
-TEST_F(ModifierWriteFailure, ReportsResumesRestoresAndKeepsEarlierWrites) {
+TEST_F(ModifierWriteFailure, ReportsResumesRestoresAndDropsEarlierWrites) {
     HostCtlEditScene& s = Build(MakeQuadGrid(3, 3), HostCtlEditKind::kEditPolyModifier, true);
     HostCtlSetVertexWriteModeSetting(7);
     PolyEditTarget t;
@@ -387,10 +387,12 @@ TEST_F(ModifierWriteFailure, ReportsResumesRestoresAndKeepsEarlierWrites) {
     EXPECT_FALSE(theHold.IsSuspended());
     EXPECT_TRUE(theHold.Holding());
     EXPECT_EQ(HostCtlVertexWriteModeSetting(), 7);
-    // The two writes made before the failure are committed; the rest never happened.
-    EXPECT_EQ(s.mesh->P(0), moves[0].pos);
-    EXPECT_EQ(s.mesh->P(1), moves[1].pos);
-    for (int i = 2; i < s.mesh->numv; ++i) EXPECT_EQ(s.mesh->P(i), before[static_cast<size_t>(i)]) << i;
+    // The two writes queued before the failure are dropped, not committed: nothing moved,
+    // nothing stays queued, and cancelling the hold changes nothing either.
+    EXPECT_EQ(Positions(*s.mesh), before);
+    EXPECT_EQ(s.modifier->PendingCount(), 0);
+    HostCtlCancelHold();
+    EXPECT_EQ(Positions(*s.mesh), before);
 }
 
 TEST_F(ModifierWriteFailure, RunOrReportPassesThroughWhenNothingFails) {

@@ -109,7 +109,7 @@ public:
             const PendingPtr& p = entries_[k - 1];
             if (p->queued) {
                 impl_->Dequeue(p);
-                requeue_.push_back(p);
+                if (isUndo) requeue_.push_back(p);  // a cancelled record is never redone
             } else if (p->applied) {
                 impl_->Unapply(*p, isUndo == 0);
             }
@@ -417,19 +417,43 @@ void EditPolyModifier::SetModifierVertexPosition(const BitArray& verts, const Po
     p->pos = pos;
     const int n = std::min(verts.GetSize(), im.mesh.numv);
     for (int v = verts.NextSet(0); v >= 0 && v < n; v = v + 1 < n ? verts.NextSet(v + 1) : -1) p->verts.push_back(v);
-    im.queue.push_back(p);
+    // Whatever memory runs out on leaves no move queued without its record: the record (with the
+    // moves folded into it) is made before the move is queued, and a record the hold cannot keep
+    // takes its moves off the queue again.
     if (theHold.Holding()) {
-        std::vector<PendingPtr> entries = std::move(im.folded);
-        im.folded.clear();
+        std::vector<PendingPtr> entries;
+        entries.reserve(im.folded.size() + 1);
+        entries = im.folded;
         entries.push_back(p);
-        for (auto& e : entries) e->recorded = true;
+        auto record = std::make_unique<QueuedRestore>(this, &im, std::move(entries), "Edit Poly: move");
+        im.queue.push_back(p);
+        for (auto& e : im.folded) e->recorded = true;
+        p->recorded = true;
+        im.folded.clear();
         SetAFlag(A_HELD);
-        theHold.Put(new QueuedRestore(this, &im, std::move(entries), "Edit Poly: move"));
+        theHold.Put(record.release());
     } else if (theHold.Nesting() > 0 && theHold.IsSuspended()) {
         im.folded.push_back(p);
+        try {
+            im.queue.push_back(p);
+        } catch (...) {
+            im.folded.pop_back();
+            throw;
+        }
     } else {
+        im.queue.push_back(p);
         im.folded.clear();
     }
+}
+
+void EditPolyModifier::CancelPolyModifier() {
+    HostTrace("CancelPolyModifier");
+    Impl& im = *impl_;
+    for (const PendingPtr& p : im.queue) p->queued = false;
+    im.queue.clear();
+    im.folded.clear();
+    operation_ = kOpNone;
+    ObjectChanged();
 }
 
 int EditPolyModifier::CreateModifierVertex(const Point3& p, SceneNode*) {

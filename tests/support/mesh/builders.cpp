@@ -33,6 +33,15 @@ MNMesh MakeQuadGrid(int w, int h, float size) {
     return BuildOrThrow(pts, faces);
 }
 
+MNMesh MakeJitteredGrid(int w, int h) {
+    MNMesh m = MakeQuadGrid(w, h);
+    for (int v = 0; v < m.numv; ++v) {
+        const float a = static_cast<float>((v * 7) % 5 - 2), b = static_cast<float>((v * 3) % 7 - 3);
+        m.v[static_cast<size_t>(v)].p += Point3(0.1f * a, 0.07f * b, 0.1f * static_cast<float>(v % 3));
+    }
+    return m;
+}
+
 int GridEdge(const MNMesh& grid, int w, int i0, int j0, int i1, int j1) {
     return grid.FindEdgeFromVertToVert(GridVert(w, i0, j0), GridVert(w, i1, j1));
 }

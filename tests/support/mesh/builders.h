@@ -27,6 +27,11 @@
 // side always new, its left side new for i == 0.
 MNMesh MakeQuadGrid(int w, int h, float size = 1.0f);
 
+// MakeQuadGrid(w, h) with every vertex pushed off its place by a fixed uneven pattern (less than
+// a quarter cell in x and y, up to 0.2 in z): relaxing it moves the inner vertices, where a
+// regular grid's means are the positions themselves.
+MNMesh MakeJitteredGrid(int w, int h);
+
 // Index of the edge between grid vertices (i0, j0) and (i1, j1) of a w-wide grid (looked up).
 int GridEdge(const MNMesh& grid, int w, int i0, int j0, int i1, int j1);
 inline int GridVert(int w, int i, int j) { return j * (w + 1) + i; }

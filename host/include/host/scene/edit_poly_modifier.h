@@ -37,6 +37,7 @@ public:
     void SetModifierSelection(int level, const BitArray& set, SceneNode* node = nullptr) override;
     void RefreshPolyModifier() override;
     void CommitPolyModifier(TimeValue t = 0) override;
+    void CancelPolyModifier() override;
     void NotifyModifierGeometryChanged(unsigned parts) override;
     void PrepareModifierVertexCommit(int flags = 0) override;
     bool ModifierButtonOp(int code) override;

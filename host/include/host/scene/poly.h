@@ -111,6 +111,9 @@ public:
     // Applies the queued operations in call order, then the current operation (see
     // EditPolyModifier::SetOperation), and ends the edit.
     virtual void CommitPolyModifier(TimeValue t = 0) = 0;
+    // Ends the edit without applying: the queued operations and the current operation are
+    // dropped, the mesh stays as it is (records of dropped operations then restore nothing).
+    virtual void CancelPolyModifier() = 0;
     // Preview notice after direct writes into the mesh: invalidates evaluated states.
     virtual void NotifyModifierGeometryChanged(unsigned parts) = 0;
     // Starts the final vertex writes of an interactive edit (no mesh change).
