@@ -69,7 +69,7 @@ std::string WrapImage() {
 }
 
 const LoopCase kLoops[] = {
-    {"RelaxSweeps", [] { return MakeQuadGrid(16, 16); }, 1, [](MNMesh& m) { SelectAll(m, 1); },
+    {"RelaxSweeps", [] { return MakeJitteredGrid(16, 16); }, 1, [](MNMesh& m) { SelectAll(m, 1); },
      [](const HostCtlEditScene&) { return Run(MeshWTopoRelax, {Int(12)}); }},
     // The permutation visits, the patches' growth and the relaxation after the removal.
     {"TatterGrowthAndRelax", [] { return MakeQuadGrid(24, 24); }, 0, nullptr,
@@ -178,6 +178,13 @@ TEST_P(ToolLoopInterruptTest, AnInterruptAtTheStartMiddleOrEndUndoesTheCall) {
         EXPECT_EQ(late.after, plain.after);
         EXPECT_EQ(late.shown, plain.shown);
     }
+}
+
+// The relax case moves vertices (a regular grid's relaxation would change nothing).
+TEST_P(ToolLoopInterruptTest, TheRelaxCaseMovesVertices) {
+    const Outcome plain = RunCase(kLoops[0], 0);
+    ASSERT_FALSE(plain.interrupted);
+    EXPECT_NE(plain.after, plain.before);
 }
 
 // An interrupt already requested before the call (Ctrl+C while the statement starts) ends it at
