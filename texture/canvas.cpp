@@ -101,16 +101,19 @@ Point3 BlendCanvasColor(int mode, const Point3& c, const BMM_Color_fl& b) {
 // ---- bitmaps -------------------------------------------------------------------------------------
 
 // A size x size type-6 brush made from the image file: the image resized into it with the
-// high-quality filter. Null (nothing created) when the file does not load. The loaded image is
-// closed first when `close` is set, then deleted.
+// high-quality filter. Null (nothing created) when the size is outside BakeSizeValid, the file
+// does not load or the resize is refused. The loaded image is closed first when `close` is set,
+// then deleted.
 Bitmap* LoadBrush(const std::string& file, int size, bool close) {
+    if (!BakeSizeValid(size, size)) return nullptr;
     BitmapInfo loadInfo(file.c_str());
     HeldBitmap loaded(TheManager->LoadBitmapFile(loadInfo));  // deleted on every way out
     if (!loaded.Get()) return nullptr;
     BitmapInfo brushInfo(size, size, kBitmapType32);
     HeldBitmap brush(TheManager->CreateHostBitmap(brushInfo));
-    if (brush.Get()->Storage())
-        brush.Get()->Storage()->ResizeCopyImage(loaded.Get(), kCopyResizeHigh, BMM_Color_64(0, 0, 0, 0));
+    if (!brush.Get()->Storage() ||
+        !brush.Get()->Storage()->ResizeCopyImage(loaded.Get(), kCopyResizeHigh, BMM_Color_64(0, 0, 0, 0)))
+        return nullptr;
     if (close) loaded.Get()->Close(loadInfo);
     return brush.Release();
 }

@@ -80,14 +80,15 @@ Value* MeshWTextureWrap(Value** args, int count);
 // any earlier one): canvas and reference from the viewport image, a brushSize x brushSize brush
 // from the file, the painted region emptied, and the back faces of the snapshot node's evaluated
 // mesh deleted in place (later calls see the culled mesh); the hit faces sized to what is left.
-// undefined, with nothing changed, when the brush file does not load or the node evaluates to no
+// undefined, with nothing changed, when the brush file does not load, brushSize is below 1 or
+// the brush would have more than 2^28 pixels (16384 x 16384), or the node evaluates to no
 // triangle mesh.
 Value* MeshWVCSetup(Value** args, int count);
 // (file: String) -> ok: the loaded image becomes the reference. undefined (reference kept) when
 // the file does not load.
 Value* MeshWVCGetMap(Value** args, int count);
 // (file: String, size: Integer) -> ok: a new size x size brush from the file. undefined (brush
-// kept) when the file does not load.
+// kept) when the file does not load, or size is below 1 or gives more than 2^28 pixels.
 Value* MeshWVCSetBrush(Value** args, int count);
 // () -> [r, g, b] 0..255 (truncated) of the canvas pixel under the mouse; [0, 0, 0] outside the
 // canvas or with no canvas.

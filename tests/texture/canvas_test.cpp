@@ -93,6 +93,12 @@ TEST_F(CanvasSetupTest, FailuresChangeNothing) {
         {"setup, node without a mesh", [&] { return Setup(brush, 5, empty); }},
         {"reference, missing file", [&] { return Call(MeshWVCGetMap, {new String(Path("missing.png"))}); }},
         {"brush, missing file", [&] { return Call(MeshWVCSetBrush, {new String(Path("missing.png")), new Integer(3)}); }},
+        // Brush sizes past the pixel limit (2^28) or below 1 are refused before anything is made.
+        {"setup, brush of 20000", [&] { return Setup(brush, 20000, node); }},
+        {"setup, brush of 0", [&] { return Setup(brush, 0, node); }},
+        {"brush, 20000", [&] { return Call(MeshWVCSetBrush, {new String(brush), new Integer(20000)}); }},
+        {"brush, 16385", [&] { return Call(MeshWVCSetBrush, {new String(brush), new Integer(16385)}); }},
+        {"brush, -1", [&] { return Call(MeshWVCSetBrush, {new String(brush), new Integer(-1)}); }},
         {"hit, node without a mesh", [&] { return Call(MeshWVCHitMesh, {new NodeValue(empty)}); }},
     };
     for (const auto& c : cases) {

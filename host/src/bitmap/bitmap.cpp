@@ -182,6 +182,8 @@ int BitmapPixelStore::ResizeCopyImage(Bitmap* from, int operation, const BMM_Col
         return 0;
     const BitmapPixelStore& src = *from->Storage();
     const int sw = src.Width(), sh = src.Height();
+    if (operation == kCopyResizeHigh && (!ResizeImage16Fits(sw, sh) || !ResizeImage16Fits(width_, height_)))
+        return 0;
     // The source in 16 bits; a copy, so that copying a bitmap onto itself is safe.
     std::vector<BMM_Color_64> in(static_cast<std::size_t>(sw) * sh);
     for (int y = 0; y < sh; ++y) src.ReadPixelRow(0, y, sw, &in[static_cast<std::size_t>(y) * sw]);

@@ -27,7 +27,11 @@ int ReadImageFile(const std::string& path, DecodedImage& out);
 int WriteImageFile(const std::string& path, int width, int height, int channels,
                    const std::vector<std::uint8_t>& pixels);
 
-// High-quality resize of 4-channel 16-bit pixels; false on failure.
+// Whether the high-quality resize can take an image of the size: its byte offsets are ints, so
+// the image's 8 bytes per pixel must stay within INT_MAX.
+bool ResizeImage16Fits(int width, int height);
+// High-quality resize of 4-channel 16-bit pixels; false on failure, and for a size that does not
+// fit (nothing written).
 bool ResizeImage16(const std::uint16_t* in, int inW, int inH, std::uint16_t* out, int outW,
                    int outH);
 

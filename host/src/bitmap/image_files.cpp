@@ -1,6 +1,7 @@
 // Image file reading, writing and resizing with stb.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -164,8 +165,14 @@ int WriteImageFile(const std::string& path, int width, int height, int channels,
     return kBitmapStatusSuccess;
 }
 
+bool ResizeImage16Fits(int width, int height) {
+    const long long bytes = static_cast<long long>(width) * height * 4 * static_cast<long long>(sizeof(std::uint16_t));
+    return bytes <= INT_MAX;
+}
+
 bool ResizeImage16(const std::uint16_t* in, int inW, int inH, std::uint16_t* out, int outW,
                    int outH) {
+    if (!ResizeImage16Fits(inW, inH) || !ResizeImage16Fits(outW, outH)) return false;
     return stbir_resize_uint16_generic(in, inW, inH, 0, out, outW, outH, 0, 4,
                                        STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP,
                                        STBIR_FILTER_DEFAULT, STBIR_COLORSPACE_LINEAR,

@@ -109,7 +109,8 @@ public:
 
     // Copies the image of `from` into this storage by `operation` (kCopyCrop, kCopyResizeLow,
     // kCopyResizeHigh); pixels that the source does not cover get `fill`. Returns 1, or 0 (nothing
-    // changed) when `from` is null, has no storage or the operation is unknown.
+    // changed) when `from` is null, has no storage or the operation is unknown, and for the
+    // high-quality resize when either image's 8 bytes per pixel would pass INT_MAX bytes.
     int ResizeCopyImage(Bitmap* from, int operation, const BMM_Color_64& fill);
 
     BitmapPixelStore(const BitmapPixelStore&) = delete;
