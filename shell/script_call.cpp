@@ -12,21 +12,31 @@
 Value* CallScriptFunction(const char* name, PrimitiveFn fn, Value** args, int count, OnAllocationFailure onFailure,
                           DragPreviews previews) {
     const int depth = theHold.Nesting();
-    auto cancelOwnHolds = [depth] {
+    // What the function puts straight into the statement's hold is undone too when it fails, so
+    // that a caught failure keeps nothing of it (the settled previews stay settled).
+    const bool holding = theHold.Holding();
+    size_t mark = theHold.Mark();
+    auto undoItsRecords = [&] {
         while (theHold.Nesting() > depth) theHold.Cancel();
+        if (holding && theHold.Nesting() == depth) theHold.Rollback(mark);
+    };
+    // "Nothing was changed" holds only where the hold took what the function did.
+    auto failure = [&](const char* what) {
+        return ScriptError(std::string(name) + ": " + what + (holding ? "; nothing was changed" : ""));
     };
     try {
         if (previews == DragPreviews::kSettle) SettleDragPreviewsBeforeCall();
+        mark = theHold.Mark();
         return fn(args, count);
     } catch (const MAXScriptException&) {
-        cancelOwnHolds();
+        undoItsRecords();
         throw;
     } catch (const std::bad_alloc&) {
-        cancelOwnHolds();
+        undoItsRecords();
         if (onFailure == OnAllocationFailure::kUndefined) return &undefined;
-        throw ScriptError(std::string(name) + ": not enough memory; nothing was changed");
+        throw failure("not enough memory");
     } catch (...) {
-        cancelOwnHolds();
-        throw ScriptError(std::string(name) + ": internal failure; nothing was changed");
+        undoItsRecords();
+        throw failure("internal failure");
     }
 }

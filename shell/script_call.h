@@ -18,12 +18,13 @@ enum class DragPreviews {
 };
 
 // Calls fn(args, count); with kSettle, SettleDragPreviewsBeforeCall first (shell/frame.h), so
-// that the function reads and records committed positions only. The host's script errors and
-// the interrupt pass on as they are, after the hold levels the function opened and left open are
-// cancelled. Memory running out (or any other C++ exception) cancels those levels too and becomes
-// a script error naming the function ("<name>: not enough memory; nothing was changed",
-// "<name>: internal failure; nothing was changed"), or undefined with kUndefined for an
-// allocation failure. The statement's hold, cancelled by its caller, undoes what the function had
-// changed.
+// that the function reads and records committed positions only. On every failure the hold
+// levels the function opened and left open are cancelled and, when the hold was holding at the
+// call, the records the function put into the statement's hold are undone and dropped, so that a
+// caught failure keeps nothing of the call. The host's script errors and the interrupt then pass
+// on as they are. Memory running out (or any other C++ exception) becomes a script error naming
+// the function ("<name>: not enough memory", "<name>: internal failure", with "; nothing was
+// changed" after it when the hold was holding), or undefined with kUndefined for an allocation
+// failure.
 Value* CallScriptFunction(const char* name, PrimitiveFn fn, Value** args, int count, OnAllocationFailure onFailure,
                           DragPreviews previews = DragPreviews::kSettle);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -196,7 +197,9 @@ TEST_P(AllocationFailureTest, TheListenerNeverShowsACppExceptionText) {
         const std::string listener = run(at).first;
         EXPECT_EQ(listener.find("std::"), std::string::npos) << listener;
         EXPECT_EQ(listener.find("bad_alloc"), std::string::npos) << listener;
-        if (listener.find("MeshWTopoRelax: not enough memory; nothing was changed") != std::string::npos) ++named;
+        // Without a hold around the statement nothing was recorded: the error claims no undo.
+        EXPECT_EQ(listener.find("nothing was changed"), std::string::npos) << listener;
+        if (listener.find("MeshWTopoRelax: not enough memory") != std::string::npos) ++named;
     }
     EXPECT_GT(named, 0);
 }
@@ -237,6 +240,45 @@ TEST_P(AllocationFailureTest, AFailingVertexWriteChangesNothing) {
         }
         EXPECT_GT(unchanged, 0) << "no failing allocation stopped the call";
     }
+}
+
+// A failure caught by the script: what the function had put into the statement's hold is undone,
+// so the statement, its hold accepted, ends at the start or at the full result, and undo gives
+// back the start.
+TEST_P(AllocationFailureTest, ACaughtFailureKeepsNothingOfTheCall) {
+    const std::string statement = "try (MeshWTopoTwos false) catch (print \"caught\")";
+    auto run = [&](long long at) {
+        HostCtlReset();
+        ResetToolState();
+        Build(MakeQuadGrid(3, 3));
+        HostCtlSetRandomSeed(3);
+        const std::string before = MeshText(Mesh());
+        HostCtlListenerClear();
+        HostCtlBeginHold();
+        FailAllocationAt(at);
+        ExecuteMAXScriptScript(statement, false);
+        const long long counted = AllocationsCounted();
+        FailAllocationAt(0);
+        HostCtlAcceptHold("statement");
+        return std::make_tuple(before, MeshText(Mesh()), HostCtlListenerText(), counted);
+    };
+    const auto [start, full, plainText, total] = run(1LL << 62);
+    ASSERT_NE(full, start);
+    ASSERT_EQ(plainText.find("caught"), std::string::npos);
+    int caught = 0;
+    for (long long at = 1; at <= total; ++at) {
+        SCOPED_TRACE("allocation " + std::to_string(at) + " of " + std::to_string(total));
+        const auto [before, after, listener, counted] = run(at);
+        if (listener.find("caught") != std::string::npos) {
+            ++caught;
+            EXPECT_EQ(after, before);
+        } else if (after != before) {
+            EXPECT_EQ(after, full);
+            ASSERT_TRUE(HostCtlUndo());
+            EXPECT_EQ(MeshText(Mesh()), before);
+        }
+    }
+    EXPECT_GT(caught, 0);
 }
 
 // The relax case moves vertices (a regular grid's relaxation would change nothing).

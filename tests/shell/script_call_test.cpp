@@ -99,6 +99,51 @@ TEST_F(ScriptCallTest, EachWayOutOfTheFunction) {
     }
 }
 
+// Changes the state with a record put straight into the caller's hold, then ends as g_end says.
+Value* FlatBody(Value**, int) {
+    theHold.Put(new StateRestore(g_state));
+    g_state += 5;
+    if (g_end == End::kBadAlloc) throw std::bad_alloc();
+    if (g_end == End::kScriptError) throw ScriptError("MeshWSample: bad argument");
+    return &ok;
+}
+
+// Records put into the statement's own hold are undone when the function fails and kept when
+// it returns; without a hold the error claims nothing about the changes.
+TEST_F(ScriptCallTest, RecordsInTheStatementsHoldAreUndoneOnFailure) {
+    struct Case {
+        End end;
+        bool hold;
+        int state;
+        const char* error;
+    };
+    const Case cases[] = {
+        {End::kReturn, true, 6, ""},
+        {End::kBadAlloc, true, 1, "MeshWSample: not enough memory; nothing was changed"},
+        {End::kScriptError, true, 1, "MeshWSample: bad argument"},
+        {End::kBadAlloc, false, 6, "MeshWSample: not enough memory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.end)) + (c.hold ? " held" : " no hold"));
+        HostCtlReset();
+        g_state = 1;
+        if (c.hold) HostCtlBeginHold();
+        g_end = c.end;
+        std::string error;
+        try {
+            CallScriptFunction("MeshWSample", FlatBody, nullptr, 0, OnAllocationFailure::kScriptError);
+        } catch (const ScriptError& e) {
+            error = e.message();
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(g_state, c.state);
+        if (c.hold) {
+            HostCtlAcceptHold("statement");
+            EXPECT_EQ(HostCtlUndoDepth(), c.end == End::kReturn ? 1 : 0) << "a failed call leaves no record";
+        }
+    }
+}
+
 TEST_F(ScriptCallTest, TheInterruptPassesOnAfterItsLevelsAreCancelled) {
     g_end = End::kInterrupt;
     const int depth = theHold.Nesting();

@@ -1,6 +1,7 @@
 // The undo hold and the undo and redo stacks.
 #include "host/undo/hold.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -115,6 +116,24 @@ bool Hold::IsSuspended() const { return State().suspend > 0; }
 bool Hold::Restoring() const { return State().restoring > 0; }
 
 int Hold::Nesting() const { return static_cast<int>(State().marks.size()); }
+
+size_t Hold::Mark() const { return State().open.size(); }
+
+void Hold::Rollback(size_t mark) {
+    HoldState& s = State();
+    if (s.marks.empty()) return;
+    mark = std::max(mark, s.marks.back());
+    if (s.open.size() <= mark) return;
+    try {
+        HostTrace("Hold::Rollback");
+    } catch (...) {  // the undo goes ahead without its trace line
+    }
+    {
+        RestoringScope scope;
+        for (size_t i = s.open.size(); i > mark; --i) s.open[i - 1]->Restore(0);
+    }
+    while (s.open.size() > mark) s.open.pop_back();
+}
 
 bool HostUndo() {
     HostTrace("HostUndo");

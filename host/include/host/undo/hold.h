@@ -13,6 +13,7 @@
 // "Hold::Put <description>", "Hold::Suspend", "Hold::Resume", "HostUndo", "HostRedo").
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "host/scene/object.h"
@@ -52,6 +53,12 @@ public:
     bool Restoring() const;
     // Transaction nesting depth (0 outside any).
     int Nesting() const;
+    // Where the records of the open transactions end (0 outside any); not traced.
+    size_t Mark() const;
+    // Restores (Restore(0), newest first) and destroys the records put since Mark() gave `mark`,
+    // never reaching below the innermost transaction's Begin; the transaction stays open. Traced
+    // "Hold::Rollback" when there is a record to undo.
+    void Rollback(size_t mark);
 };
 
 extern Hold theHold;
