@@ -672,30 +672,6 @@ void WriteGradientPng(const std::string& path, int w, int h) {
     bm->DeleteThis();
 }
 
-// The picture's pixels, 8 bits a channel, top row first.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::vector<int>> rgb;  // per pixel
-    std::vector<int> At(int x, int y) const { return rgb[static_cast<size_t>(y * width + x)]; }
-};
-Picture ReadPicture(const std::string& path) {
-    Picture p;
-    BitmapInfo info(path.c_str());
-    int status = -1;
-    Bitmap* bm = TheManager->LoadBitmapFile(info, &status);
-    EXPECT_EQ(status, kBitmapStatusSuccess) << path;
-    if (!bm) return p;
-    p.width = bm->Width();
-    p.height = bm->Height();
-    std::vector<BMM_Color_64> row(static_cast<size_t>(p.width));
-    for (int y = 0; y < p.height; ++y) {
-        bm->GetPixels(0, y, p.width, row.data());
-        for (const BMM_Color_64& c : row) p.rgb.push_back({c.r / 257, c.g / 257, c.b / 257});
-    }
-    bm->DeleteThis();
-    return p;
-}
-
 // The drawing sample on both kinds of object: each pick names the element under its cursor
 // position, and the edits follow from them (the cut at the picked edge's fraction, the picked
 // face gone with its lone corner, the dragged vertex numbered after that), written out with the
@@ -716,7 +692,7 @@ TEST_F(MwhostTest, DrawingSamplePicksUnderTheCursorAndEdits) {
         const ObjData obj = ReadObjData(Out() + "/mesh.obj");
         EXPECT_EQ(obj.verts.size(), 26u);
         EXPECT_EQ(obj.faces.size(), 17u);
-        EXPECT_EQ(ReadPicture(Out() + "/viewport.png").width, 640);
+        EXPECT_EQ(ReadPngPicture(Out() + "/viewport.png").width, 640);
     }
 }
 
@@ -738,7 +714,7 @@ TEST_F(MwhostTest, ViewportPictureHasTheViewSizeAndTheBackground) {
         const ProgramRun run = Run(args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find("wrote " + Out() + "/viewport.png\n"), std::string::npos) << run.out;
-        const Picture p = ReadPicture(Out() + "/viewport.png");
+        const RgbPicture p = ReadPngPicture(Out() + "/viewport.png");
         EXPECT_EQ(p.width, c.width);
         EXPECT_EQ(p.height, c.height);
         // The corners lie outside the framed mesh: the host's grey background.
@@ -752,7 +728,7 @@ TEST_F(MwhostTest, ViewportPictureHasTheViewSizeAndTheBackground) {
         SCOPED_TRACE(size);
         const ProgramRun run = Run({"--sample", "box", "--background", ScratchPath("bg.png"), "--view-size", size, "--out", Out()});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const Picture p = ReadPicture(Out() + "/viewport.png");
+        const RgbPicture p = ReadPngPicture(Out() + "/viewport.png");
         ASSERT_EQ(p.width, std::string(size) == "6x5" ? 6 : 12);
         EXPECT_EQ(p.At(0, 0), (std::vector<int>{0, 0, 200}));
         const std::vector<int> far = p.At(p.width - 1, p.height - 1);
@@ -782,7 +758,7 @@ TEST_F(MwhostTest, ViewportPictureShowsTheSceneAtTheProjectedCorners) {
         if (modifier) args.push_back("--modifier");
         const ProgramRun run = Run(args);
         ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
-        const Picture p = ReadPicture(Out() + "/viewport.png");
+        const RgbPicture p = ReadPngPicture(Out() + "/viewport.png");
         ASSERT_EQ(p.width, 640);
         ASSERT_EQ(p.height, 480);
         struct Cell {
@@ -813,7 +789,7 @@ TEST_F(MwhostTest, SlideSampleWritesTheSlidMeshAndTheViewport) {
                                 "--camera-eye", "3,-6,8", "--camera-target", "3,2,0", "--camera-ortho", "10",
                                 SamplePath("slide.ms"), "--events", SamplePath("slide.events"), "--out", Out()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const Picture p = ReadPicture(Out() + "/viewport.png");
+    const RgbPicture p = ReadPngPicture(Out() + "/viewport.png");
     EXPECT_EQ(p.width, 640);
     EXPECT_EQ(p.height, 480);
     std::istringstream obj(ReadFileText(OutObj()));

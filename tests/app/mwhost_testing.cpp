@@ -200,7 +200,9 @@ size_t DifferingPixels(const RgbPicture& a, const RgbPicture& b) {
 RgbPicture ReadPngPicture(const std::string& path) {
     RgbPicture p;
     BitmapInfo info(path.c_str());
-    Bitmap* bm = TheManager->LoadBitmapFile(info);
+    int status = -1;
+    Bitmap* bm = TheManager->LoadBitmapFile(info, &status);
+    EXPECT_EQ(status, kBitmapStatusSuccess) << path;
     if (!bm) return p;
     p.width = bm->Width();
     p.height = bm->Height();

@@ -70,12 +70,18 @@ protected:
 struct RgbPicture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgb;
+    // The pixel at (x, y) as {r, g, b}.
+    std::vector<int> At(int x, int y) const {
+        const size_t i = static_cast<size_t>(y * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
     bool operator==(const RgbPicture& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
 };
 // The number of pixels in which two pictures of the same size differ (all of them for sizes that
 // differ).
 size_t DifferingPixels(const RgbPicture& a, const RgbPicture& b);
-// A PNG file through the host's bitmap files (empty when it does not load).
+// A PNG file through the host's bitmap files, 8 bits a channel; a file that does not load is a
+// test failure and gives an empty picture.
 RgbPicture ReadPngPicture(const std::string& path);
 // The picture a redraw at once shows of the mesh that a run of mwhost with `args` wrote to
 // `objPath` (level, selection and hidden elements as the file gives them), with the view size,
