@@ -25,8 +25,12 @@
 #include "mesh/builders.h"
 #include "mesh/positions.h"
 #include "scene/scene_fixture.h"
+#include "script/values.h"
 
 namespace drawtest {
+
+// A bit array value of `size` bits with the bits in `set` on.
+inline Value* Bits(int size, std::initializer_list<int> set) { return new BitArrayValue(MakeBits(size, set)); }
 
 using meshtest::Near;
 using meshtest::Positions;
@@ -60,15 +64,7 @@ inline void TurnAway(SceneNode* node) { HostCtlSetNodeTransform(node, RotateXMat
 
 // ---- script values and calls ------------------------------------------------------------------
 
-inline Value* Bool(bool b) { return bool_result(b); }
-inline Value* Int(int v) { return new Integer(v); }
-inline Value* Flt(float v) { return new Float(v); }
-inline Value* P3(float x, float y, float z) { return new Point3Value(x, y, z); }
-inline Value* Bits(int size, std::initializer_list<int> set) { return new BitArrayValue(MakeBits(size, set)); }
 
-inline Value* Call(PrimitiveFn fn, std::vector<Value*> args = {}) {
-    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-}
 
 // The pair of a Point2Value result; NaN pair for another type.
 inline Point2 P2Of(Value* v) {

@@ -13,10 +13,10 @@
 #include "hostctl/scene.h"
 #include "support/mesh/builders.h"
 #include "support/scene/scene_fixture.h"
+#include "support/script/values.h"
 
 namespace {
 
-Value* P3(const Point3& p) { return new Point3Value(p); }
 Point3 P(float x, float y, float z) { return Point3(x, y, z); }
 
 MNMesh Points(const std::vector<Point3>& points, const std::vector<std::vector<int>>& faces = {}) {

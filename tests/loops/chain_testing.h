@@ -20,6 +20,7 @@
 #include "mesh/builders.h"
 #include "mesh/positions.h"
 #include "scene/scene_fixture.h"
+#include "script/values.h"
 #include "shell/restore.h"
 #include "shell/tool_state.h"
 
@@ -94,11 +95,7 @@ inline std::vector<int> CylinderRing(int sides, int r) {
 
 // ---- calls ----------------------------------------------------------------------------------
 
-inline Value* Bool(bool b) { return bool_result(b); }
 
-inline Value* Call(PrimitiveFn fn, std::vector<Value*> args) {
-    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-}
 
 // ---- the fixture ----------------------------------------------------------------------------
 

@@ -144,7 +144,7 @@ TEST_P(RandomConnectTest, NoSpreadCutsTheMiddlesOfTheRing) {
     for (const RingCase c : {RingCase{true, false, 4}, RingCase{false, true, 4}, RingCase{false, false, 1}}) {
         SCOPED_TRACE(testing::Message() << c.ring << c.ring2);
         MakeStrip();
-        EXPECT_EQ(Call(MeshWRandomConnect, {Real(0.0f), Bool(c.ring), Bool(c.ring2)}), &ok);
+        EXPECT_EQ(Call(MeshWRandomConnect, {Flt(0.0f), Bool(c.ring), Bool(c.ring2)}), &ok);
         ExpectSound();
         EXPECT_EQ(Mesh().numv, 8 + c.cuts);
         for (int v = 8; v < Mesh().numv; ++v) EXPECT_EQ(Mesh().P(v).y, 0.5f);
@@ -171,7 +171,7 @@ TEST_P(RandomConnectTest, FractionsFollowTheSeededGenerator) {
     MakeStrip();
     const MNMesh before = Mesh();
     HostSetRandomMasterSeed(20261231);
-    EXPECT_EQ(Call(MeshWRandomConnect, {Real(spread), Bool(true), Bool(false)}), &ok);
+    EXPECT_EQ(Call(MeshWRandomConnect, {Flt(spread), Bool(true), Bool(false)}), &ok);
     ExpectSound();
     const std::vector<float> got = CutFractions(before, Mesh());
     ASSERT_EQ(got.size(), expected.size());
@@ -213,7 +213,7 @@ TEST_P(RandomConnectTest, CutsStayOnTheEdgeWhateverTheSpread) {
         MakeStrip();
         const MNMesh before = Mesh();
         HostSetRandomMasterSeed(seed);
-        EXPECT_EQ(Call(MeshWRandomConnect, {Real(c.spread), Bool(true), Bool(true)}), &ok);
+        EXPECT_EQ(Call(MeshWRandomConnect, {Flt(c.spread), Bool(true), Bool(true)}), &ok);
         ExpectSound();
         const std::vector<float> got = CutFractions(before, Mesh());
         ASSERT_EQ(got.size(), expected.size());
@@ -232,10 +232,10 @@ TEST_P(RandomConnectTest, OtherLevelsCutNothingButStillEnd) {
     MakeStrip();
     Mesh().selLevel = 1;
     const Shape before = ShapeOf(Mesh());
-    EXPECT_EQ(Call(MeshWRandomConnect, {Real(0.1f), Bool(true), Bool(false)}), &ok);
+    EXPECT_EQ(Call(MeshWRandomConnect, {Flt(0.1f), Bool(true), Bool(false)}), &ok);
     EXPECT_EQ(ShapeOf(Mesh()), before);
     EXPECT_EQ(LastTrace(), IsModifier() ? "SetModifierSelectionLevel 1" : "RefreshPolyObject");
-    EXPECT_THROW(Call(MeshWRandomConnect, {Real(0.1f), new String("x"), Bool(false)}), ConversionError);
+    EXPECT_THROW(Call(MeshWRandomConnect, {Flt(0.1f), new String("x"), Bool(false)}), ConversionError);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, RandomConnectTest, ::testing::ValuesIn(AllEditKinds()), EditKindParamName);

@@ -20,6 +20,7 @@
 #include "mesh/builders.h"
 #include "mesh/positions.h"
 #include "scene/scene_fixture.h"
+#include "script/values.h"
 #include "shell/restore.h"
 #include "shell/tool_state.h"
 
@@ -85,15 +86,7 @@ inline std::vector<int> GridRowEdges(const MNMesh& m, int w, int j) {
 
 // ---- script values and calls ----------------------------------------------------------------
 
-inline Value* Bool(bool b) { return bool_result(b); }
-inline Value* Int(int v) { return new Integer(v); }
-inline Value* Flt(float v) { return new Float(v); }
-inline Value* P3(float x, float y, float z) { return new Point3Value(x, y, z); }
-inline Value* Text(const char* s) { return new String(s); }
 
-inline Value* Call(PrimitiveFn fn, std::vector<Value*> args = {}) {
-    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-}
 
 // ---- trace ----------------------------------------------------------------------------------
 

@@ -48,7 +48,7 @@ std::vector<ToolCall> Calls() {
         {"DistanceConnect", MakeColumnWithEnds, 1, [](MNMesh& m) { SetVerts(m, {8, 9}); },
          [] { return Call(MeshWDistanceConnect); }},
         {"RandomConnect", Grid3x1, 2, [](MNMesh& m) { SetEdges(m, {1}); },
-         [] { return Call(MeshWRandomConnect, {Real(0.2f), Bool(true), Bool(false)}); }},
+         [] { return Call(MeshWRandomConnect, {Flt(0.2f), Bool(true), Bool(false)}); }},
         {"InsertVert", Grid3x1, 2, [](MNMesh& m) { SetEdges(m, {1}); },
          [] { return Call(MeshWInsertVert, {Int(3)}); }},
         {"PaintConnect", Grid3x1, 2, [](MNMesh& m) { SetEdges(m, {1}); },

@@ -20,9 +20,13 @@
 #include "mesh/builders.h"
 #include "restore.h"
 #include "scene/scene_fixture.h"
+#include "script/values.h"
 #include "shell/tool_state.h"
 
 namespace recipetest {
+
+// A bit array value of `size` bits with the bits in `set` on.
+inline Value* Bits(int size, std::initializer_list<int> set) { return new BitArrayValue(MakeBits(size, set)); }
 
 // ---- mesh shape -----------------------------------------------------------------------------
 
@@ -230,12 +234,5 @@ protected:
     void ExpectSound() { EXPECT_EQ(MeshIntegrityReport(Mesh()), ""); }
 };
 
-inline Value* Call(PrimitiveFn fn, std::vector<Value*> args = {}) {
-    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-}
-inline Value* Int(int v) { return new Integer(v); }
-inline Value* Real(float v) { return new Float(v); }
-inline Value* Bool(bool b) { return b ? static_cast<Value*>(&true_value) : static_cast<Value*>(&false_value); }
-inline Value* Bits(int size, std::initializer_list<int> set) { return new BitArrayValue(MakeBits(size, set)); }
 
 }  // namespace recipetest

@@ -18,6 +18,7 @@
 #include "hostctl/mesh.h"
 #include "hostctl/scene.h"
 #include "scene/scene_fixture.h"
+#include "script/values.h"
 #include "shell/tool_state.h"
 
 namespace seltest {
@@ -122,11 +123,6 @@ private:
     INSTANTIATE_TEST_SUITE_P(BothKinds, suite, ::testing::ValuesIn(AllEditKinds()), EditKindParamName)
 
 // Calls a script function with the given arguments.
-inline Value* Call(PrimitiveFn fn, std::vector<Value*> args = {}) {
-    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-}
 
-inline Value* Int(int v) { return new Integer(v); }
-inline Value* Bool(bool b) { return bool_result(b); }
 
 }  // namespace seltest

@@ -13,6 +13,7 @@
 #include "shell/frame.h"
 #include "shell/toolkit.h"
 #include "support/mesh/builders.h"
+#include "support/script/values.h"
 #include "tests/selection/edit_scene_fixture.h"
 #include "host_trace_scope.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 using namespace seltest;
 
-Value* Flt(float v) { return new Float(v); }
-Value* P3(float x, float y, float z) { return new Point3Value(Point3(x, y, z)); }
 Point3 V3(float x, float y, float z) { return Point3(x, y, z); }
 
 constexpr float kHalfPi = 1.57079632679f;

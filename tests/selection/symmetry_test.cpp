@@ -13,6 +13,7 @@
 #include "shell/frame.h"
 #include "shell/toolkit.h"
 #include "support/mesh/builders.h"
+#include "support/script/values.h"
 #include "tests/selection/edit_scene_fixture.h"
 #include "host_trace_scope.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 using namespace seltest;
 
-Value* Flt(float v) { return new Float(v); }
 
 MNMesh Points(const std::vector<Point3>& pts, const std::vector<std::vector<int>>& faces = {}) {
     MNMesh m;

@@ -26,8 +26,6 @@
 
 namespace {
 
-using topotest::Bool;
-using topotest::Int;
 using topotest::MeshText;
 
 struct FailureCase {

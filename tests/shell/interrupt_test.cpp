@@ -22,8 +22,6 @@
 
 namespace {
 
-using topotest::Bool;
-using topotest::Int;
 using topotest::MeshText;
 
 struct LoopCase {

@@ -19,6 +19,8 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
+#include "scene/scene_fixture.h"
+#include "script/values.h"
 #include "shell/tool_state.h"
 #include "texture/canvas_internal.h"
 #include "texture/texture.h"
@@ -121,17 +123,7 @@ protected:
 
     // Writes an 8-bit image file of w x h pixels.
     std::string WriteImage(const std::string& name, int w, int h, const PixelFn& pixel) {
-        const std::string path = dir_ + "/" + name;
-        BitmapInfo info(w, h, kBitmapType32);
-        Bitmap* bm = TheManager->CreateHostBitmap(info);
-        std::vector<BMM_Color_fl> row(static_cast<size_t>(w));
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = pixel(x, y);
-            EXPECT_EQ(bm->PutPixels(0, y, w, row.data()), 1);
-        }
-        EXPECT_TRUE(HostCtlSaveBitmapPng(bm, path));
-        bm->DeleteThis();
-        return path;
+        return WriteTestPng(dir_ + "/" + name, w, h, pixel);
     }
     std::string WhiteBrush(int size) {
         return WriteImage("white" + std::to_string(size) + ".png", size, size,
@@ -143,9 +135,6 @@ protected:
     ::Mesh& Evaluated(SceneNode* node) { return *node->NodeWorldState(0).TriMesh(); }
 
     // ---- calls -------------------------------------------------------------------------------
-    static Value* Call(Value* (*fn)(Value**, int), std::vector<Value*> args) {
-        return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-    }
     Value* Setup(const std::string& brush, int size, SceneNode* node) {
         return Call(MeshWVCSetup, {new String(brush), new Integer(size), new NodeValue(node)});
     }

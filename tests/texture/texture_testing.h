@@ -19,13 +19,10 @@
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
 #include "scene/scene_fixture.h"
+#include "script/values.h"
 
 namespace textest {
 
-inline Value* Call(PrimitiveFn fn, std::vector<Value*> args) {
-    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-}
-inline Value* Int(int v) { return new Integer(v); }
 inline Value* Node(SceneNode* n) { return new NodeValue(n); }
 
 // The 8-bit level a channel value is stored as (clamped to 0..1, nearest level).

@@ -22,6 +22,7 @@
 #include "hostctl/scene.h"
 #include "mesh/builders.h"
 #include "scene/scene_fixture.h"
+#include "script/values.h"
 
 namespace topotest {
 
@@ -80,11 +81,6 @@ inline void SetFlags(MNMesh& m, int level, const BitArray& s) {
         for (int i = 0; i < m.numf; ++i) m.f[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
 }
 
-inline Value* Call(PrimitiveFn fn, std::vector<Value*> args = {}) {
-    return fn(args.empty() ? nullptr : args.data(), static_cast<int>(args.size()));
-}
-inline Value* Bool(bool b) { return bool_result(b); }
-inline Value* Int(int v) { return new Integer(v); }
 
 // The start of a run: a mesh with its level and the selection of each level.
 struct Start {
