@@ -159,17 +159,9 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
-void ScratchTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mwhost-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr) << std::strerror(errno);
-    scratch_ = pattern;
-}
+void ScratchTest::SetUp() { ASSERT_TRUE(scratch_.Create("mwhost-test")); }
 
-void ScratchTest::TearDown() {
-    if (scratch_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(scratch_, ec);
-}
+void ScratchTest::TearDown() { scratch_.Remove(); }
 
 void HostScratchTest::SetUp() {
     ScratchTest::SetUp();

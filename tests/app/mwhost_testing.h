@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/scratch_folder.h"
 #include "host/core/geom.h"
 
 // What one run of a program gave.
@@ -51,11 +52,11 @@ class ScratchTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    const std::string& Scratch() const { return scratch_; }
-    std::string ScratchPath(const std::string& name) const { return scratch_ + "/" + name; }
+    const std::string& Scratch() const { return scratch_.Dir(); }
+    std::string ScratchPath(const std::string& name) const { return scratch_.Path(name); }
 
 private:
-    std::string scratch_;
+    ScratchFolder scratch_;
 };
 
 // A scratch folder per test with the host reset before and after it, for tests that run the

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "files/scratch_folder.h"
 #include "host/bitmap/bitmap.h"
 #include "host/script/execute.h"
 #include "selection/selection.h"
@@ -41,13 +42,11 @@ class BitmapSelectTest : public EditSceneTest {
 protected:
     void SetUp() override {
         EditSceneTest::SetUp();
-        char tmpl[] = "/tmp/mw_bitmap_sel_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(scratch_.Create("mw_bitmap_sel"));
+        dir_ = scratch_.Dir();
     }
     void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        scratch_.Remove();
         EditSceneTest::TearDown();
     }
 
@@ -60,7 +59,8 @@ protected:
         return Call(MeshWBitmapToSel, {new String(file), Int(channel), new Point3Value(Point3(r, g, b))});
     }
 
-    std::string dir_;
+    ScratchFolder scratch_;
+    std::string dir_;  // scratch_.Dir()
 };
 
 // ---- colours and levels -------------------------------------------------------------------------
@@ -311,9 +311,9 @@ SELTEST_BOTH_KINDS(BitmapSelectTest);
 class BitmapSelectUndoTest : public SceneFixture {};
 
 TEST_F(BitmapSelectUndoTest, UndoRestoresTheFormerSelection) {
-    char tmpl[] = "/tmp/mw_bitmap_undo_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string path = std::string(tmpl) + "/red.png";
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.Create("mw_bitmap_undo"));
+    const std::string path = scratch.Path("red.png");
     BitmapInfo info(4, 4, kBitmapType32);
     Bitmap* bm = TheManager->CreateHostBitmap(info);
     for (int y = 0; y < 4; ++y)
@@ -332,8 +332,6 @@ TEST_F(BitmapSelectUndoTest, UndoRestoresTheFormerSelection) {
     HostCtlAcceptHold("bitmap");
     ASSERT_TRUE(HostCtlUndo());
     EXPECT_EQ(Indices(FlagsOf(Mesh(), 3)), "{3}");
-    std::error_code ec;
-    std::filesystem::remove_all(tmpl, ec);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
+#include "files/scratch_folder.h"
 #include "scene/scene_fixture.h"
 #include "script/values.h"
 #include "shell/tool_state.h"
@@ -81,9 +82,8 @@ protected:
     void SetUp() override {
         HostCtlReset();
         ResetToolState();
-        char tmpl[] = "/tmp/mw_canvas_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(scratch_.Create("mw_canvas"));
+        dir_ = scratch_.Dir();
         ASSERT_TRUE(HostCtlSetViewportSize(0, kSize, kSize));
         HostCtlCamera cam;
         cam.orthoWidth = static_cast<float>(kSize);
@@ -101,8 +101,7 @@ protected:
     void TearDown() override {
         ResetToolState();
         HostCtlReset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        scratch_.Remove();
     }
 
     void SetBackground(const RgbFn& fn) {
@@ -174,7 +173,8 @@ protected:
         return out;
     }
 
-    std::string dir_;
+    ScratchFolder scratch_;
+    std::string dir_;  // scratch_.Dir()
 };
 
 inline float Byte(int v) { return static_cast<float>(v) / 255.0f; }

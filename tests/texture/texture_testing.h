@@ -18,6 +18,7 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/scene.h"
 #include "hostctl/view.h"
+#include "files/scratch_folder.h"
 #include "scene/scene_fixture.h"
 #include "script/values.h"
 
@@ -64,14 +65,12 @@ class TextureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         HostCtlReset();
-        char tmpl[] = "/tmp/mw_texture_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        ASSERT_TRUE(scratch_.Create("mw_texture"));
+        dir_ = scratch_.Dir();
     }
     void TearDown() override {
         HostCtlReset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        scratch_.Remove();
     }
 
     // Writes a PNG of w x h pixels through the host's bitmap files; the trace starts empty after.
@@ -119,7 +118,8 @@ protected:
     }
 
 private:
-    std::string dir_;
+    ScratchFolder scratch_;
+    std::string dir_;  // scratch_.Dir()
 };
 
 }  // namespace textest

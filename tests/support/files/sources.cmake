@@ -1,0 +1,3 @@
+list(APPEND MW_TEST_SUPPORT_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/scratch_folder.cpp
+)
