@@ -17,31 +17,12 @@
 #include "hostctl/hostctl.h"
 #include "hostctl/mesh.h"
 #include "hostctl/scene.h"
+#include "mesh/selection_flags.h"
 #include "scene/scene_fixture.h"
 #include "script/values.h"
 #include "shell/tool_state.h"
 
 namespace seltest {
-
-// The selected flags of one level (1 vertex, 2 edge, 3 face) as a set of the level's count.
-inline BitArray FlagsOf(const MNMesh& m, int level) {
-    BitArray s;
-    if (level == 1) m.getVerticesByFlag(s, MN_SEL);
-    if (level == 2) m.getEdgesByFlag(s, MN_SEL);
-    if (level == 3) m.getFacesByFlag(s, MN_SEL);
-    return s;
-}
-
-// Writes the selected flags of one level straight into the mesh (the state a user left).
-inline void SetFlags(MNMesh& m, int level, const BitArray& s) {
-    auto bit = [&](int i) { return i < s.GetSize() && s[i]; };
-    if (level == 1)
-        for (int i = 0; i < m.numv; ++i) m.v[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-    if (level == 2)
-        for (int i = 0; i < m.nume; ++i) m.e[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-    if (level == 3)
-        for (int i = 0; i < m.numf; ++i) m.f[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-}
 
 // ---- grid shapes ------------------------------------------------------------------------------
 // For MakeQuadGrid(w, h): vertex (i, j) is j * (w + 1) + i, face (i, j) is j * w + i.

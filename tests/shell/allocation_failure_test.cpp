@@ -50,7 +50,7 @@ void SelectEvery(MNMesh& m, int level, int step) {
     const int n = level == 1 ? m.numv : (level == 2 ? m.nume : m.numf);
     BitArray s(n);
     for (int i = 0; i < n; i += step) s.Set(i);
-    topotest::SetFlags(m, level, s);
+    SetFlags(m, level, s);
 }
 
 const FailureCase kCases[] = {

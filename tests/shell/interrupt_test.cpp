@@ -53,7 +53,7 @@ void SelectAll(MNMesh& m, int level) {
     const int n = level == 1 ? m.numv : (level == 2 ? m.nume : m.numf);
     BitArray all(n);
     all.SetAll();
-    topotest::SetFlags(m, level, all);
+    SetFlags(m, level, all);
 }
 
 Value* NodeArg(const HostCtlEditScene& s) { return new NodeValue(s.node); }
@@ -75,7 +75,7 @@ const LoopCase kLoops[] = {
     {"TwosVisits", [] { return MakeQuadGrid(24, 24); }, 0, nullptr,
      [](const HostCtlEditScene&) { return Run(MeshWTopoTwos, {Bool(false)}); }},
     {"InsertVertCount", [] { return MakeQuadGrid(3, 3); }, 2,
-     [](MNMesh& m) { topotest::SetFlags(m, 2, MakeBits(m.nume, {0, 5})); },
+     [](MNMesh& m) { SetFlags(m, 2, MakeBits(m.nume, {0, 5})); },
      [](const HostCtlEditScene&) { return Run(MeshWInsertVert, {Int(6)}); }},
     // The raster's rows, border growth and the copy into the bitmap.
     {"CavityBakeRows", [] { return GridWithMap(8); }, 0, nullptr,

@@ -21,6 +21,7 @@
 #include "hostctl/mesh.h"
 #include "hostctl/scene.h"
 #include "mesh/builders.h"
+#include "mesh/selection_flags.h"
 #include "scene/scene_fixture.h"
 #include "script/values.h"
 
@@ -62,25 +63,6 @@ inline std::vector<int> CellCounts(const MNMesh& m) {
     std::sort(out.begin(), out.end());
     return out;
 }
-
-inline BitArray FlagsOf(const MNMesh& m, int level) {
-    BitArray s;
-    if (level == 1) m.getVerticesByFlag(s, MN_SEL);
-    if (level == 2) m.getEdgesByFlag(s, MN_SEL);
-    if (level == 3) m.getFacesByFlag(s, MN_SEL);
-    return s;
-}
-
-inline void SetFlags(MNMesh& m, int level, const BitArray& s) {
-    auto bit = [&](int i) { return s.Test(i); };
-    if (level == 1)
-        for (int i = 0; i < m.numv; ++i) m.v[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-    if (level == 2)
-        for (int i = 0; i < m.nume; ++i) m.e[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-    if (level == 3)
-        for (int i = 0; i < m.numf; ++i) m.f[static_cast<size_t>(i)].SetFlag(MN_SEL, bit(i));
-}
-
 
 // The start of a run: a mesh with its level and the selection of each level.
 struct Start {
