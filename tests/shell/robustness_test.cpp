@@ -29,6 +29,7 @@
 
 #include <unistd.h>
 
+#include "files/scratch_folder.h"
 #include "host/bitmap/bitmap.h"
 #include "host/core/random.h"
 #include "host/core/trace.h"
@@ -940,9 +941,9 @@ TEST(RobustnessTest, RandomCallsKeepTheMeshSoundAndUndoGivesBackTheStart) {
     }
     ASSERT_EQ(names.size(), contractOf.size()) << "a contract names no registered function";
 
-    char tmpl[] = "/tmp/mw_robustness_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.Create("mw_robustness"));
+    const std::string dir = scratch.Dir();
 
     std::map<std::string, Tally> tally;
     int shownBitmaps = 0;
@@ -1101,8 +1102,7 @@ TEST(RobustnessTest, RandomCallsKeepTheMeshSoundAndUndoGivesBackTheStart) {
     HostCtlReset();
     HostTraceSetEnabled(true);
     ResetToolState();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    scratch.Remove();
 
     // Per family: calls, refusals and results other than `undefined`.
     std::map<std::string, Tally> families;
