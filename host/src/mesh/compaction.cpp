@@ -9,6 +9,23 @@ using namespace mnmesh_internal;
 
 namespace {
 
+// Moves the map faces of every channel in use to their faces' new numbers (fmap: -1 for a dead
+// face) and cuts the channels to `nf` faces. With `sameF` no face moves.
+void CompactMapFaces(MNMesh& m, const std::vector<int>& fmap, int numf, int nf, bool sameF) {
+    for (int ch = 0; ch < m.MNum(); ++ch) {
+        MNMap* map = m.M(ch);
+        if (!map || map->GetFlag(MN_DEAD) || map->numf != numf) continue;
+        if (!sameF) {
+            for (int i = 0; i < numf; ++i) {
+                const int to = fmap[static_cast<size_t>(i)];
+                if (to >= 0 && to != i) map->f[static_cast<size_t>(to)] = std::move(map->f[static_cast<size_t>(i)]);
+            }
+        }
+        map->f.resize(static_cast<size_t>(nf));
+        map->numf = nf;
+    }
+}
+
 // CollapseDeadStructs' moves and renumbering with the same results, for arrays as long as the
 // counts: a level without dead elements keeps its numbers, so references to it are only
 // checked against its count instead of being looked up in its map (which is most of the cost on
@@ -57,18 +74,7 @@ void CollapseDeadStructsInPlace(MNMesh& m, const std::vector<int>& vmap, const s
         m.e[static_cast<size_t>(to)] = ed;
     }
     m.e.resize(static_cast<size_t>(ne));
-    for (int ch = 0; ch < m.MNum(); ++ch) {
-        MNMap* map = m.M(ch);
-        if (!map || map->GetFlag(MN_DEAD) || map->numf != numf) continue;
-        if (!sameF) {
-            for (int i = 0; i < numf; ++i) {
-                const int to = fmap[static_cast<size_t>(i)];
-                if (to >= 0 && to != i) map->f[static_cast<size_t>(to)] = std::move(map->f[static_cast<size_t>(i)]);
-            }
-        }
-        map->f.resize(static_cast<size_t>(nf));
-        map->numf = nf;
-    }
+    CompactMapFaces(m, fmap, numf, nf, sameF);
     for (int i = 0; i < numf; ++i) {
         const int to = fmap[static_cast<size_t>(i)];
         if (to < 0) continue;
@@ -141,16 +147,7 @@ void MNMesh::CollapseDeadStructs() {
         e[static_cast<size_t>(to)] = ed;
     }
     e.resize(static_cast<size_t>(ne));
-    for (int ch = 0; ch < MNum(); ++ch) {
-        MNMap* map = M(ch);
-        if (!map || map->GetFlag(MN_DEAD) || map->numf != numf) continue;
-        for (int i = 0; i < numf; ++i) {
-            const int to = fmap[static_cast<size_t>(i)];
-            if (to >= 0 && to != i) map->f[static_cast<size_t>(to)] = std::move(map->f[static_cast<size_t>(i)]);
-        }
-        map->f.resize(static_cast<size_t>(nf));
-        map->numf = nf;
-    }
+    CompactMapFaces(*this, fmap, numf, nf, false);
     for (int i = 0; i < numf; ++i) {
         const int to = fmap[static_cast<size_t>(i)];
         if (to < 0) continue;
